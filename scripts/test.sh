@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds Korvell with AddressSanitizer and UndefinedBehaviorSanitizer, runs every test,
+# then builds the benchmarks optimised and gives each a short run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+
+jobs=$(nproc)
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+      -DKORVELL_SANITIZE=ON -DKORVELL_BENCH=OFF
+cmake --build build/test -j"$jobs"
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+dbus-run-session -- ctest --test-dir build/test --output-on-failure -j"$jobs" --timeout 600
+
+cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVELL_TESTS=OFF -DKORVELL_BENCH=ON
+cmake --build build/bench -j"$jobs" --target korvell_benchmarks
+for b in build/bench/bench/bench_*; do
+  [ -x "$b" ] || continue
+  echo "== $b"
+  "$b" --benchmark_min_time=0.05
+done

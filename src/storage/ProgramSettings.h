@@ -1,0 +1,188 @@
+#pragma once
+// The program settings in memory: one `pm…` value per setting, with its default.
+//
+// The settings store (ReadFromIni / WriteToIni) fills and saves these values on the main thread;
+// the light effects, the clock and the output threads read them at any time. Every numeric value
+// is a relaxed atomic and every text a SharedText, so no reader ever sees a torn value.
+// This header is plain C++ so that the light model can read its timings without Qt.
+
+#include "platform/Relaxed.h"
+#include "storage/SharedText.h"
+
+#include <array>
+#include <cstdint>
+
+namespace kv {
+
+// A colour of the layout view or of the clock display: red, green, blue.
+struct TColorTriple {
+    std::uint8_t R = 0, G = 0, B = 0;
+    friend bool operator==(const TColorTriple&, const TColorTriple&) = default;
+};
+
+// Five steps 0..255 of one room-light colour over a dawn or dusk.
+using TFarbStufen = std::array<Relaxed<int>, 5>;
+
+// A network address of a controller: IP text (at most 15 characters), port and receive port.
+struct TNetAddress {
+    SharedText IP;
+    Relaxed<int> Port;
+    Relaxed<int> ReceivePort;
+};
+
+struct THardwareSettings {
+    Relaxed<bool> ZelnetAktiv{false};
+    Relaxed<bool> KVEasyAktiv{false};
+    Relaxed<bool> VantorAktiv{false};
+    Relaxed<bool> GenAktiv{false};
+    Relaxed<bool> HSI88Aktiv{false};
+    TNetAddress Zelnet;
+    Relaxed<int> KVEasyAnzahl{60};
+    Relaxed<bool> KVEasyAutark{false};
+    TNetAddress Vantor;
+    SharedText KVEasySerial;
+    SharedText GenSerial;
+    Relaxed<bool> GenDauerLang{false};
+    SharedText HSI88Port;
+};
+
+// ---- Defaults of the effect timings ("Timing") -------------------------------------------------
+inline constexpr int defNeonMin = 1500, defNeonMax = 3000;
+inline constexpr int defBlinkBlink = 500, defBlinkVarianz = 100;
+inline constexpr int defLauflicht = 150;
+inline constexpr int defHausMin = 10, defHausMax = 20;
+inline constexpr int defBlitzMin = 20, defBlitzMax = 60;
+inline constexpr int defBauBlitz = 70, defBauPause = 900;
+inline constexpr int defSchweissEin = 2500, defSchweissMin = 10, defSchweissMax = 20;
+inline constexpr int defDimmer = 3000;
+inline constexpr int defZufallEinMin = 10, defZufallEinMax = 20, defZufallAusMin = 10, defZufallAusMax = 20;
+inline constexpr int defGasFlacker = 1000, defGasGlimm = 8000, defGasEinFlacker = 20;
+inline constexpr int defAmpel1FussRot = 5, defAmpel1Fuss = 10, defAmpel1Strasse = 30;
+inline constexpr bool defAmpel1RoGe = true, defAmpel1GrBlink = false;
+inline constexpr int defAmpel2FussRot = 5, defAmpel2Strasse1 = 15, defAmpel2Strasse2 = 30;
+inline constexpr bool defAmpel2RoGe = true, defAmpel2GrBlink = false;
+inline constexpr int defBahnDauer = 1000;
+inline constexpr bool defBahnSchneiden = true;
+inline constexpr int defAutoDauer = 400;
+inline constexpr int defWolkenMin = 0, defWolkenMax = 1, defUnwetterMin = 0, defUnwetterMax = 1;
+inline constexpr int defWolkenDauerMin = 10, defWolkenDauerMax = 60;
+inline constexpr int defUnwetterDauerMin = 30, defUnwetterDauerMax = 60;
+inline constexpr int defUnwetterBlitzMinDauer = 500, defUnwetterBlitzMaxDauer = 1500, defUnwetterBlitzFlacker = 20;
+inline constexpr int defFeuerwerkMinPause = 5, defFeuerwerkMaxPause = 20;
+
+// ---- Fixed values that are not stored ----------------------------------------------------------
+inline constexpr int pmImageWidth = 2200, pmImageHeigth = 1200;
+inline constexpr int pmpWidth = 790, pmpHeight = 620;
+inline constexpr int pmTelefonMin = 5, pmTelefonMax = 20;
+inline constexpr const char* Version = "4.1";
+
+// ---- "Language" --------------------------------------------------------------------------------
+inline Relaxed<int> pmLanguage{1};
+
+// ---- "Hardware2" and "Hardware" ----------------------------------------------------------------
+inline THardwareSettings pmHardware;
+inline Relaxed<int> pmHardwareTyp{2};
+inline Relaxed<int> pmHardwarePort{0};
+inline Relaxed<int> pmHardwareAddr{0};
+inline Relaxed<int> pmHSIPort{0};
+inline SharedText pmIPAddr;
+inline Relaxed<int> pmIPPort{11081};
+inline Relaxed<int> pmIPLocalPort{0};
+inline Relaxed<int> pmMACAddrWritten{0};
+inline Relaxed<int> pmVolumeWetter{100};
+inline Relaxed<int> pmVolumeFeuerwerk{100};
+
+// Number of outputs of each shift-bus module position 1..20 in wiring order (index 0 unused);
+// filled from the module table. A value <= 0 means no module.
+inline std::array<Relaxed<int>, 21> pmModule{};
+
+// ---- "TCP" -------------------------------------------------------------------------------------
+inline SharedText pmRemoteIP;
+inline Relaxed<int> pmRemotePort{11090};
+inline SharedText pmStatistikIP;
+inline Relaxed<int> pmStatistikPort{11099};
+
+// ---- "Status" ----------------------------------------------------------------------------------
+inline Relaxed<bool> pmRunStatus{false};
+
+// ---- "Edit" ------------------------------------------------------------------------------------
+inline Relaxed<bool> pmGrid{true};
+inline Relaxed<bool> pmShowGrid{true};
+inline Relaxed<bool> pmNoGraphics{false};
+inline Relaxed<double> pmStartZeit{0.0}; // day fraction
+inline Relaxed<int> pmFaktor{0};         // speed index 0..12
+
+// ---- "Tag" (day phases as day fractions, and the speed index after a jump into a phase) --------
+inline Relaxed<double> pmMorgen{6.0 / 24.0};
+inline Relaxed<double> pmTag{8.0 / 24.0};
+inline Relaxed<double> pmAbend{18.0 / 24.0};
+inline Relaxed<double> pmNacht{20.0 / 24.0};
+inline Relaxed<int> pmMorgenDauer{5}, pmTagDauer{5}, pmAbendDauer{5}, pmNachtDauer{5};
+
+// ---- "Timing" ----------------------------------------------------------------------------------
+inline Relaxed<int> pmNeonMin{defNeonMin}, pmNeonMax{defNeonMax};
+inline Relaxed<int> pmBlinkBlink{defBlinkBlink}, pmBlinkVarianz{defBlinkVarianz};
+inline Relaxed<int> pmLauflicht{defLauflicht};
+inline Relaxed<int> pmHausMin{defHausMin}, pmHausMax{defHausMax};
+inline Relaxed<int> pmBlitzMin{defBlitzMin}, pmBlitzMax{defBlitzMax};
+inline Relaxed<int> pmBauBlitz{defBauBlitz}, pmBauPause{defBauPause};
+inline Relaxed<int> pmSchweissEin{defSchweissEin}, pmSchweissMin{defSchweissMin}, pmSchweissMax{defSchweissMax};
+inline Relaxed<int> pmDimmer{defDimmer};
+inline Relaxed<int> pmZufallEinMin{defZufallEinMin}, pmZufallEinMax{defZufallEinMax};
+inline Relaxed<int> pmZufallAusMin{defZufallAusMin}, pmZufallAusMax{defZufallAusMax};
+inline Relaxed<int> pmGasFlacker{defGasFlacker}, pmGasGlimm{defGasGlimm}, pmGasEinFlacker{defGasEinFlacker};
+inline Relaxed<int> pmAmpel1FussRot{defAmpel1FussRot}, pmAmpel1Fuss{defAmpel1Fuss}, pmAmpel1Strasse{defAmpel1Strasse};
+inline Relaxed<bool> pmAmpel1RoGe{defAmpel1RoGe}, pmAmpel1GrBlink{defAmpel1GrBlink};
+inline Relaxed<int> pmAmpel2FussRot{defAmpel2FussRot}, pmAmpel2Strasse1{defAmpel2Strasse1}, pmAmpel2Strasse2{defAmpel2Strasse2};
+inline Relaxed<bool> pmAmpel2RoGe{defAmpel2RoGe}, pmAmpel2GrBlink{defAmpel2GrBlink};
+inline Relaxed<int> pmBahnDauer{defBahnDauer};
+inline Relaxed<bool> pmBahnSchneiden{defBahnSchneiden};
+inline Relaxed<int> pmAutoDauer{defAutoDauer};
+inline Relaxed<int> pmWolkenMin{defWolkenMin}, pmWolkenMax{defWolkenMax};
+inline Relaxed<int> pmUnwetterMin{defUnwetterMin}, pmUnwetterMax{defUnwetterMax};
+inline Relaxed<int> pmWolkenDauerMin{defWolkenDauerMin}, pmWolkenDauerMax{defWolkenDauerMax};
+inline Relaxed<int> pmUnwetterDauerMin{defUnwetterDauerMin}, pmUnwetterDauerMax{defUnwetterDauerMax};
+inline Relaxed<int> pmUnwetterBlitzMinDauer{defUnwetterBlitzMinDauer};
+inline Relaxed<int> pmUnwetterBlitzMaxDauer{defUnwetterBlitzMaxDauer};
+inline Relaxed<int> pmUnwetterBlitzFlacker{defUnwetterBlitzFlacker};
+inline Relaxed<int> pmFeuerwerkMinPause{defFeuerwerkMinPause}, pmFeuerwerkMaxPause{defFeuerwerkMaxPause};
+
+// The timings above that are stored in seconds, in milliseconds (MakeWerteMillisekunden).
+inline Relaxed<int> pmwAmpel1FussRot{defAmpel1FussRot * 1000}, pmwAmpel1Fuss{defAmpel1Fuss * 1000};
+inline Relaxed<int> pmwAmpel1Strasse{defAmpel1Strasse * 1000};
+inline Relaxed<int> pmwAmpel2FussRot{defAmpel2FussRot * 1000}, pmwAmpel2Strasse1{defAmpel2Strasse1 * 1000};
+inline Relaxed<int> pmwAmpel2Strasse2{defAmpel2Strasse2 * 1000};
+inline Relaxed<int> pmwGasEinFlacker{defGasEinFlacker * 1000};
+
+// ---- "Wetter" ----------------------------------------------------------------------------------
+inline Relaxed<bool> pmWolken{false}, pmRegen{false}, pmUnwetter{false};
+inline Relaxed<bool> pmRegenSound{true}, pmUnwetterSound{true};
+inline Relaxed<int> pmUnwetterBlitzExtraBlitz{0}, pmUnwetterBlitzExtraMenge{1};
+inline Relaxed<int> pmAddrLuftzug{0}, pmAddrNebel{0}, pmAddrSternenhimmel{0};
+inline Relaxed<int> pmStufeLuftzug{255}, pmStufeNebel{255}, pmStufeSternenhimmel{255};
+
+// ---- "Raumlicht" -------------------------------------------------------------------------------
+inline Relaxed<int> pmRaumTyp{0}, pmRaumCom{1}, pmRaumDMXHub{0}, pmRaumDMXModul{0};
+inline Relaxed<bool> pmRaumHatWs{false}, pmRaumHatRt{false}, pmRaumHatGn{false}, pmRaumHatBl{false};
+inline Relaxed<int> pmRaumWeiss{0}, pmRaumRot{0}, pmRaumGruen{0}, pmRaumBlau{0};
+inline Relaxed<bool> pmRaumLangsam{false}, pmRaumRGB{false}, pmRaumRGBNoWs{false};
+inline Relaxed<int> pmWeissMin{0}, pmWeissMax{255}, pmRotMin{0}, pmRotMax{255};
+inline Relaxed<int> pmGruenMin{0}, pmGruenMax{255}, pmBlauMin{0}, pmBlauMax{255};
+inline Relaxed<int> pmWeissWolkenMin{150};
+inline Relaxed<int> pmWeissPreset{0}, pmRotPreset{0}, pmBlauPreset{0};
+inline SharedText pmWeissMatrixMorgen, pmWeissMatrixAbend, pmRotMatrixMorgen, pmRotMatrixAbend;
+inline SharedText pmGruenMatrixMorgen, pmGruenMatrixAbend, pmBlauMatrixMorgen, pmBlauMatrixAbend;
+inline TFarbStufen pmWeissStufenMorgen{}, pmWeissStufenAbend{}, pmRotStufenMorgen{}, pmRotStufenAbend{};
+inline TFarbStufen pmGruenStufenMorgen{}, pmGruenStufenAbend{}, pmBlauStufenMorgen{}, pmBlauStufenAbend{};
+
+// ---- "Zeitsteuerung" ---------------------------------------------------------------------------
+inline Relaxed<int> pmZeitTyp{0}; // 0 own clock, 1 own clock shared on the network, 2 clock from the network
+inline TColorTriple pmZeitModell{0, 255, 0};
+inline TColorTriple pmZeitSystem{255, 0, 0};
+inline Relaxed<int> pmZeitHintergrund{3};
+inline Relaxed<int> pmZeitZeitversatz{0};
+
+// ---- Program-wide values set at start ----------------------------------------------------------
+inline SharedText MyIP{"127.0.0.1"}; // this PC's own address as text
+
+} // namespace kv

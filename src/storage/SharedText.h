@@ -22,6 +22,11 @@ public:
         Set(std::move(v));
         return *this;
     }
+    SharedText& operator=(const char* v)
+    {
+        Set(v);
+        return *this;
+    }
 
     std::string Get() const
     {

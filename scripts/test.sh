@@ -19,7 +19,7 @@ dbus-run-session -- ctest --test-dir build/test --output-on-failure -j"$jobs" --
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVELL_TESTS=OFF -DKORVELL_BENCH=ON
 cmake --build build/bench -j"$jobs" --target korvell_benchmarks
 for b in build/bench/bench/bench_*; do
-  [ -x "$b" ] || continue
+  [ -f "$b" ] && [ -x "$b" ] || continue
   echo "== $b"
   "$b" --benchmark_min_time=0.05
 done

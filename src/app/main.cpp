@@ -77,14 +77,23 @@ int main(int argc, char** argv)
     BuildDemoLayout(lights);
 
     // One output thread per system, as when the layout runs (without anything to send to).
+    // The buffers belong to their output thread; the threads publish what the report shows.
     OwnedThread viz, easy, dcc;
-    viz.Start([](OwnedThread& self) {
-        while (self.SleepFor(1ms) != Sleeper::Result::Stopped)
+    std::atomic<int> vizOn{0}, easyLit{0};
+    viz.Start([&vizOn](OwnedThread& self) {
+        while (self.SleepFor(1ms) != Sleeper::Result::Stopped) {
             ZeitgeberCalculateShiftBuffer(lsVIZ);
+            vizOn = CountOn(&RunBuffer[1], &RunBuffer[kMaxShiftPos] + 1);
+        }
     }, ThreadPriority::Normal, "kv-viz");
-    easy.Start([](OwnedThread& self) {
-        while (self.SleepFor(1ms) != Sleeper::Result::Stopped)
+    easy.Start([&easyLit](OwnedThread& self) {
+        while (self.SleepFor(1ms) != Sleeper::Result::Stopped) {
             ZeitgeberCalculateShiftBuffer(lsEasy);
+            int lit = 0;
+            for (std::size_t a = 0; a < kMaxEasyAddr; ++a)
+                lit += (RunBufferEasy[a].R | RunBufferEasy[a].G | RunBufferEasy[a].B) != 0 ? 1 : 0;
+            easyLit = lit;
+        }
     }, ThreadPriority::Normal, "kv-easy");
     std::atomic<int> dccChanges{0};
     dcc.Start([&dccChanges](OwnedThread& self) {
@@ -104,12 +113,9 @@ int main(int argc, char** argv)
                 lights[i]->SetOff();
         std::this_thread::sleep_for(1s);
         const TStatistikWerte w = ComputeStatistik();
-        int easyLit = 0;
-        for (std::size_t a = 0; a < kMaxEasyAddr; ++a)
-            easyLit += (RunBufferEasy[a].R | RunBufferEasy[a].G | RunBufferEasy[a].B) != 0 ? 1 : 0;
         std::printf("t=%ds  shift bus: %3d of 800 outputs on   RGB: %3d of 240 lit   DCC changes sent: %4d   "
                     "lights on: %4d of %d   %s\n",
-                    s + 1, CountOn(&RunBuffer[1], &RunBuffer[kMaxShiftPos] + 1), easyLit, dccChanges.load(), w.Ein,
+                    s + 1, vizOn.load(), easyLit.load(), dccChanges.load(), w.Ein,
                     w.Lichter, PowerText(w.Ampere).c_str());
     }
 

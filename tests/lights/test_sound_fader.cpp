@@ -86,14 +86,22 @@ TEST(LightSound, BrokenOffDuringFadeInSkipsTheHoldAndFadesOutFrom98)
 {
     test::RecordingSoundFactory engine;
     SoundEffect l;
-    // Switch off exactly when the fade-in has reached volume 40: the volume callback runs on
-    // the fader's thread, so the break arrives at a known point.
+    // Switch off exactly when the fade-in has reached volume 40: the fader's thread waits inside
+    // that volume change until the test thread (the main thread here) has switched the sound off.
+    std::atomic<bool> reached40{false}, offSent{false};
     l.SoundInit();
-    l.Rec()->OnVolume = [&l](int v) {
-        if (v == 40)
-            l.SoundOff(1);
+    l.Rec()->OnVolume = [&](int v) {
+        if (v != 40)
+            return;
+        reached40 = true;
+        while (!offSent)
+            std::this_thread::yield();
     };
     l.SoundOn(87 * 5); // 5 ms a step
+    while (!reached40)
+        std::this_thread::yield();
+    l.SoundOff(1);
+    offSent = true;
     WaitUntilFinished(l);
 
     const std::vector<int> volumes = l.Rec()->Volumes();

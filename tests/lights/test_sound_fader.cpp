@@ -122,9 +122,10 @@ TEST(LightSound, DestroyingALightDuringAFadeStopsAndJoinsItsFader)
         l.SoundOn(87 * 1000); // a long fade
         rec = l.Rec();
         ASSERT_NE(l.FadeThread(), nullptr);
-        // rec stays valid until l is destroyed; check nothing after that point
+        while (rec->Calls().empty()) // the fader has started playing
+            std::this_thread::yield();
         EXPECT_EQ(rec->Calls().front(), "loop");
-    }
+    } // rec is freed with the light: nothing reads it from here on
     EXPECT_TRUE(dsDimFlag.IsSet()) << "no fade is left running";
 }
 

@@ -68,6 +68,7 @@ class TLichtLauf : public TLicht {
 public:
     TLichtLauf();
     ~TLichtLauf() override;
+    using TLicht::SetConfig; // the Devo and DCC forms stay those of every light
     void SetConfig(int aTyp, int aGruppe, std::uint16_t aModul, std::uint16_t aPort, int aVerbrauch) override;
     void SetOn() override;
     void SetOff() override;
@@ -118,6 +119,7 @@ class TLichtBaustellenAnhaenger : public TLicht {
 public:
     TLichtBaustellenAnhaenger();
     ~TLichtBaustellenAnhaenger() override;
+    using TLicht::SetConfig;
     void SetConfig(int aTyp, int aGruppe, std::uint16_t aModul, std::uint16_t aPort, int aVerbrauch) override;
     void SetOn() override;
     void SetOff() override;

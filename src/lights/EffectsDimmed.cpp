@@ -395,8 +395,7 @@ void TLichtFeuer::SetOff()
     BlinkOn = false;
     RGB = RGB0;
     Pause = 0;
-    if (Sound)
-        SoundOff(2000);
+    SoundOff(2000); // also when the sound option was cleared while the fire crackled
     TLicht::SetOff();
 }
 

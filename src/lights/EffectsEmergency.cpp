@@ -56,8 +56,7 @@ void TLichtEinsatz::SetOff()
 {
     Pause = 0;
     BlinkOn = false;
-    if (Sound)
-        SoundOff(0);
+    SoundOff(0); // also when the sound option was cleared while the siren ran
     TLicht::SetOff();
 }
 

@@ -135,3 +135,44 @@ TEST(EffectSwitching, SetOffImmediateIsDarkAtOnceExceptForTheFadingLamps)
             EXPECT_FALSE(last.has_value()) << "type " << c.typ << " lit " << (*last - offAt) << " ms after SetOffImmediate";
     }
 }
+
+TEST(EffectSwitching, RangesWhoseMinimumLiesAboveTheMaximumUseTheMinimum)
+{
+    // Random of a negative range answers 0, so each time is its minimum; nothing wraps into a
+    // deadline that never comes.
+    TestClock clock;
+    const Tick now = clock.Now();
+    RandomSeed(5);
+    {
+        ScopedSetting<int> min(pmNeonMin, 2000), max(pmNeonMax, 1000);
+        TLichtNeon neon;
+        neon.SetOn();
+        EXPECT_EQ(neon.StartZeit, now + 2000);
+    }
+    {
+        ScopedSetting<int> min(pmHausMin, 15), max(pmHausMax, 5);
+        TLichtHaus haus;
+        haus.SetOn();
+        EXPECT_EQ(haus.Pause, now + 15000);
+    }
+    {
+        ScopedSetting<int> min(pmBlitzMin, 30), max(pmBlitzMax, 10);
+        TLichtBlitz blitz;
+        blitz.SetOn();
+        GlobalShifterTick = now + 51;
+        blitz.Calculator(); // the flash ends: the pause follows
+        EXPECT_EQ(blitz.Pause, now + 51 + 30000);
+    }
+    {
+        ScopedSetting<int> ein(pmSchweissEin, -100), min(pmSchweissMin, 12), max(pmSchweissMax, 4);
+        TLichtSchweiss weld;
+        weld.SetOn();
+        EXPECT_EQ(weld.Pause, now) << "a negative burst length means no wait";
+        for (Tick t = 1; t <= 3; ++t) { // start, burst (no length), end of burst
+            GlobalShifterTick = now + t;
+            weld.Calculator();
+        }
+        EXPECT_EQ(weld.Phase, 1);
+        EXPECT_EQ(weld.Pause, now + 3 + 12000);
+    }
+}

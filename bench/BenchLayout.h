@@ -3,8 +3,11 @@
 //   - 20 light modules x 40 shift-bus outputs (800 lights)
 //   - 240 Devo RGB points
 //   - 100 DCC points
-// Each output gets an effect type from a mix; until the effect families exist the factory makes
-// plain lamps of the codes it does not know yet.
+// The lights take their effect types from mixes like a real layout's: mostly house lights, plain
+// lamps and street lamps, then blinkers, random and dimmed lights, and a few of each special
+// effect. Multi-output effects (chasers, construction sites, trailers) drive the ports after their
+// own through their slaves, so the shift bus still has exactly 800 outputs. Codes the factory does
+// not know yet are plain lamps.
 
 #include "engine/ShiftBuffers.h"
 #include "lights/LightFactory.h"
@@ -15,12 +18,29 @@
 
 namespace kv::bench {
 
-// Type codes of the shift-bus mix, repeated over the 800 outputs.
-inline constexpr int kVizMix[] = {0, 0, 0, 2, 2, 2, 1, 3, 6, 16};
-// Type codes of the Devo mix.
-inline constexpr int kEasyMix[] = {0, 0, 2, 1, 16};
+// Type codes of the shift-bus mix, repeated until the 800 outputs are used.
+inline constexpr int kVizMix[] = {
+    2, 0, 2, 13, 2, 0, 1, 2, 3, 2, 16, 0, 2, 13, 1, 5,   // houses, lamps, street lamps, signals
+    2, 0, 2, 13, 2, 6, 1, 2, 41, 2, 16, 0, 2, 14, 15, 12, // ... towers, high-pressure, flood, fire
+    2, 0, 2, 13, 2, 0, 1, 2, 42, 2, 11, 9, 50, 77, 4,     // chimney, welding, flash, phone, bicycle, chaser
+    2, 0, 2, 13, 2, 0, 1, 2, 7, 8, 76, 81, 78, 10, 40,    // emergency vehicles, road works
+};
+// Type codes of the Devo mix (the codes offered for RGB points).
+inline constexpr int kEasyMix[] = {2, 0, 2, 1, 16, 2, 0, 3, 5, 2, 12, 9, 11, 2, 1};
 // Type codes of the DCC mix.
-inline constexpr int kDccMix[] = {0, 6};
+inline constexpr int kDccMix[] = {2, 0, 6, 13, 3, 2, 16, 1, 7, 5};
+
+// Outputs an effect drives after its own (its slaves take the following ports).
+constexpr int ExtraOutputs(int typ)
+{
+    switch (typ) {
+    case 4:
+    case 78: return 3;
+    case 10: return 4;
+    case 40: return 1;
+    default: return 0;
+    }
+}
 
 inline void BuildFullLayout()
 {
@@ -29,17 +49,22 @@ inline void BuildFullLayout()
     for (int m = 1; m <= 20; ++m)
         pmModule[static_cast<std::size_t>(m)] = 40;
 
-    int i = 0;
-    for (std::uint16_t m = 1; m <= 20; ++m)
-        for (std::uint16_t p = 1; p <= 40; ++p, ++i) {
-            const int typ = kVizMix[static_cast<std::size_t>(i) % std::size(kVizMix)];
-            auto l = CreateLicht(lsVIZ, typ);
-            l->System = lsVIZ;
-            l->SetAktiv(true);
-            l->SetConfig(typ, 3, m, p, 20);
-            l->SetOn();
-            RunListFor(*l).Add(std::move(l));
-        }
+    constexpr int kOutputs = 20 * 40;
+    std::size_t i = 0;
+    for (int pos = 0; pos < kOutputs; ++i) {
+        int typ = kVizMix[i % std::size(kVizMix)];
+        if (pos + ExtraOutputs(typ) >= kOutputs)
+            typ = 0; // no room left for its slaves at the end of the chain
+        const auto m = static_cast<std::uint16_t>(pos / 40 + 1);
+        const auto p = static_cast<std::uint16_t>(pos % 40 + 1);
+        auto l = CreateLicht(lsVIZ, typ);
+        l->System = lsVIZ;
+        l->SetAktiv(true);
+        l->SetConfig(typ, 3, m, p, 20);
+        l->SetOn();
+        RunListFor(*l).Add(std::move(l));
+        pos += 1 + ExtraOutputs(typ);
+    }
     for (std::uint16_t a = 1; a <= kMaxEasyAddr; ++a) {
         const int typ = kEasyMix[a % std::size(kEasyMix)];
         auto l = CreateLicht(lsEasy, typ);

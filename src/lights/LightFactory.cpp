@@ -1,5 +1,9 @@
 #include "lights/LightFactory.h"
 
+#include "lights/EffectsDimmed.h"
+#include "lights/EffectsEmergency.h"
+#include "lights/EffectsSimple.h"
+
 namespace kv {
 
 std::unique_ptr<TLicht> CreateLicht([[maybe_unused]] TLichtSystem aSystem, int aTyp)
@@ -11,6 +15,30 @@ std::unique_ptr<TLicht> CreateLicht([[maybe_unused]] TLichtSystem aSystem, int a
         return sound;
     }
     case 6: return std::make_unique<TLichtFunktion>();
+    // Simple effects, emergency, running and construction lights, dimmed lamps.
+    case 1: return std::make_unique<TLichtNeon>();
+    case 2: return std::make_unique<TLichtHaus>();
+    case 3: return std::make_unique<TLichtBlink>();
+    case 4: return std::make_unique<TLichtLauf>();
+    case 5: return std::make_unique<TLichtDim>();
+    case 7: return std::make_unique<TLichtEinsatz>();
+    case 8: return std::make_unique<TLichtEinsatzBlitz>();
+    case 9: return std::make_unique<TLichtBlitz>();
+    case 10: return std::make_unique<TLichtBaustelle>();
+    case 11: return std::make_unique<TLichtSchweiss>();
+    case 12: return std::make_unique<TLichtFeuer>();
+    case 13: return std::make_unique<TLichtGas>();
+    case 14: return std::make_unique<TLichtHochdruck>();
+    case 15: return std::make_unique<TLichtScheinwerfer>();
+    case 16: return std::make_unique<TLichtZufall>();
+    case 40: return std::make_unique<TLichtBaustellenAnhaenger>();
+    case 41: return std::make_unique<TLichtFunkturm>();
+    case 42: return std::make_unique<TLichtSchornstein>();
+    case 50: return std::make_unique<TLichtTelefonzelle>();
+    case 76: return std::make_unique<TLichtEinsatzFront>();
+    case 77: return std::make_unique<TLichtFahrrad>();
+    case 78: return std::make_unique<TLichtEinsatzRundum>();
+    case 81: return std::make_unique<TLichtEinsatzFront2>();
     // Each effect family adds its codes here.
     default: return std::make_unique<TLicht>();
     }

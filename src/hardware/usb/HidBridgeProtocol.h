@@ -69,6 +69,7 @@ private:
 class Reader {
 public:
     explicit Reader(const std::vector<std::uint8_t>& data) : data_(data) {}
+    Reader(std::vector<std::uint8_t>&&) = delete; // keeps a reference: the bytes must outlive it
     std::uint8_t U8();
     std::uint16_t U16();
     std::uint32_t U32();

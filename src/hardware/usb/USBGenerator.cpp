@@ -315,7 +315,7 @@ void TUSBGenerator::DeleteIdleSlots()
 void TUSBGenerator::StartFunctionRefresh()
 {
     std::lock_guard lock(threadMutex_);
-    if (ending_ || FunktionsShifter_.Running())
+    if (ending_ || !autoStartThreads_ || FunktionsShifter_.Running())
         return;
     FunktionsShifter_.Start(
         [this](OwnedThread& self) {
@@ -331,7 +331,7 @@ void TUSBGenerator::StartFunctionRefresh()
 void TUSBGenerator::StartSlotDeleter()
 {
     std::lock_guard lock(threadMutex_);
-    if (ending_ || SlotDeleter_.Running())
+    if (ending_ || !autoStartThreads_ || SlotDeleter_.Running())
         return;
     SlotDeleter_.Start(
         [this](OwnedThread& self) {

@@ -123,6 +123,8 @@ public:
     const std::string& MySerial() const { return MySerial_; }
     THidDevicePtr MyDevice() const;
     bool SlotDeleterRunning() const;
+    // Tests that run RefreshFunctions and DeleteIdleSlots themselves keep the threads from starting.
+    void SetAutoStartThreads(bool aStart) { autoStartThreads_ = aStart; }
     bool FunctionRefreshRunning() const;
 
 signals:
@@ -146,6 +148,7 @@ private:
 
     std::mutex threadMutex_; // starting and ending the slot threads
     bool ending_ = false;
+    Relaxed<bool> autoStartThreads_{true};
     OwnedThread FunktionsShifter_;
     OwnedThread SlotDeleter_;
 

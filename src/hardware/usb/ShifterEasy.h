@@ -20,7 +20,7 @@ namespace kv {
 class TUSBEasy;
 
 // Pause after a pass that sent nothing (at least 1 ms; measured in bench_devo_idle).
-inline constexpr int kEasyIdlePauseMs = 5;
+inline constexpr int kEasyIdlePauseMs = 10;
 // Pause per pass while the Devo runs its stored program on its own.
 inline constexpr int kEasyAutarkPauseMs = 1000;
 

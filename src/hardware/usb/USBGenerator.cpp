@@ -8,6 +8,11 @@
 
 namespace kv {
 
+QString InvalidAccessoryAddressText(int aAddr)
+{
+    return QStringLiteral("DCC Adresse %1 ist ungültig (erlaubt %2 bis %3)").arg(aAddr).arg(kMinAccessoryAddr).arg(kMaxAccessoryAddr);
+}
+
 TUSBGenerator::TUSBGenerator(std::string aSerial, TUSBJedi* aUSB) : usb_(aUSB), MySerial_(std::move(aSerial)) {}
 
 TUSBGenerator::~TUSBGenerator()
@@ -133,8 +138,7 @@ void TUSBGenerator::rsSetDecoder(int aAddr, int aOut)
     if (SysStatus_ != ssConnected)
         return;
     if (!IsValidAccessoryAddress(aAddr)) {
-        emit Status(kStatusInvalidAddress, QStringLiteral("DCC Adresse %1 ist ungültig (erlaubt %2 bis %3)")
-                                               .arg(aAddr).arg(kMinAccessoryAddr).arg(kMaxAccessoryAddr));
+        emit Status(kStatusInvalidAddress, InvalidAccessoryAddressText(aAddr));
         return;
     }
     const int pulse = pmHardware.GenDauerLang ? 30 : 15;
@@ -153,8 +157,7 @@ void TUSBGenerator::SetLightOutput(int aAddr, bool aOn)
     if (SysStatus_ != ssConnected)
         return;
     if (!IsValidAccessoryAddress(aAddr)) {
-        emit Status(kStatusInvalidAddress, QStringLiteral("DCC Adresse %1 ist ungültig (erlaubt %2 bis %3)")
-                                               .arg(aAddr).arg(kMinAccessoryAddr).arg(kMaxAccessoryAddr));
+        emit Status(kStatusInvalidAddress, InvalidAccessoryAddressText(aAddr));
         return;
     }
     const std::uint8_t cycles = static_cast<std::uint8_t>((pmHardware.GenDauerLang ? 30 : 15) / 20);

@@ -45,6 +45,10 @@ inline constexpr Tick kSlotIdleMs = 15 * 60 * 1000;
 inline constexpr int kSlotDeleterPeriodMs = 5000;
 inline constexpr int kFunctionRefreshMs = 100;
 
+// The status text for an accessory address the packets cannot carry; the light editor refuses
+// such addresses with the same text (IsValidAccessoryAddress).
+QString InvalidAccessoryAddressText(int aAddr);
+
 enum TSysStatus : std::uint8_t { ssClose = 0, ssOpen = 1, ssLokStop = 2, ssConnected = 3 };
 enum TGleisStatus : std::uint8_t { sgClose = 0, sgOpen = 1, sgConneced = 2, sgStart = 3, sgStop = 4, sgLokStop = 5 };
 

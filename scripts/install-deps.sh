@@ -28,3 +28,12 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# The udev rule that lets the logged-in user open the maker's USB devices; only where the
+# machine runs udev (containers and CI machines often do not). Copying it again is harmless.
+RULE_SRC="$(dirname "$0")/../packaging/udev/70-korvell.rules"
+if [ -d /etc/udev/rules.d ] && command -v udevadm >/dev/null 2>&1 && [ -f "$RULE_SRC" ]; then
+  $SUDO install -m 0644 "$RULE_SRC" /etc/udev/rules.d/70-korvell.rules
+  $SUDO udevadm control --reload-rules >/dev/null 2>&1 || true
+  $SUDO udevadm trigger --subsystem-match=hidraw >/dev/null 2>&1 || true
+fi

@@ -1,0 +1,96 @@
+// korvell-sim: the hardware Korvell drives, simulated, for tests and for a demonstration without
+// hardware. It serves the simulated Devo RGB interface and USB DCC generator on the HID bridge
+// socket; start Korvell with KORVELL_HID_BRIDGE=<socket> (or =1 for the default socket).
+
+#include "sim/usb/UsbSimulator.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <iostream>
+#include <string>
+
+namespace {
+
+void Usage()
+{
+    std::cout << "usage: korvell-sim [--socket PATH] [--devo SERIAL | --no-devo] [--generator SERIAL | --no-generator]\n"
+                 "                   [--devo-answers immediate|slow|mute|late] [--devo-delay MS] [--status SECONDS]\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    kv::sim::UsbSimulatorOptions options;
+    int statusSeconds = 5;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto next = [&]() -> std::string {
+            if (i + 1 >= argc) {
+                Usage();
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (a == "--socket")
+            options.SocketPath = next();
+        else if (a == "--devo")
+            options.DevoSerial = next();
+        else if (a == "--no-devo")
+            options.DevoSerial.reset();
+        else if (a == "--generator")
+            options.GeneratorSerial = next();
+        else if (a == "--no-generator")
+            options.GeneratorSerial.reset();
+        else if (a == "--devo-answers") {
+            const std::string m = next();
+            if (m == "immediate")
+                options.DevoAnswers = kv::sim::AnswerMode::Immediate;
+            else if (m == "slow")
+                options.DevoAnswers = kv::sim::AnswerMode::Slow;
+            else if (m == "mute")
+                options.DevoAnswers = kv::sim::AnswerMode::Mute;
+            else if (m == "late")
+                options.DevoAnswers = kv::sim::AnswerMode::Late;
+            else {
+                Usage();
+                return 2;
+            }
+        } else if (a == "--devo-delay")
+            options.DevoDelayMs = std::atoi(next().c_str());
+        else if (a == "--status")
+            statusSeconds = std::atoi(next().c_str());
+        else {
+            Usage();
+            return a == "--help" || a == "-h" ? 0 : 2;
+        }
+    }
+
+    // SIGINT and SIGTERM end the simulator; they are taken synchronously below.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    kv::sim::UsbSimulator usb(options);
+    if (!usb.Start()) {
+        std::cerr << "korvell-sim: cannot listen on " << usb.SocketPath() << ": " << std::strerror(errno) << "\n";
+        return 1;
+    }
+    std::cout << "korvell-sim: HID bridge on " << usb.SocketPath() << std::endl;
+
+    for (;;) {
+        timespec timeout{statusSeconds > 0 ? statusSeconds : 3600, 0};
+        const int sig = sigtimedwait(&signals, nullptr, &timeout);
+        if (sig == SIGINT || sig == SIGTERM)
+            break;
+        if (statusSeconds > 0)
+            std::cout << "korvell-sim: " << usb.StatusLine() << std::endl;
+    }
+    usb.Stop();
+    std::cout << "korvell-sim: stopped" << std::endl;
+    return 0;
+}

@@ -1,0 +1,181 @@
+#include "hardware/usb/USBJedi.h"
+
+#include "hardware/usb/HardwareMessages.h"
+
+#include <QMetaObject>
+
+#include <cstring>
+
+namespace kv {
+
+QString UnplugMessage(int aPID)
+{
+    for (std::size_t i = 1; i < UnserePIDs.size(); ++i) {
+        if (UnserePIDs[i] == aPID) {
+            const QString name = QString::fromUtf8(UnserePIDNamen[i]);
+            return name + QStringLiteral(" wurde entfernt. Bitte ") + name + QStringLiteral(" einstecken und System neu starten.");
+        }
+    }
+    return {};
+}
+
+QString ReadErrorMessage(int osError)
+{
+    return QStringLiteral("USB Lesefehler: %1 (%2)").arg(QString::fromLocal8Bit(std::strerror(osError))).arg(osError, 0, 16);
+}
+
+TUSBJedi::TUSBJedi(std::shared_ptr<IHidBackend> backend, QObject* aOwner)
+    : QObject(aOwner), HidCtl(std::move(backend)), postTarget_(std::make_shared<PostTarget>())
+{
+    postTarget_->Owner = this;
+    if (HidCtl) {
+        std::weak_ptr<PostTarget> weak = postTarget_;
+        HidCtl->SetHotplugHandler([weak](const HidDeviceInfo& info, bool arrived) {
+            auto target = weak.lock();
+            if (!target)
+                return;
+            std::lock_guard lock(target->Mutex);
+            if (target->Owner == nullptr)
+                return;
+            TUSBJedi* owner = target->Owner;
+            QMetaObject::invokeMethod(owner, [owner, info, arrived] { owner->OnHotplug(info, arrived); }, Qt::QueuedConnection);
+        });
+    }
+    Enumerate();
+}
+
+TUSBJedi::~TUSBJedi()
+{
+    {
+        std::lock_guard lock(postTarget_->Mutex);
+        postTarget_->Owner = nullptr;
+    }
+    if (HidCtl)
+        HidCtl->SetHotplugHandler(nullptr);
+    std::lock_guard lock(listMutex_);
+    for (auto& device : DeviceList_)
+        device->SetReadErrorSink(nullptr);
+}
+
+THidDevicePtr TUSBJedi::FindListed(const HidDeviceInfo& info) const
+{
+    std::lock_guard lock(listMutex_);
+    for (const auto& device : DeviceList_)
+        if (device->Info().Path == info.Path)
+            return device;
+    return nullptr;
+}
+
+THidDevicePtr TUSBJedi::Reserve(const HidDeviceInfo& info)
+{
+    // A device still listed keeps its object, so a driver's handlers and open file survive
+    // the rescan that any arrival or removal causes.
+    for (const auto& device : DeviceList_)
+        if (device->Info() == info)
+            return device;
+    auto device = std::make_shared<THidDevice>(HidCtl, info);
+    std::weak_ptr<PostTarget> weak = postTarget_;
+    device->SetReadErrorSink([weak](const THidDevicePtr& dev, int osError) {
+        auto target = weak.lock();
+        if (!target)
+            return;
+        std::lock_guard lock(target->Mutex);
+        if (target->Owner == nullptr)
+            return;
+        TUSBJedi* owner = target->Owner;
+        QMetaObject::invokeMethod(owner, [owner, dev, osError] { owner->OnReadError(dev, osError); }, Qt::QueuedConnection);
+    });
+    return device;
+}
+
+void TUSBJedi::Enumerate()
+{
+    std::vector<HidDeviceInfo> found;
+    if (HidCtl)
+        found = HidCtl->Enumerate();
+    std::lock_guard lock(listMutex_);
+    std::vector<THidDevicePtr> list;
+    list.reserve(found.size());
+    for (const auto& info : found)
+        list.push_back(Reserve(info));
+    DeviceList_ = std::move(list);
+}
+
+bool TUSBJedi::ScanDevices()
+{
+    Enumerate();
+    std::lock_guard lock(listMutex_);
+    SerialList_.clear();
+    for (const auto& device : DeviceList_)
+        if (!device->SerialNumber().empty())
+            SerialList_.append(QString::fromStdString(device->SerialNumber()));
+    return !DeviceList_.empty();
+}
+
+THidDevicePtr TUSBJedi::OpenDevice(int aVID, int aPID, const std::string& aSerial)
+{
+    for (const auto& device : DeviceList()) {
+        if (device->VendorID() != aVID || device->ProductID() != aPID)
+            continue;
+        if (!aSerial.empty() && device->SerialNumber() != aSerial)
+            continue;
+        if (device->OpenFile())
+            return device;
+    }
+    return nullptr;
+}
+
+void TUSBJedi::CloseDevice(const THidDevicePtr& aDevice)
+{
+    if (aDevice)
+        aDevice->CloseFile();
+}
+
+bool TUSBJedi::WriteDevice(const THidDevicePtr& aDevice, const THIDBuffer& aBuffer, int /*aToWrite*/)
+{
+    if (!aDevice)
+        return false;
+    return aDevice->WriteFile(aBuffer.data(), coBuffer) == coBuffer;
+}
+
+std::vector<THidDevicePtr> TUSBJedi::DeviceList() const
+{
+    std::lock_guard lock(listMutex_);
+    return DeviceList_;
+}
+
+QStringList TUSBJedi::SerialList() const
+{
+    std::lock_guard lock(listMutex_);
+    return SerialList_;
+}
+
+void TUSBJedi::OnHotplug(const HidDeviceInfo& info, bool arrived)
+{
+    const bool ours = info.VendorID == UnsereVID;
+    if (arrived) {
+        ScanDevices();
+        if (ours && FGetHidArrivalInfo) {
+            THidDevicePtr device = FindListed(info);
+            FGetHidArrivalInfo(device ? device : std::make_shared<THidDevice>(nullptr, info), info.VendorID, info.ProductID);
+        }
+        return;
+    }
+    THidDevicePtr device = FindListed(info);
+    if (!device)
+        device = std::make_shared<THidDevice>(nullptr, info);
+    else if (ours && device->HasUnplugHandler() && !UnplugMessage(info.ProductID).isEmpty())
+        // A device of ours that was present but not opened by a driver.
+        ShowHardwareMessage(UnplugMessage(info.ProductID), THardwareMessageKind::Error);
+    if (ours && FGetHidRemovalInfo)
+        FGetHidRemovalInfo(device, info.VendorID, info.ProductID);
+    ScanDevices();
+}
+
+void TUSBJedi::OnReadError(const THidDevicePtr& device, int osError)
+{
+    if (device && device->HasDataErrorHandler())
+        ShowHardwareMessage(ReadErrorMessage(osError), THardwareMessageKind::Error);
+}
+
+} // namespace kv

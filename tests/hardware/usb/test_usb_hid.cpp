@@ -1,0 +1,350 @@
+// The USB HID gateway on the simulator backend, the bridge to korvell-sim and the backends'
+// shared plumbing.
+
+#include "UsbTestSupport.h"
+
+#include "hardware/usb/HidBridgeBackend.h"
+#include "hardware/usb/HidBridgeProtocol.h"
+#include "hardware/usb/HidConnectionBase.h"
+#include "hardware/usb/HidapiBackend.h"
+#include "sim/usb/HidBridgeServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <atomic>
+
+using namespace kv;
+using namespace kv::test;
+
+namespace {
+
+std::shared_ptr<sim::SimHidDevice> OtherVendorDevice(std::string path)
+{
+    class Mouse : public sim::SimHidDevice {
+    public:
+        explicit Mouse(std::string p) : SimHidDevice(HidDeviceInfo{0x046D, 0xC077, "", "Mouse", std::move(p)}) {}
+
+    protected:
+        void HandleReport(const std::uint8_t*, std::size_t) override {}
+    };
+    return std::make_shared<Mouse>(std::move(path));
+}
+
+} // namespace
+
+TEST(UsbGateway, NoDeviceAtAll)
+{
+    UsbRig rig;
+    TUSBJedi& usb = rig.Gateway();
+    EXPECT_FALSE(usb.ScanDevices());
+    EXPECT_TRUE(usb.DeviceList().empty());
+    EXPECT_TRUE(usb.SerialList().isEmpty());
+    EXPECT_EQ(usb.OpenDevice(UnsereVID, UnserePIDs[2], ""), nullptr);
+}
+
+TEST(UsbGateway, ListsAndOpensBySerial)
+{
+    UsbRig rig;
+    auto devoA = std::make_shared<sim::SimDevo>("42-0001", "sim:a");
+    auto devoB = std::make_shared<sim::SimDevo>("42-0002", "sim:b");
+    auto noSerial = OtherVendorDevice("sim:mouse");
+    rig.bus->Plug(devoA);
+    rig.bus->Plug(noSerial);
+    rig.bus->Plug(devoB);
+    TUSBJedi& usb = rig.Gateway();
+
+    // The constructor enumerates; only ScanDevices fills the serial list.
+    EXPECT_EQ(usb.DeviceList().size(), 3u);
+    EXPECT_TRUE(usb.SerialList().isEmpty());
+    EXPECT_TRUE(usb.ScanDevices());
+    // A device without serial number has a list entry but no serial entry.
+    EXPECT_EQ(usb.SerialList(), (QStringList{"42-0001", "42-0002"}));
+
+    auto b = usb.OpenDevice(UnsereVID, UnserePIDs[2], "42-0002");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->Info().Path, "sim:b");
+    EXPECT_EQ(usb.OpenDevice(UnsereVID, UnserePIDs[2], "42-0009"), nullptr);
+    // Without a serial number the first matching device in enumeration order that opens wins;
+    // one that cannot be opened is skipped.
+    auto first = usb.OpenDevice(UnsereVID, UnserePIDs[2], "");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Info().Path, "sim:a");
+    devoA->SetOpenable(false);
+    first->CloseFile();
+    auto next = usb.OpenDevice(UnsereVID, UnserePIDs[2], "");
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->Info().Path, "sim:b");
+}
+
+TEST(UsbGateway, WriteDeviceAlwaysSends65Bytes)
+{
+    UsbRig rig;
+    auto devo = std::make_shared<sim::SimDevo>();
+    rig.bus->Plug(devo);
+    TUSBJedi& usb = rig.Gateway();
+    auto device = usb.OpenDevice(UnsereVID, UnserePIDs[2], "");
+    ASSERT_NE(device, nullptr);
+
+    THIDBuffer buffer{};
+    buffer[1] = 0xF9;
+    buffer[65] = 0x55; // never sent
+    EXPECT_TRUE(TUSBJedi::WriteDevice(device, buffer, 1));
+    ASSERT_EQ(devo->ReceivedCount(), 1u);
+    EXPECT_EQ(devo->Received()[0], Bytes65(buffer));
+
+    EXPECT_FALSE(TUSBJedi::WriteDevice(nullptr, buffer, 65));
+    EXPECT_TRUE(TUSBJedi::IsOpenDevice(device));
+    EXPECT_FALSE(TUSBJedi::IsOpenDevice(nullptr));
+    TUSBJedi::CloseDevice(nullptr); // does nothing
+    TUSBJedi::CloseDevice(device);
+    EXPECT_FALSE(TUSBJedi::WriteDevice(device, buffer, 65));
+    EXPECT_EQ(devo->ReceivedCount(), 1u);
+}
+
+TEST(UsbGateway, RescanKeepsOpenDeviceAlive)
+{
+    UsbRig rig;
+    auto devo = std::make_shared<sim::SimDevo>();
+    rig.bus->Plug(devo);
+    TUSBJedi& usb = rig.Gateway();
+    auto device = usb.OpenDevice(UnsereVID, UnserePIDs[2], "");
+    ASSERT_NE(device, nullptr);
+    std::weak_ptr<THidDevice> weak = device;
+    // A rescan that still finds the device keeps its object (and so its handlers).
+    usb.ScanDevices();
+    EXPECT_EQ(usb.DeviceList().front(), device);
+    // A rescan that no longer lists it does not free it under a writer that holds it.
+    rig.bus->Unplug(devo->Info().Path);
+    usb.ScanDevices();
+    EXPECT_TRUE(usb.DeviceList().empty());
+    device.reset();
+    EXPECT_TRUE(weak.expired());
+}
+
+TEST(UsbGateway, ArrivalAndRemovalNotifyOnlyForTheMakersDevices)
+{
+    UsbRig rig;
+    RecordingMessages messages;
+    TUSBJedi& usb = rig.Gateway();
+    std::vector<std::pair<int, int>> arrivals, removals;
+    usb.SetOnHidArrivalInfo([&](const THidDevicePtr& d, int vid, int pid) {
+        ASSERT_NE(d, nullptr);
+        arrivals.emplace_back(vid, pid);
+    });
+    usb.SetOnHidRemovalInfo([&](const THidDevicePtr& d, int vid, int pid) {
+        ASSERT_NE(d, nullptr);
+        removals.emplace_back(vid, pid);
+    });
+
+    // Another vendor's device causes a rescan but no notification.
+    const int before = rig.backend->Enumerations();
+    rig.bus->Plug(OtherVendorDevice("sim:mouse"));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return rig.backend->Enumerations() > before; }));
+    EXPECT_TRUE(arrivals.empty());
+    EXPECT_EQ(usb.DeviceList().size(), 1u);
+
+    auto devo = std::make_shared<sim::SimDevo>("42-0001", "sim:devo");
+    rig.bus->Plug(devo);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !arrivals.empty(); }));
+    EXPECT_EQ(arrivals.front(), std::make_pair(0x16D0, 0x0804));
+    EXPECT_EQ(usb.SerialList(), QStringList{"42-0001"});
+
+    // Removing a present but unopened Devo: the unplug message with its name, and the removal.
+    rig.bus->Unplug("sim:devo");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !removals.empty(); }));
+    EXPECT_EQ(removals.front(), std::make_pair(0x16D0, 0x0804));
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_EQ(messages.texts[0], "Korvell Devo wurde entfernt. Bitte Korvell Devo einstecken und System neu starten.");
+    EXPECT_TRUE(usb.SerialList().isEmpty());
+
+    // Removing an opened Devo (the driver cleared the unplug handler): removal only.
+    rig.bus->Plug(devo);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return arrivals.size() == 2; }));
+    auto device = usb.OpenDevice(UnsereVID, UnserePIDs[2], "");
+    ASSERT_NE(device, nullptr);
+    device->ClearOnUnplug();
+    rig.bus->Unplug("sim:devo");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return removals.size() == 2; }));
+    EXPECT_EQ(messages.texts.size(), 1u);
+
+    usb.SetOnHidArrivalInfo(nullptr);
+    usb.SetOnHidRemovalInfo(nullptr);
+}
+
+TEST(UsbGateway, UnplugMessagesNameEachProduct)
+{
+    EXPECT_EQ(UnplugMessage(0x0B9E), "USB-Generator wurde entfernt. Bitte USB-Generator einstecken und System neu starten.");
+    EXPECT_EQ(UnplugMessage(0x0803), "RF-Sensor wurde entfernt. Bitte RF-Sensor einstecken und System neu starten.");
+    EXPECT_TRUE(UnplugMessage(0x1234).isEmpty());
+    EXPECT_TRUE(ReadErrorMessage(5).startsWith("USB Lesefehler: "));
+    EXPECT_TRUE(ReadErrorMessage(0x13).endsWith(" (13)"));
+}
+
+// A failing read: the device still has its data-error handler, so the message is shown on the
+// main thread; a driver that cleared it hears nothing.
+TEST(UsbGateway, ReadErrorIsShownNotThrown)
+{
+    class FailingConnection : public HidConnectionBase {
+    public:
+        int Write(const std::uint8_t*, std::size_t) override { return -1; }
+        void Close() override { MarkClosed(); }
+        void Fail(int code) { DeliverReadError(code); }
+    };
+    class FailingBackend : public IHidBackend {
+    public:
+        std::vector<HidDeviceInfo> Enumerate() override { return {HidDeviceInfo{0x16D0, 0x0804, "42-1", "Korvell Devo", "x"}}; }
+        std::shared_ptr<IHidConnection> Open(const std::string&) override { return last = std::make_shared<FailingConnection>(); }
+        void SetHotplugHandler(HidHotplugHandler) override {}
+        std::shared_ptr<FailingConnection> last;
+    };
+    TestApp();
+    RecordingMessages messages;
+    auto backend = std::make_shared<FailingBackend>();
+    TUSBJedi usb(backend);
+    auto device = usb.OpenDevice(UnsereVID, UnserePIDs[2], "");
+    ASSERT_NE(device, nullptr);
+    backend->last->Fail(5);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !messages.texts.empty(); }));
+    EXPECT_EQ(messages.texts[0], ReadErrorMessage(5));
+    device->ClearOnDataError();
+    backend->last->Fail(5);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages.texts.size(), 1u);
+}
+
+TEST(UsbGateway, InputReportsArriveOnOneThreadThatIsNotMain)
+{
+    UsbRig rig;
+    auto devo = std::make_shared<sim::SimDevo>();
+    rig.bus->Plug(devo);
+    auto device = rig.Gateway().OpenDevice(UnsereVID, UnserePIDs[2], "");
+    ASSERT_NE(device, nullptr);
+    std::mutex m;
+    std::vector<std::thread::id> threads;
+    std::vector<std::uint8_t> firstBytes;
+    device->SetOnData([&](THidDevice&, std::uint8_t reportId, const std::uint8_t* data, std::size_t size) {
+        std::lock_guard lock(m);
+        EXPECT_EQ(reportId, 0);
+        EXPECT_EQ(size, 64u);
+        threads.push_back(std::this_thread::get_id());
+        firstBytes.push_back(data[0]);
+    });
+    THIDBuffer version{};
+    version[1] = 0xFB;
+    THIDBuffer other{};
+    other[1] = 0x42;
+    std::thread writer([&] { TUSBJedi::WriteDevice(device, version, 65); });
+    TUSBJedi::WriteDevice(device, other, 65);
+    writer.join();
+    rig.backend->Settle();
+    std::lock_guard lock(m);
+    ASSERT_EQ(threads.size(), 2u);
+    EXPECT_EQ(threads[0], threads[1]);
+    EXPECT_NE(threads[0], std::this_thread::get_id());
+    EXPECT_EQ(std::count(firstBytes.begin(), firstBytes.end(), 0xFB), 1);
+    EXPECT_EQ(std::count(firstBytes.begin(), firstBytes.end(), 0xF9), 1);
+    device->SetOnData(nullptr);
+}
+
+TEST(HidBridge, FrameReaderSplitsAndRefusesOversizedFrames)
+{
+    using namespace hidbridge;
+    Writer w;
+    w.U32(7).U8(0).Bytes(std::vector<std::uint8_t>{1, 2, 3}.data(), 3);
+    auto a = EncodeFrame(MsgType::Input, w.Data());
+    auto b = EncodeFrame(MsgType::Enumerate, {});
+    std::vector<std::uint8_t> stream = a;
+    stream.insert(stream.end(), b.begin(), b.end());
+    FrameReader reader;
+    // Byte by byte, as a socket may deliver them.
+    std::vector<Frame> frames;
+    for (std::uint8_t byte : stream) {
+        reader.Append(&byte, 1);
+        while (auto f = reader.Next())
+            frames.push_back(*f);
+    }
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0].Type, MsgType::Input);
+    Reader r(frames[0].Payload);
+    EXPECT_EQ(r.U32(), 7u);
+    EXPECT_EQ(r.U8(), 0);
+    EXPECT_EQ(r.Rest(), (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(frames[1].Type, MsgType::Enumerate);
+
+    // A short payload is detected, not read past its end.
+    const std::vector<std::uint8_t> twoBytes{1, 0};
+    Reader shortRead(twoBytes);
+    shortRead.U32();
+    EXPECT_FALSE(shortRead.Ok());
+
+    FrameReader bad;
+    const std::uint8_t huge[] = {0xFF, 0xFF, 0xFF, 0x7F, 1};
+    bad.Append(huge, sizeof huge);
+    EXPECT_FALSE(bad.Next().has_value());
+    EXPECT_TRUE(bad.Broken());
+}
+
+TEST(HidBridge, RunsTheGatewayAgainstKorvellSimOverTheSocket)
+{
+    TestApp();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string socketPath = dir.filePath("sim.sock").toStdString();
+    auto bus = std::make_shared<sim::SimHidBus>();
+    auto devo = std::make_shared<sim::SimDevo>("42-0007", "sim:devo");
+    bus->Plug(devo);
+    sim::HidBridgeServer server(bus, socketPath);
+    ASSERT_TRUE(server.Start());
+
+    auto backend = std::make_shared<HidBridgeBackend>(socketPath);
+    ASSERT_TRUE(backend->Connected());
+    TUSBJedi usb(backend);
+    ASSERT_TRUE(usb.ScanDevices());
+    EXPECT_EQ(usb.SerialList(), QStringList{"42-0007"});
+    auto device = usb.OpenDevice(UnsereVID, UnserePIDs[2], "42-0007");
+    ASSERT_NE(device, nullptr);
+
+    std::atomic<int> answers{0};
+    std::atomic<int> first{0};
+    device->SetOnData([&](THidDevice&, std::uint8_t, const std::uint8_t* data, std::size_t) {
+        first = data[0];
+        ++answers;
+    });
+    THIDBuffer version{};
+    version[1] = 0xFB;
+    ASSERT_TRUE(TUSBJedi::WriteDevice(device, version, 65));
+    ASSERT_TRUE(devo->WaitForReports(1, std::chrono::seconds(2)));
+    EXPECT_EQ(devo->Received()[0], Bytes65(version));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return answers.load() == 1; }));
+    EXPECT_EQ(first.load(), 0xFB);
+
+    // Hot-plug travels over the socket too.
+    std::vector<int> removed;
+    usb.SetOnHidRemovalInfo([&](const THidDevicePtr&, int, int pid) { removed.push_back(pid); });
+    bus->Unplug("sim:devo");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !removed.empty(); }));
+    EXPECT_EQ(removed[0], 0x0804);
+    EXPECT_FALSE(TUSBJedi::WriteDevice(device, version, 65) && devo->WaitForReports(2, std::chrono::milliseconds(200)));
+    usb.SetOnHidRemovalInfo(nullptr);
+    device->SetOnData(nullptr);
+}
+
+TEST(HidBridge, MissingSimulatorMeansNoDevices)
+{
+    HidBridgeBackend backend("/nonexistent/korvell-sim.sock");
+    EXPECT_FALSE(backend.Connected());
+    EXPECT_TRUE(backend.Enumerate().empty());
+    EXPECT_EQ(backend.Open("sim:devo"), nullptr);
+}
+
+// The real backend on a machine without the maker's devices: enumeration works and finds none
+// of them, and the udev monitor starts and stops cleanly.
+TEST(HidapiBackendTest, EnumeratesWithoutTheMakersDevices)
+{
+    HidapiBackend backend;
+    for (const auto& info : backend.Enumerate())
+        EXPECT_NE(info.VendorID, 0x16D0) << info.Path;
+    EXPECT_EQ(backend.Open("/dev/nonexistent-hidraw"), nullptr);
+}

@@ -59,6 +59,8 @@ public:
     const TZeitgeberKern& Kern() const { return *kern_; }
 
 signals:
+    // Emitted on the clock thread. Receivers connect with a context object that lives on the
+    // main thread (the main window), so the signals reach them queued.
     void timeChanged(int aNowTime);   // every tick: the model time in ms of the day
     void phaseChanged(int aPhase);    // the day phase changed (TTagesphase 0..4)
     void speedChanged(int aFaktor);   // a phase change changed the speed index

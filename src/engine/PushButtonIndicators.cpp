@@ -36,6 +36,18 @@ int TDruckknopfLeds::GetLedState(int aSlot) const
     return slots_[static_cast<std::size_t>(aSlot)].LedState.load(std::memory_order_relaxed);
 }
 
+std::uint32_t TDruckknopfLeds::Beginnen()
+{
+    count_.store(0, std::memory_order_release);
+    return schluessel_.fetch_add(1) + 1;
+}
+
+void TDruckknopfLeds::Beenden(std::uint32_t aSchluessel)
+{
+    if (schluessel_.load() == aSchluessel)
+        count_.store(0, std::memory_order_release);
+}
+
 void TDruckknopfLeds::AlleAbmelden() { count_.store(0, std::memory_order_release); }
 
 } // namespace kv

@@ -26,12 +26,20 @@ public:
     static constexpr std::size_t kCapacity = 256;
 
     // ---- Clock side ----
+    // A clock's group list starts its registrations: earlier ones are withdrawn. Answers the
+    // list's key for Beenden.
+    std::uint32_t Beginnen();
     // Registers the outputs of one group (shift positions 1..800 each) with its current state;
     // answers the slot, or -1 when a position lies outside the buffer or the table is full.
     int Anmelden(std::uint32_t aLedRot, std::uint32_t aLedGruen, int aLedState);
     void SetLedState(int aSlot, int aLedState);
     int GetLedState(int aSlot) const;
-    // Withdraws every group; their outputs keep what they last showed.
+    // The group list that began with aSchluessel ends: its groups are withdrawn (unless a newer
+    // list has begun since). The outputs keep what they last showed.
+    void Beenden(std::uint32_t aSchluessel);
+    // The group list that began with aSchluessel is the latest one.
+    bool Aktuell(std::uint32_t aSchluessel) const { return schluessel_.load() == aSchluessel; }
+    // Withdraws every group, whoever registered it.
     void AlleAbmelden();
     std::size_t Count() const { return count_.load(std::memory_order_acquire); }
 
@@ -56,6 +64,7 @@ private:
     std::array<Slot, kCapacity> slots_{};
     std::array<Written, kCapacity> written_{};
     std::atomic<std::size_t> count_{0};
+    std::atomic<std::uint32_t> schluessel_{0};
 };
 
 template <std::size_t N>

@@ -87,6 +87,7 @@ void TSchaltgruppen::LoadZeiten(const std::vector<TGruppenZeile>& aZeilen, IMeld
         gruppen_.push_back(std::move(g));
     }
     // The indicators are registered once the list stands, in list order.
+    ledSchluessel_ = DruckknopfLeds.Beginnen();
     for (TSchaltzeiten& g : gruppen_)
         if (g.LedRot > 0 && g.LedGruen > 0)
             g.LedSlot = DruckknopfLeds.Anmelden(g.LedRot, g.LedGruen, g.LedState);
@@ -94,8 +95,9 @@ void TSchaltgruppen::LoadZeiten(const std::vector<TGruppenZeile>& aZeilen, IMeld
 
 void TSchaltgruppen::ClearZeiten()
 {
-    if (!gruppen_.empty())
-        DruckknopfLeds.AlleAbmelden();
+    if (ledSchluessel_ != 0)
+        DruckknopfLeds.Beenden(ledSchluessel_);
+    ledSchluessel_ = 0;
     gruppen_.clear();
     index_.clear();
 }
@@ -154,7 +156,8 @@ void TSchaltgruppen::ClearChangedFlags()
 void TSchaltgruppen::SetLedState(TSchaltzeiten& aGruppe, int aState)
 {
     aGruppe.LedState = aState;
-    DruckknopfLeds.SetLedState(aGruppe.LedSlot, aState);
+    if (DruckknopfLeds.Aktuell(ledSchluessel_)) // a newer clock's groups own the table
+        DruckknopfLeds.SetLedState(aGruppe.LedSlot, aState);
 }
 
 void TSchaltgruppen::DoDruckknopf(Tick aNow)

@@ -150,6 +150,7 @@ private:
     void SetLedState(TSchaltzeiten& aGruppe, int aState);
     std::vector<TSchaltzeiten> gruppen_;
     std::vector<std::pair<int, std::size_t>> index_; // sorted by number
+    std::uint32_t ledSchluessel_ = 0;                 // this list's registration of indicators
 };
 
 // The shift position of an indicator output, or 0 when the module or port lies outside the

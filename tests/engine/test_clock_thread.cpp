@@ -86,8 +86,9 @@ TEST_F(ClockThread, StartEarlyWakeStopJoin)
     TZeitgeber z(Tag(12, 0), 0, {Gruppe(4, {{Uhr(19, 0), Uhr(22, 0)}})}, {});
     std::vector<int> zeiten;
     std::vector<std::pair<QString, bool>> gruppen;
-    QObject::connect(&z, &TZeitgeber::timeChanged, [&](int t) { zeiten.push_back(t); });
-    QObject::connect(&z, &TZeitgeber::groupSwitched, [&](const QString& n, bool a) { gruppen.emplace_back(n, a); });
+    // Received on this (the main) thread, as the main window receives them.
+    QObject::connect(&z, &TZeitgeber::timeChanged, &z, [&](int t) { zeiten.push_back(t); });
+    QObject::connect(&z, &TZeitgeber::groupSwitched, &z, [&](const QString& n, bool a) { gruppen.emplace_back(n, a); });
 
     z.Start();
     EXPECT_TRUE(z.Running());

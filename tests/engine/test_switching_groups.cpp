@@ -286,3 +286,17 @@ TEST_F(Groups, LoadingChecksEveryValue)
     g2.LoadZeiten({a}, &ohne);
     EXPECT_TRUE(ohne.Gruppe.empty());
 }
+
+TEST_F(Groups, IndicatorsBelongToTheLatestGroupList)
+{
+    for (int m = 1; m <= 20; ++m)
+        pmModule[static_cast<std::size_t>(m)] = 40;
+    auto alt = std::make_unique<TSchaltgruppen>();
+    alt->LoadZeiten({Druckknopf(9, 30, 60)}, nullptr);
+    Load({Druckknopf(9, 30, 60)}); // a new clock builds its groups before the old one is gone
+    alt->Schalten(9, true);
+    alt->DoDruckknopf(1'000'000); // the old list no longer writes the table
+    EXPECT_EQ(DruckknopfLeds.GetLedState(0), kLedBereit);
+    alt.reset();
+    EXPECT_EQ(DruckknopfLeds.Count(), 1u); // nor withdraws the new list's indicators
+}

@@ -1,5 +1,6 @@
 #include "engine/ShiftComputation.h"
 
+#include "engine/PushButtonIndicators.h"
 #include "engine/ShiftBuffers.h"
 #include "lights/RunList.h"
 
@@ -54,10 +55,17 @@ void PassShiftBus()
     ProcessShiftList(RunListeHigh, now);
     if (ShiftEnabled)
         ++ShiftHighCount;
-    if (ShiftEnabled && ShiftHighCount <= ShiftHighCountMax)
-        return; // the fast list keeps changing: the slow list waits (at most ShiftHighCountMax passes)
-    ProcessShiftList(RunListeLow, now);
-    ShiftHighCount = 0;
+    if (!ShiftEnabled || ShiftHighCount > ShiftHighCountMax) {
+        // Unless the fast list keeps changing, the slow list follows (it waits at most
+        // ShiftHighCountMax passes).
+        ProcessShiftList(RunListeLow, now);
+        ShiftHighCount = 0;
+    }
+
+    // The push-button indicators. A changed indicator output must go out even when no light
+    // changed, or the green "ready" output would never show on a quiet layout.
+    if (DruckknopfLeds.Aktualisieren(RunBuffer))
+        ShiftEnabled = true;
 }
 
 int PassEasy()

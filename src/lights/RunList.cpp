@@ -1,8 +1,14 @@
 #include "lights/RunList.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace kv {
+namespace {
+std::atomic<std::uint64_t> gGeneration{0};
+} // namespace
+
+std::uint64_t RunListGeneration() { return gGeneration.load(std::memory_order_acquire); }
 
 RunList RunListeHigh;
 RunList RunListeLow;
@@ -44,6 +50,7 @@ void RunList::AddSlave(TLicht* aLicht)
 void RunList::RemoveSlave(TLicht* aLicht)
 {
     std::lock_guard lock(mutex_);
+    gGeneration.fetch_add(1, std::memory_order_acq_rel);
     std::erase_if(entries_, [aLicht](const Entry& e) { return e.light == aLicht && !e.owned; });
 }
 
@@ -52,6 +59,7 @@ void RunList::Clear()
     std::vector<TLicht*> owned;
     {
         std::lock_guard lock(mutex_);
+        gGeneration.fetch_add(1, std::memory_order_acq_rel);
         for (const Entry& e : entries_)
             if (e.owned)
                 owned.push_back(e.light);

@@ -9,6 +9,7 @@
 
 #include "lights/Light.h"
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -59,6 +60,12 @@ private:
     mutable std::mutex mutex_;
     std::vector<Entry> entries_;
 };
+
+// A number that grows whenever any run list destroys or withdraws lights (Clear, RemoveSlave).
+// Whoever holds light pointers beyond a list lock (a batch of lights queued for switching)
+// notes it under the lock and compares it before using the pointers: unchanged means every
+// light of the batch still exists.
+std::uint64_t RunListGeneration();
 
 extern RunList RunListeHigh; // lights outside the shift bus whose type needs the fast cycle
 extern RunList RunListeLow;  // shift-bus lights, sound points and the slaves of effects

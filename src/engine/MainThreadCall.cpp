@@ -1,0 +1,69 @@
+#include "engine/MainThreadCall.h"
+
+#include <QMetaObject>
+#include <QThread>
+
+namespace kv {
+
+TMainThreadCall::TMainThreadCall(QObject* aContext) : context_(aContext) {}
+
+bool TMainThreadCall::OnContextThread() const
+{
+    return context_ != nullptr && QThread::currentThread() == context_->thread();
+}
+
+void TMainThreadCall::Post(std::function<void()> aFn)
+{
+    QObject* context = context_;
+    if (context == nullptr || !alive_->load())
+        return;
+    QMetaObject::invokeMethod(
+        context,
+        [alive = alive_, fn = std::move(aFn)] {
+            if (alive->load())
+                fn();
+        },
+        Qt::QueuedConnection);
+}
+
+bool TMainThreadCall::Call(std::function<void()> aFn, const std::function<bool()>& aAbbruch)
+{
+    return CallShared(std::move(aFn), std::make_shared<Done>(), aAbbruch);
+}
+
+bool TMainThreadCall::CallShared(std::function<void()> aFn, const std::shared_ptr<Done>& aDone,
+                                 const std::function<bool()>& aAbbruch)
+{
+    if (!alive_->load())
+        return false;
+    if (OnContextThread()) {
+        aFn();
+        return true;
+    }
+    QObject* context = context_;
+    if (context == nullptr)
+        return false;
+    QMetaObject::invokeMethod(
+        context,
+        [alive = alive_, fn = std::move(aFn), aDone] {
+            const bool ran = alive->load();
+            if (ran)
+                fn();
+            {
+                std::lock_guard lock(aDone->mutex);
+                aDone->done = true;
+                aDone->ran = ran;
+            }
+            aDone->cv.notify_all();
+        },
+        Qt::QueuedConnection);
+
+    std::unique_lock lock(aDone->mutex);
+    while (!aDone->cv.wait_for(lock, kSlice, [&] { return aDone->done; })) {
+        if (!alive_->load() || (aAbbruch && aAbbruch()))
+            return false;
+    }
+    return aDone->ran;
+}
+
+} // namespace kv

@@ -3,6 +3,7 @@
 #include "lights/EffectsDimmed.h"
 #include "lights/EffectsEmergency.h"
 #include "lights/EffectsSimple.h"
+#include "lights/TrafficLights.h"
 
 namespace kv {
 
@@ -40,6 +41,11 @@ std::unique_ptr<TLicht> CreateLicht([[maybe_unused]] TLichtSystem aSystem, int a
     case 78: return std::make_unique<TLichtEinsatzRundum>();
     case 81: return std::make_unique<TLichtEinsatzFront2>();
     // Each effect family adds its codes here.
+    // Traffic lights
+    case 36: return std::make_unique<TLichtAmpelSchlaf>();
+    case 37: return std::make_unique<TLichtAmpelKreuzung>();
+    case 43: return std::make_unique<TLichtAmpelEinfach>();
+    case 75: return std::make_unique<TLichtAmpelBaustelle>();
     default: return std::make_unique<TLicht>();
     }
 }

@@ -11,14 +11,14 @@ std::unique_ptr<TLichtSlave> LendNewSlave(TLicht& aOwner)
     return slave;
 }
 
-void WithdrawSlaves(std::initializer_list<TLichtSlave*> aSlaves)
+void WithdrawSlaves(std::span<TLichtSlave* const> aSlaves)
 {
     for (TLichtSlave* s : aSlaves)
         if (s != nullptr)
             RunListeLow.RemoveSlave(s);
 }
 
-void PlaceSlavesAfter(std::initializer_list<TLichtSlave*> aSlaves, std::uint16_t aModul, std::uint16_t aPort,
+void PlaceSlavesAfter(std::span<TLichtSlave* const> aSlaves, std::uint16_t aModul, std::uint16_t aPort,
                       int aVerbrauch)
 {
     // An effect without an address of its own places its slaves nowhere: otherwise they would

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <span>
 
 namespace kv {
 
@@ -17,13 +18,22 @@ namespace kv {
 std::unique_ptr<TLichtSlave> LendNewSlave(TLicht& aOwner);
 
 // Withdraws the slaves from RunListeLow (null entries are skipped).
-void WithdrawSlaves(std::initializer_list<TLichtSlave*> aSlaves);
+void WithdrawSlaves(std::span<TLichtSlave* const> aSlaves);
+inline void WithdrawSlaves(std::initializer_list<TLichtSlave*> aSlaves)
+{
+    WithdrawSlaves(std::span<TLichtSlave* const>(aSlaves.begin(), aSlaves.size()));
+}
 
 // Gives the slaves, in order, the outputs that follow (aModul, aPort): each the next address after
 // the previous one, as type 0 of group 0 with the owner's consumption. An owner without an address
 // (module or port 0) leaves its slaves without one too.
-void PlaceSlavesAfter(std::initializer_list<TLichtSlave*> aSlaves, std::uint16_t aModul, std::uint16_t aPort,
+void PlaceSlavesAfter(std::span<TLichtSlave* const> aSlaves, std::uint16_t aModul, std::uint16_t aPort,
                       int aVerbrauch);
+inline void PlaceSlavesAfter(std::initializer_list<TLichtSlave*> aSlaves, std::uint16_t aModul, std::uint16_t aPort,
+                             int aVerbrauch)
+{
+    PlaceSlavesAfter(std::span<TLichtSlave* const>(aSlaves.begin(), aSlaves.size()), aModul, aPort, aVerbrauch);
+}
 
 // Switches a slave on or off (null is skipped); writes only when the state changes.
 inline void SwitchSlave(TLichtSlave* aSlave, bool aOn)

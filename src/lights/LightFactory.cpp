@@ -1,5 +1,6 @@
 #include "lights/LightFactory.h"
 
+#include "lights/ChaserLights.h"
 #include "lights/EffectsDimmed.h"
 #include "lights/EffectsEmergency.h"
 #include "lights/EffectsSimple.h"
@@ -46,6 +47,25 @@ std::unique_ptr<TLicht> CreateLicht([[maybe_unused]] TLichtSystem aSystem, int a
     case 37: return std::make_unique<TLichtAmpelKreuzung>();
     case 43: return std::make_unique<TLichtAmpelEinfach>();
     case 75: return std::make_unique<TLichtAmpelBaustelle>();
+    // Fairground rides and advertising signs: a program, a group or the random group
+    case 17: case 18: case 19: case 20: case 21: case 22: case 23: case 24: case 25:
+    case 27: case 28: case 29: case 30: case 31: {
+        auto kirmes = std::make_unique<TLichtKirmes>();
+        if (aTyp <= 25)
+            kirmes->SetKirmes(aTyp - 16, 0);
+        else
+            kirmes->SetKirmes(1, aTyp == 31 ? kChaserZufall : aTyp - 26);
+        return kirmes;
+    }
+    case 54: case 55: case 56: case 57: case 58: case 59: case 60: case 61:
+    case 62: case 63: case 64: case 65: case 66: case 67: case 68: case 69: {
+        auto reklame = std::make_unique<TLichtReklame>();
+        if (aTyp <= 61)
+            reklame->SetReklame(aTyp - 53, 0);
+        else
+            reklame->SetReklame(1, aTyp == 69 ? kChaserZufall : aTyp - 61);
+        return reklame;
+    }
     default: return std::make_unique<TLicht>();
     }
 }

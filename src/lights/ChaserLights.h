@@ -65,6 +65,7 @@ public:
     // Number of steps of program aNr (0 for no such program).
     int Schritte(int aNr) const;
 
+    using TLicht::SetConfig;
     void SetConfig(int aTyp, int aGruppe, std::uint16_t aModul, std::uint16_t aPort, int aVerbrauch) override;
     void SetOn() override;
     void SetOff() override;

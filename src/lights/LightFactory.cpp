@@ -4,11 +4,12 @@
 #include "lights/EffectsDimmed.h"
 #include "lights/EffectsEmergency.h"
 #include "lights/EffectsSimple.h"
+#include "lights/SceneLights.h"
 #include "lights/TrafficLights.h"
 
 namespace kv {
 
-std::unique_ptr<TLicht> CreateLicht([[maybe_unused]] TLichtSystem aSystem, int aTyp)
+std::unique_ptr<TLicht> CreateLicht(TLichtSystem aSystem, int aTyp)
 {
     switch (aTyp) {
     case kTypSoundpunkt: {
@@ -47,6 +48,10 @@ std::unique_ptr<TLicht> CreateLicht([[maybe_unused]] TLichtSystem aSystem, int a
     case 37: return std::make_unique<TLichtAmpelKreuzung>();
     case 43: return std::make_unique<TLichtAmpelEinfach>();
     case 75: return std::make_unique<TLichtAmpelBaustelle>();
+    // Scene effects
+    case 38: return std::make_unique<TLichtStellwerk>(aSystem);
+    case 39: return std::make_unique<TLichtFernseher>(aSystem);
+    case 51: return std::make_unique<TLichtZigarre>();
     // Fairground rides and advertising signs: a program, a group or the random group
     case 17: case 18: case 19: case 20: case 21: case 22: case 23: case 24: case 25:
     case 27: case 28: case 29: case 30: case 31: {

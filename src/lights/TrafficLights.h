@@ -94,6 +94,7 @@ public:
 
     std::unique_ptr<TLichtSlave> StrasseGelb, StrasseGruen, FussRot, FussGruen;
 
+    using TLicht::SetConfig;
     void SetConfig(int aTyp, int aGruppe, std::uint16_t aModul, std::uint16_t aPort, int aVerbrauch) override;
     bool GetOn() const override;
     void SetOn() override;
@@ -132,6 +133,7 @@ public:
 
     std::unique_ptr<TLichtSlave> StrasseHRot, StrasseHGelb, StrasseHGruen, FussHRot, FussHGruen;
 
+    using TLicht::SetConfig;
     void SetConfig(int aTyp, int aGruppe, std::uint16_t aModul, std::uint16_t aPort, int aVerbrauch) override;
     void Calculator() override;
 
@@ -150,6 +152,7 @@ public:
 
     std::unique_ptr<TLichtSlave> Strasse1Gelb, Strasse1Gruen, Strasse2Rot, Strasse2Gelb, Strasse2Gruen;
 
+    using TLicht::SetConfig;
     void SetConfig(int aTyp, int aGruppe, std::uint16_t aModul, std::uint16_t aPort, int aVerbrauch) override;
     bool GetOn() const override { return stLight && !stExit; }
     void SetOn() override { SwitchOnFromFlashing(0); }

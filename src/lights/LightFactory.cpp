@@ -1,6 +1,7 @@
 #include "lights/LightFactory.h"
 
 #include "lights/ChaserLights.h"
+#include "lights/DevoOnlyLights.h"
 #include "lights/EffectsDimmed.h"
 #include "lights/EffectsEmergency.h"
 #include "lights/EffectsSimple.h"
@@ -43,6 +44,7 @@ std::unique_ptr<TLicht> CreateLicht(TLichtSystem aSystem, int aTyp)
     case 78: return std::make_unique<TLichtEinsatzRundum>();
     case 81: return std::make_unique<TLichtEinsatzFront2>();
     // Each effect family adds its codes here.
+    // ---- Effects II: traffic lights, scenes, Devo-only effects, fairground and signs ----
     // Traffic lights
     case 36: return std::make_unique<TLichtAmpelSchlaf>();
     case 37: return std::make_unique<TLichtAmpelKreuzung>();
@@ -52,6 +54,11 @@ std::unique_ptr<TLicht> CreateLicht(TLichtSystem aSystem, int aTyp)
     case 38: return std::make_unique<TLichtStellwerk>(aSystem);
     case 39: return std::make_unique<TLichtFernseher>(aSystem);
     case 51: return std::make_unique<TLichtZigarre>();
+    // Devo-only effects
+    case 72: return std::make_unique<TLichtSolarium>();
+    case 73: return std::make_unique<TLichtErotik>();
+    case 79: return std::make_unique<TLichtStrasseNeon>();
+    case 80: return std::make_unique<TLichtStrasseGas>();
     // Fairground rides and advertising signs: a program, a group or the random group
     case 17: case 18: case 19: case 20: case 21: case 22: case 23: case 24: case 25:
     case 27: case 28: case 29: case 30: case 31: {
@@ -71,6 +78,7 @@ std::unique_ptr<TLicht> CreateLicht(TLichtSystem aSystem, int aTyp)
             reklame->SetReklame(1, aTyp == 69 ? kChaserZufall : aTyp - 61);
         return reklame;
     }
+    // ---- end of effects II ----
     default: return std::make_unique<TLicht>();
     }
 }

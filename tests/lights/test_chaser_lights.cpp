@@ -1,7 +1,9 @@
 #include "lights/ChaserLights.h"
 #include "lights/LightFactory.h"
+#include "engine/ShiftComputation.h"
 #include "lights/RunList.h"
 #include "platform/Random.h"
+#include "storage/ProgramSettings.h"
 #include "support/OutputPattern.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include <cmath>
 #include <map>
 #include <numeric>
+#include <thread>
 
 using namespace kv;
 using namespace kv::test;
@@ -368,4 +371,56 @@ TEST(ChaserLight, SlavesFollowTheLightsAddressAndLeaveTheRunListWithIt)
     }
     for (TLicht* s : slaves)
         EXPECT_FALSE(RunListeLow.Contains(s));
+}
+
+TEST(ChaserLight, ProgramChangesOnTheMainThreadWhileAnOutputThreadStepsStaySafe)
+{
+    // A stress run for the sanitizers: the output thread steps every light as fast as it can
+    // while this thread switches programs, groups and states without any lock.
+    for (int m = 1; m <= 4; ++m)
+        pmModule[static_cast<std::size_t>(m)] = 40;
+    std::vector<TLichtChaser*> lights;
+    for (int i = 0; i < 12; ++i) {
+        const int typ = (i % 2 == 0) ? 17 + i % 15 : 54 + i % 16;
+        auto l = CreateLicht(lsVIZ, typ);
+        l->System = lsVIZ;
+        l->SetAktiv(true);
+        l->SetConfig(typ, 3, static_cast<std::uint16_t>(1 + i / 4), static_cast<std::uint16_t>(1 + (i % 4) * 9), 20);
+        l->SetOn();
+        lights.push_back(static_cast<TLichtChaser*>(RunListeLow.Add(std::move(l))));
+    }
+    std::atomic<bool> stop{false};
+    std::atomic<long> passes{0};
+    std::thread output([&] {
+        while (!stop.load()) {
+            ZeitgeberCalculateShiftBuffer(lsVIZ);
+            passes.fetch_add(1);
+        }
+    });
+    RandomSeed(2024);
+    for (int i = 0; i < 1500; ++i) {
+        // Interleave with the passes, so the lights advance through their steps between changes.
+        const long seen = passes.load();
+        while (passes.load() == seen)
+            std::this_thread::yield();
+        TLichtChaser& l = *lights[static_cast<std::size_t>(Random(static_cast<int>(lights.size())))];
+        l.Pause = 0; // due at once, so the pass steps it now
+        switch (Random(5)) {
+        case 0: l.SetOn(); break;
+        case 1: l.SetOff(); break;
+        case 2:
+            if (dynamic_cast<TLichtKirmes*>(&l))
+                l.SetKirmes(1 + Random(9), Random(2) ? 0 : (Random(2) ? kChaserZufall : 1 + Random(4)));
+            else
+                l.SetReklame(1 + Random(8), Random(2) ? 0 : (Random(2) ? kChaserZufall : 1 + Random(7)));
+            break;
+        default: l.SetOn(); break;
+        }
+    }
+    stop = true;
+    output.join();
+    ClearRunLists();
+    for (auto& v : pmModule)
+        v = 0;
+    SUCCEED() << passes.load() << " passes";
 }

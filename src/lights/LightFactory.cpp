@@ -54,6 +54,8 @@ std::unique_ptr<TLicht> CreateLicht(TLichtSystem aSystem, int aTyp)
     case 38: return std::make_unique<TLichtStellwerk>(aSystem);
     case 39: return std::make_unique<TLichtFernseher>(aSystem);
     case 51: return std::make_unique<TLichtZigarre>();
+    case 52: return std::make_unique<TLichtZimmer>();
+    case 53: return std::make_unique<TLichtFlur>();
     // Devo-only effects
     case 72: return std::make_unique<TLichtSolarium>();
     case 73: return std::make_unique<TLichtErotik>();

@@ -363,6 +363,92 @@ void TLichtStellwerk::CalculatorRGB()
     MusterWechsel(tick);
 }
 
+// ---- Room and hall ------------------------------------------------------------------------------
+
+namespace {
+constexpr TLichtZimmer::Zeiten kZimmerZeiten{10, 10, 20, 10, 10, 5};
+constexpr TLichtZimmer::Zeiten kFlurZeiten{20, 20, 8, 5, 30, 10};
+} // namespace
+
+const TLichtZimmer::Zeiten& TLichtZimmer::RaumZeiten() const { return kZimmerZeiten; }
+const TLichtZimmer::Zeiten& TLichtFlur::RaumZeiten() const { return kFlurZeiten; }
+
+Tick TLichtZimmer::Sekunden(int aBase, int aRange) const
+{
+    const int s = SetGeschwindigkeit(aBase + Random(aRange));
+    return s > 0 ? 1000 * static_cast<Tick>(s) : 0;
+}
+
+void TLichtZimmer::SetOn()
+{
+    const Zeiten& z = RaumZeiten();
+    Pause = GetTickCount() + Sekunden(z.startBase, z.startRange);
+    stLight = true;
+    stInit = true; // dark, waiting
+    stExit = false;
+    Paint();
+}
+
+void TLichtZimmer::SetOff()
+{
+    if (!stLight || stInit) {
+        // Dark (or off): nothing to keep lit, so off at once. Entering the off delay here would
+        // light the room for the whole delay.
+        Pause = 0;
+        stLight = false;
+        stInit = false;
+        stExit = false;
+        if (System == lsEasy)
+            RGB = RGB0;
+        Paint();
+        return;
+    }
+    Pause = GetTickCount() + 5000 + 1000 * static_cast<Tick>(Random(5));
+    stInit = false;
+    stExit = true;
+    Paint();
+}
+
+TLichtZimmer::Schritt TLichtZimmer::Weiter(Tick aTick)
+{
+    const Tick pause = Pause;
+    if (pause == 0 || !(pause < aTick))
+        return Schritt::Keiner;
+    const Zeiten& z = RaumZeiten();
+    if (stInit) { // lighting up
+        Pause = aTick + Sekunden(z.hellBase, z.hellRange);
+        stInit = false;
+        RequestRepaint(this);
+        return Schritt::Hell;
+    }
+    if (stExit) { // going out for good
+        Pause = aTick + Sekunden(z.dunkelBase, z.dunkelRange);
+        stExit = false;
+        stLight = false;
+        RequestRepaint(this);
+        return Schritt::Aus;
+    }
+    Pause = aTick + Sekunden(z.dunkelBase, z.dunkelRange); // going dark for a while
+    stExit = false;
+    stInit = true;
+    RequestRepaint(this);
+    return Schritt::Dunkel;
+}
+
+void TLichtZimmer::Calculator() { Weiter(GlobalShifterTick); }
+
+void TLichtZimmer::CalculatorRGB()
+{
+    if (DarkWhileOff(*this))
+        return;
+    switch (Weiter(GlobalShifterTick)) {
+    case Schritt::Hell: SetHSVHelligkeit(); break;
+    case Schritt::Aus:
+    case Schritt::Dunkel: RGB = RGB0; break;
+    case Schritt::Keiner: break;
+    }
+}
+
 // ---- Cigar --------------------------------------------------------------------------------------
 
 void TLichtZigarre::SetOn()

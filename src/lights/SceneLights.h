@@ -1,12 +1,14 @@
 #pragma once
 // Scene effects inside buildings: the flickering colours of a television, the lamps of a signal
-// box panel and the glow of a cigar.
+// box panel, a room and a hall that are lit now and then while the house is lit, and the glow
+// of a cigar.
 //
 // The television and the signal box drive three outputs on the shift bus (their own output is
 // the red one, two slaves the others) and one RGB point on the Devo interface. They run one of
 // seven patterns and switch to another pattern at random times.
 
 #include "lights/EffectSlaves.h"
+#include "lights/EffectsSimple.h"
 #include "lights/Light.h"
 
 #include <memory>
@@ -74,6 +76,42 @@ public:
 private:
     void ShowRGY(bool aRot, bool aGelb, bool aGruen) { Show(aRot, aGruen, aGelb); }
     void MusterWechsel(Tick aTick);
+};
+
+// Type 52: while the house is lit, the room is lit and dark by turns (20..29 s lit, 10..14 s
+// dark, scaled by the speed). Lit means stInit clear; dark (waiting) stInit set; stExit marks
+// the delayed switch-off, during which the room keeps its state for 5..9 s. GetOn and
+// SetOffImmediate are the house light's.
+class TLichtZimmer : public TLichtHaus {
+public:
+    // The room's own end of the current lit or dark time, beside the house light's Pause.
+    Relaxed<Tick> Pause{0};
+
+    void SetOn() override;
+    void SetOff() override;
+    void Calculator() override;
+    void CalculatorRGB() override;
+
+    // The times of one kind of room, in seconds: base + Random(range), scaled by the speed.
+    struct Zeiten {
+        int startBase, startRange; // dark after SetOn
+        int hellBase, hellRange;   // lit
+        int dunkelBase, dunkelRange; // dark, also after going out
+    };
+
+protected:
+    virtual const Zeiten& RaumZeiten() const;
+
+private:
+    enum class Schritt { Keiner, Hell, Aus, Dunkel };
+    Tick Sekunden(int aBase, int aRange) const;
+    Schritt Weiter(Tick aTick);
+};
+
+// Type 53: a hall or stairway, lit briefly now and then: dark 30..39 s, lit 8..12 s.
+class TLichtFlur : public TLichtZimmer {
+protected:
+    const Zeiten& RaumZeiten() const override;
 };
 
 // Type 51: a glow that brightens for a puff now and then.

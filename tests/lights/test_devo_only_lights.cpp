@@ -158,8 +158,9 @@ TEST(StreetNeon, ThreeLampsStartIndependently)
             EXPECT_TRUE(v[k] == 0 || v[k] == 255) << "lamp " << k << " at " << t;
             if (v[k] != w[k])
                 lastChange[k] = t;
-            if (t >= burnsFrom[k])
+            if (t >= burnsFrom[k]) {
                 EXPECT_EQ(v[k], 255) << "lamp " << k << " burns from its start time, at " << t;
+            }
         }
         mixed |= n.stInitKanal[kKanalB] == false && n.stInitKanal[kKanalR] && n.stInitKanal[kKanalG] && v[2] == 255;
         EXPECT_EQ(n.stInit.Load(), t < 2901) << t;

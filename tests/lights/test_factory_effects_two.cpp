@@ -32,7 +32,8 @@ TEST(FactoryEffectsTwo, EachCodeMakesItsClass)
     const Case cases[] = {
         {36, Is<TLichtAmpelSchlaf>},   {37, Is<TLichtAmpelKreuzung>}, {43, Is<TLichtAmpelEinfach>},
         {75, Is<TLichtAmpelBaustelle>}, {38, Is<TLichtStellwerk>},    {39, Is<TLichtFernseher>},
-        {51, Is<TLichtZigarre>},        {72, Is<TLichtSolarium>},     {73, Is<TLichtErotik>},
+        {51, Is<TLichtZigarre>},        {52, Is<TLichtZimmer>},       {53, Is<TLichtFlur>},
+        {72, Is<TLichtSolarium>},     {73, Is<TLichtErotik>},
         {79, Is<TLichtStrasseNeon>},    {80, Is<TLichtStrasseGas>},
     };
     for (const Case& c : cases) {

@@ -355,6 +355,105 @@ TEST(SceneLight, SwitchedOffTheyAreDarkOnEverySystem)
     }
 }
 
+// ---- Room and hall ------------------------------------------------------------------------------
+
+TEST(RoomAndHall, AlternateLitAndDarkWithTheirScaledTimes)
+{
+    struct Case {
+        const char* name;
+        int typ;
+        TEffektSpeed speed;
+        std::initializer_list<int> draws; // start, lit, dark
+        std::vector<Edge> edges;
+        Tick duration;
+    };
+    const Case cases[] = {
+        {"room", 52, spNormal, {3, 5, 2}, {{0, false}, {13001, true}, {38002, false}, {50003, true}}, 60000},
+        {"hall", 53, spNormal, {3, 2, 4}, {{0, false}, {23001, true}, {33002, false}, {67003, true}}, 70000},
+        // 13 s x 1.8 = 23.4 -> 23, 25 x 1.8 = 45, 12 x 1.8 = 21.6 -> 22
+        {"slow room", 52, spSehrLangsam, {3, 5, 2}, {{0, false}, {23001, true}, {68002, false}, {90003, true}}, 95000},
+        // 23 s x 0.7 = 16.1 -> 16, 10 x 0.7 = 7, 34 x 0.7 = 23.8 -> 24
+        {"fast hall", 53, spSchnell, {3, 2, 4}, {{0, false}, {16001, true}, {23002, false}, {47003, true}}, 50000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PassHarness h;
+        auto l = CreateLicht(lsVIZ, c.typ);
+        l->SetOption(c.speed, 0, 0, false);
+        ScriptedRandom r(c.draws);
+        l->SetOn();
+        EXPECT_TRUE(l->GetOn());
+        EXPECT_EQ(h.Run(*l, c.duration), c.edges);
+        EXPECT_TRUE(l->GetOn()) << "the house is still lit";
+    }
+}
+
+TEST(RoomAndHall, SwitchedOffWhileLitKeepsItsStateFiveToNineSeconds)
+{
+    for (int typ : {52, 53}) {
+        SCOPED_TRACE(typ);
+        PassHarness h;
+        auto l = CreateLicht(lsVIZ, typ);
+        ScriptedRandom r({0, 0, 2}); // lit after 10 or 20 s; the off delay 7 s
+        l->SetOn();
+        const Tick litAt = typ == 52 ? 10001 : 20001;
+        (void)h.Run(*l, litAt + 1000);
+        ASSERT_TRUE(h.Step(*l));
+        l->SetOff();
+        EXPECT_FALSE(l->GetOn()) << "counts as off during the delay";
+        const Tick offAt = h.Elapsed();
+        EXPECT_EQ(h.Run(*l, 60000), (std::vector<Edge>{{offAt, true}, {offAt + 7001, false}}))
+            << "stays lit for the delay, then dark for good although the calculator goes on";
+        EXPECT_FALSE(l->stLight);
+    }
+}
+
+TEST(RoomAndHall, SwitchedOffWhileDarkGoesStraightToOff)
+{
+    for (int typ : {52, 53}) {
+        SCOPED_TRACE(typ);
+        PassHarness h;
+        auto l = CreateLicht(lsVIZ, typ);
+        l->SetOn();
+        (void)h.Run(*l, 5000); // still waiting, dark
+        l->SetOff();
+        EXPECT_FALSE(l->stLight || l->stInit || l->stExit);
+        EXPECT_EQ(h.Run(*l, 120000), (std::vector<Edge>{{5000, false}})) << "never lights up";
+    }
+}
+
+TEST(RoomAndHall, ImmediateOffDarkensAtOnce)
+{
+    PassHarness h;
+    auto l = CreateLicht(lsVIZ, 52);
+    ScriptedRandom r({0, 0});
+    l->SetOn();
+    (void)h.Run(*l, 12000);
+    ASSERT_TRUE(h.Step(*l));
+    l->SetOffImmediate();
+    EXPECT_FALSE(l->GetOn());
+    EXPECT_EQ(h.Run(*l, 60000), (std::vector<Edge>{{12000, false}}));
+}
+
+TEST(RoomAndHall, DevoRoomShowsItsColourWhenLit)
+{
+    PassHarness h;
+    auto l = CreateLicht(lsEasy, 52);
+    l->System = lsEasy;
+    l->SetConfig(52, 3, std::uint16_t{4}, 20, 50, 0, 100); // red at half brightness
+    ScriptedRandom r({0, 0, 0});
+    l->SetOn();
+    const TRGB red{128, 0, 0}; // 127.5 -> 128
+    EXPECT_EQ(h.RunRGB(*l, 45000), (std::vector<ColorEdge>{{0, RGB0}, {10001, red}, {30002, RGB0}, {40003, red}}));
+    l->SetOff(); // lit: the off delay
+    EXPECT_EQ(h.StepRGB(*l), red);
+    r.Push(0);
+    l->SetOff(); // re-armed: 5 s
+    h.Advance(5001);
+    EXPECT_EQ(h.StepRGB(*l), RGB0);
+    EXPECT_FALSE(l->GetOn());
+}
+
 // ---- Cigar --------------------------------------------------------------------------------------
 
 TEST(Cigar, PuffsAndRestsWithScaledTimes)

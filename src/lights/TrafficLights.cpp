@@ -179,6 +179,7 @@ void TLichtAmpelSchlaf::SetOffImmediate()
     stExit = true;
     Phase = kAmpelDunkel;
     Pause = 0;
+    Paint();
 }
 
 void TLichtAmpelSchlaf::RoadStep(int aPhase, Tick aTick)

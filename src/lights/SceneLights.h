@@ -1,0 +1,130 @@
+#pragma once
+// Scene effects inside buildings: the flickering colours of a television, the lamps of a signal
+// box panel, a room and a hall that are lit now and then while the house is lit, and the glow
+// of a cigar.
+//
+// The television and the signal box drive three outputs on the shift bus (their own output is
+// the red one, two slaves the others) and one RGB point on the Devo interface. They run one of
+// seven patterns and switch to another pattern at random times.
+
+#include "lights/EffectSlaves.h"
+#include "lights/EffectsSimple.h"
+#include "lights/Light.h"
+
+#include <memory>
+
+namespace kv {
+
+// The shared part of the television and the signal box: the red own output and, on the shift
+// bus only, two slaves on the following ports.
+class TLichtDreiFarben : public TLicht {
+public:
+    ~TLichtDreiFarben() override;
+
+    Relaxed<int> Phase{0};  // the current pattern 0..6
+    Relaxed<Tick> Pause{0}; // end of the current step
+    Relaxed<Tick> Next{0};  // time of the next pattern change
+    Relaxed<bool> RotOn{false};
+
+    using TLicht::SetConfig;
+    void SetConfig(int aTyp, int aGruppe, std::uint16_t aModul, std::uint16_t aPort, int aVerbrauch) override;
+    void SetOff() override;
+    bool Shifter() override { return RotOn; }
+    TRGB ShifterRGB() override { return RGB.Get(); }
+
+protected:
+    explicit TLichtDreiFarben(TLichtSystem aSystem);
+
+    // The second and third outputs (null outside the shift bus).
+    std::unique_ptr<TLichtSlave> zweiter_, dritter_;
+
+    bool Running() const { return stLight || stInit || stExit; }
+    void Show(bool aRot, bool aZweiter, bool aDritter);
+    // Draws a pattern other than the current one.
+    static int AnderesMuster(int aAktuell);
+};
+
+// Type 39: the television. Red is the own output, green and blue the slaves.
+class TLichtFernseher : public TLichtDreiFarben {
+public:
+    explicit TLichtFernseher(TLichtSystem aSystem);
+
+    TLichtSlave* Gruen() const { return zweiter_.get(); }
+    TLichtSlave* Blau() const { return dritter_.get(); }
+
+    void SetOn() override;
+    void Calculator() override;
+    void CalculatorRGB() override;
+
+private:
+    // One of red+blue, red+green, green+blue.
+    void ShowPaar();
+    void MusterWechsel(Tick aTick);
+};
+
+// Type 38: the signal box panel. Red is the own output, green and yellow the slaves.
+class TLichtStellwerk : public TLichtDreiFarben {
+public:
+    explicit TLichtStellwerk(TLichtSystem aSystem);
+
+    TLichtSlave* Gruen() const { return zweiter_.get(); }
+    TLichtSlave* Gelb() const { return dritter_.get(); }
+
+    void Calculator() override;
+    void CalculatorRGB() override;
+
+private:
+    void ShowRGY(bool aRot, bool aGelb, bool aGruen) { Show(aRot, aGruen, aGelb); }
+    void MusterWechsel(Tick aTick);
+};
+
+// Type 52: while the house is lit, the room is lit and dark by turns (20..29 s lit, 10..14 s
+// dark, scaled by the speed). Lit means stInit clear; dark (waiting) stInit set; stExit marks
+// the delayed switch-off, during which the room keeps its state for 5..9 s. GetOn and
+// SetOffImmediate are the house light's.
+class TLichtZimmer : public TLichtHaus {
+public:
+    // The room's own end of the current lit or dark time, beside the house light's Pause.
+    Relaxed<Tick> Pause{0};
+
+    void SetOn() override;
+    void SetOff() override;
+    void Calculator() override;
+    void CalculatorRGB() override;
+
+    // The times of one kind of room, in seconds: base + Random(range), scaled by the speed.
+    struct Zeiten {
+        int startBase, startRange; // dark after SetOn
+        int hellBase, hellRange;   // lit
+        int dunkelBase, dunkelRange; // dark, also after going out
+    };
+
+protected:
+    virtual const Zeiten& RaumZeiten() const;
+
+private:
+    enum class Schritt { Keiner, Hell, Aus, Dunkel };
+    Tick Sekunden(int aBase, int aRange) const;
+    Schritt Weiter(Tick aTick);
+};
+
+// Type 53: a hall or stairway, lit briefly now and then: dark 30..39 s, lit 8..12 s.
+class TLichtFlur : public TLichtZimmer {
+protected:
+    const Zeiten& RaumZeiten() const override;
+};
+
+// Type 51: a glow that brightens for a puff now and then.
+class TLichtZigarre : public TLicht {
+public:
+    Relaxed<int> Phase{0}; // 0 start, 1 resting, 2 puffing
+    Relaxed<Tick> Pause{0};
+    Relaxed<bool> BlinkOn{false};
+
+    void SetOn() override;
+    void SetOff() override;
+    void Calculator() override;
+    bool Shifter() override;
+};
+
+} // namespace kv

@@ -1,0 +1,11 @@
+#pragma once
+// The mode of an output thread: normal output, the wiring test, or an empty run that only
+// switches every output off once.
+
+#include <cstdint>
+
+namespace kv {
+
+enum TShiftMode : std::uint8_t { smStandard = 0, smTest = 1, smLeer = 2 };
+
+} // namespace kv

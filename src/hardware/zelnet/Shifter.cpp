@@ -38,6 +38,7 @@ void TShifter::Start(TShiftMode aMode)
     Dauerlicht_ = false;
     DauerlichtNr_ = 0;
     forceSend_ = false;
+    passes_ = 0;
     thread_.Start([this](OwnedThread& self) { Execute(self); }, ThreadPriority::TimeCritical, "kv-shifter");
 }
 
@@ -84,11 +85,9 @@ void TShifter::Execute(OwnedThread& self)
     }
 
     RunBuffer.fill(false);
-    bool endFrame = true;
     switch (ShiftMode_.Load()) {
     case smStandard:
         RunStandard(self);
-        endFrame = socket_.Exists();
         break;
     case smTest:
         RunTest(self);
@@ -96,7 +95,8 @@ void TShifter::Execute(OwnedThread& self)
     case smLeer:
         break;
     }
-    if (endFrame && socket_.Exists() && socket_.HasRemoteHost()) {
+    // All outputs off on the way out (not when there is no controller socket to send on).
+    if (socket_.Exists() && socket_.HasRemoteHost()) {
         const std::uint8_t clear = cmdLANClear;
         SendUnderGate(&clear, 1);
     }
@@ -113,6 +113,7 @@ void TShifter::RunStandard(OwnedThread& self)
         // Compute, then send at once what the pass changed, then rest a millisecond: a change
         // reaches the wire within about one pass after the light switched.
         ZeitgeberCalculateShiftBuffer(lsVIZ);
+        ++passes_;
         if (self.StopRequested())
             return;
         const bool forced = forceSend_.exchange(false);

@@ -55,8 +55,9 @@ public:
     // Pauses of the wiring test; set before CreateTest.
     TWiringTestTiming TestTiming;
 
-    // Datagrams sent so far (patterns and end frames).
+    // Datagrams sent so far (patterns and end frames), and computation passes done.
     std::uint64_t FramesSent() const { return framesSent_; }
+    std::uint64_t Passes() const { return passes_; }
     // Processor time the thread has used (while it runs, and its total after it ended).
     std::chrono::nanoseconds ThreadCpuTime() const;
 
@@ -81,6 +82,7 @@ private:
     Relaxed<std::uint32_t> DauerlichtNr_{0};
     std::atomic<bool> forceSend_{false};
     Relaxed<std::uint64_t> framesSent_{0};
+    Relaxed<std::uint64_t> passes_{0};
     std::array<std::uint8_t, kUDPSendBufferSize> UDPSendBuffer{};
 
     std::atomic<bool> cpuClockValid_{false};

@@ -1,5 +1,6 @@
 #include "sim/zelnet/ZelnetControllerSim.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>

@@ -2,6 +2,7 @@
 
 #include "network/IPv4Text.h"
 #include "network/NetworkSettings.h"
+#include "storage/ProgramSettings.h"
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
@@ -147,5 +148,9 @@ bool IsWinsockEnabled()
     ::close(fd);
     return true;
 }
+
+bool ValidIPInput(std::string_view aIP) { return ValidIPInput(aIP, MyIP.Get()); }
+bool ValidIPClass(std::string_view aIP) { return ValidIPClass(aIP, MyIP.Get()); }
+std::string GetNetworkIP() { return GetNetworkIP(MyIP.Get()); }
 
 } // namespace kv

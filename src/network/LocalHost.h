@@ -27,4 +27,9 @@ bool IsNetworkConnected();
 // Datagram sockets can be created.
 bool IsWinsockEnabled();
 
+// The checks of IPv4Text.h against this PC's own address MyIP.
+bool ValidIPInput(std::string_view aIP);
+bool ValidIPClass(std::string_view aIP);
+std::string GetNetworkIP();
+
 } // namespace kv

@@ -91,4 +91,28 @@ void TZelnetLink::SetState(bool aOk)
     emit StateChanged(aOk);
 }
 
+TZelnetStartChoice ZelnetChooseAtStart(const std::function<void()>& aSaveSettings, bool aEnglish,
+                                       const TControllerChooser& aChoose, const TZelnetNetwork& aNet)
+{
+    if (!pmHardware.ZelnetAktiv || !aNet.Connected() || aNet.OwnIP() == "127.0.0.1")
+        return TZelnetStartChoice::Skipped;
+    if (const std::string configured = pmHardware.Zelnet.IP.Get(); !configured.empty()) {
+        pmIPAddr = configured;
+        pmIPPort = pmHardware.Zelnet.Port.Load();
+        return TZelnetStartChoice::Configured;
+    }
+    std::string ip, mask;
+    TMacAddress mac{};
+    int port = 0;
+    if (qbSelectController(ip, mask, mac, aEnglish, iptKorvell, port, aChoose, aNet) < 1 || ip.empty())
+        return TZelnetStartChoice::NoneFound; // also when the user closed the choice without picking one
+    pmIPAddr = ip;
+    pmIPPort = port;
+    pmHardwareTyp = 2;
+    pmRaumTyp = 0;
+    if (aSaveSettings)
+        aSaveSettings();
+    return TZelnetStartChoice::Discovered;
+}
+
 } // namespace kv

@@ -10,10 +10,27 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
 namespace kv {
+
+// What the start-up choice of the controller did.
+enum class TZelnetStartChoice {
+    Skipped,    // controller disabled, no network, or this PC only has 127.0.0.1
+    Configured, // the configured controller address became the active one
+    Discovered, // a controller found on the network became the active one (settings saved)
+    NoneFound,  // nothing found or nothing chosen: the active address is unchanged
+};
+
+// At program start (main thread): when the controller is enabled and the PC is on a network,
+// the configured controller (pmHardware.Zelnet) becomes pmIPAddr/pmIPPort; without one the
+// network is searched for light controllers (type 1) and the chosen one is taken, with
+// pmHardwareTyp 2 and pmRaumTyp 0, and the settings are saved through aSaveSettings.
+TZelnetStartChoice ZelnetChooseAtStart(const std::function<void()>& aSaveSettings, bool aEnglish,
+                                       const TControllerChooser& aChoose = {},
+                                       const TZelnetNetwork& aNet = ZelnetNetwork());
 
 class TZelnetLink : public QObject {
     Q_OBJECT

@@ -190,3 +190,40 @@ TEST_F(ZelnetLinkTest, RunningNeedsAnAnswer)
     net.LocalIP = [] { return std::string("127.0.0.1"); }; // no network of its own
     EXPECT_FALSE(link.ZelnetRunning());
 }
+
+TEST_F(ZelnetLinkTest, StartChoiceTakesTheConfiguredOrTheDiscoveredController)
+{
+    int saves = 0;
+    const auto save = [&] { ++saves; };
+    const TControllerChooser never = [](const std::vector<TController>&, bool) -> std::optional<std::size_t> {
+        ADD_FAILURE() << "one controller is taken without asking";
+        return std::nullopt;
+    };
+    pmIPAddr = std::string();
+    pmHardware.Zelnet.IP = std::string("127.0.0.7");
+    pmHardware.Zelnet.Port = 4000;
+    EXPECT_EQ(ZelnetChooseAtStart(save, false, never, net), TZelnetStartChoice::Configured);
+    EXPECT_EQ(pmIPAddr.Get(), "127.0.0.7");
+    EXPECT_EQ(pmIPPort, 4000);
+    EXPECT_EQ(saves, 0);
+
+    pmHardware.Zelnet.IP = std::string();
+    pmHardwareTyp = 5;
+    pmRaumTyp = 3;
+    EXPECT_EQ(ZelnetChooseAtStart(save, false, never, net), TZelnetStartChoice::Discovered);
+    EXPECT_EQ(pmIPAddr.Get(), "127.0.0.2");
+    EXPECT_EQ(pmIPPort, port);
+    EXPECT_EQ(pmHardwareTyp, 2);
+    EXPECT_EQ(pmRaumTyp, 0);
+    EXPECT_EQ(saves, 1);
+
+    pmHardware.ZelnetAktiv = false;
+    EXPECT_EQ(ZelnetChooseAtStart(save, false, never, net), TZelnetStartChoice::Skipped);
+    pmHardware.ZelnetAktiv = true;
+    net.LocalIP = [] { return std::string("127.0.0.1"); };
+    EXPECT_EQ(ZelnetChooseAtStart(save, false, never, net), TZelnetStartChoice::Skipped);
+    EXPECT_EQ(saves, 1);
+    pmIPPort = 11081;
+    pmHardwareTyp = 2;
+    pmHardware.Zelnet.Port = 0;
+}

@@ -2,8 +2,9 @@
 // simulated controller.
 //   BM_SwitchToWire: time from a light's SetOn on the main thread to the arrival, at the
 //     controller, of the datagram that carries its bit. Goal: median 2 ms, 99th percentile 5 ms.
-//   BM_ShiftThreadCpu: the output thread's share of one core while the full layout runs,
-//     quiet (nothing switches) and busy (40 lights switch every 5 ms). Goal: under 5 %.
+//   BM_ShiftThreadCpu: the output thread's share of one core while the full layout runs with
+//     its effects, alone (mode:0) and with 40 lights switched every 5 ms on the main thread
+//     (mode:1). Goal: under 5 %. For comparison mode:2 computes the same layout without sending.
 
 #include "BenchLayout.h"
 #include "hardware/zelnet/ControllerSocket.h"
@@ -101,7 +102,9 @@ double Percentile(std::vector<double> v, double p)
 void BM_SwitchToWire(benchmark::State& state)
 {
     Rig rig;
-    TLicht* lamp = rig.viz.front(); // module 1, output 1: a plain lamp
+    // A plain lamp (type 0): its output follows SetOn at the next pass, so what is measured is
+    // the path to the wire, not an effect's own start-up.
+    TLicht* lamp = *std::find_if(rig.viz.begin(), rig.viz.end(), [](TLicht* l) { return l->Typ == 0; });
     const std::uint32_t pos = lamp->ShiftPos;
     lamp->SetOff();
 
@@ -158,8 +161,10 @@ void BM_SwitchToWire(benchmark::State& state)
 
 void BM_ShiftThreadCpu(benchmark::State& state)
 {
-    const bool busy = state.range(0) != 0;
+    const bool switching = state.range(0) == 1;
     Rig rig;
+    if (state.range(0) == 2) // for comparison: compute only, send nothing
+        rig.socket.SetRemote("", 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(200)); // settle after the first frame
     double share = 0;
     std::uint64_t frames = 0, passes = 0;
@@ -170,7 +175,7 @@ void BM_ShiftThreadCpu(benchmark::State& state)
         const std::uint64_t passes0 = rig.shifter.Passes();
         std::size_t next = 0;
         while (Clock::now() - wall0 < std::chrono::seconds(2)) {
-            if (busy) // 40 lights switch every 5 ms, on the main thread
+            if (switching) // 40 lights switch every 5 ms, on the main thread
                 for (int i = 0; i < 40; ++i, next = (next + 7) % rig.viz.size()) {
                     TLicht* l = rig.viz[next];
                     l->GetOn() ? l->SetOff() : l->SetOn();
@@ -187,13 +192,13 @@ void BM_ShiftThreadCpu(benchmark::State& state)
     state.counters["cpu_share_pct"] = share;
     state.counters["frames_per_s"] = static_cast<double>(frames) / 2.0;
     state.counters["passes_per_s"] = static_cast<double>(passes) / 2.0;
-    state.counters["lights"] = static_cast<double>(rig.viz.size());
+    state.counters["outputs"] = static_cast<double>(ShiftBusOutputs());
 }
 
 } // namespace
 
 BENCHMARK(BM_SwitchToWire)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1000);
-BENCHMARK(BM_ShiftThreadCpu)->Arg(0)->Arg(1)->ArgName("busy")->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_ShiftThreadCpu)->Arg(0)->Arg(1)->Arg(2)->ArgName("mode")->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {

@@ -12,7 +12,7 @@
 
 #include "hardware/zelnet/ControllerSocket.h"
 #include "hardware/zelnet/ShiftFrame.h"
-#include "hardware/zelnet/ShiftMode.h"
+#include "hardware/usb/ShiftMode.h" // the mode every output thread shares
 #include "platform/OwnedThread.h"
 #include "platform/Relaxed.h"
 #include "platform/SinglePassGate.h"

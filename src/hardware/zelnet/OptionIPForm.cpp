@@ -1,0 +1,180 @@
+#include "hardware/zelnet/OptionIPForm.h"
+
+#include "hardware/zelnet/UDPClient.h"
+#include "hardware/zelnet/ZelnetMessages.h"
+#include "hardware/zelnet/ZelnetSettings.h"
+#include "network/NetAdapters.h"
+#include "storage/ProgramSettings.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kv {
+
+const QString TOptionIPForm::kLesenOk = QStringLiteral("Lesen OK");
+const QString TOptionIPForm::kKeineAntwort = QStringLiteral("Keine Antwort");
+const QString TOptionIPForm::kNeueAdresseErreichbar = QStringLiteral("Neue Adresse erreichbar");
+const QString TOptionIPForm::kNetzwerkfehler = QStringLiteral("Netzwerkfehler");
+const QString TOptionIPForm::kProgrammierenFrage = QStringLiteral(
+    "Es darf sich nur 1 VIZ Light IP-Interface im Netzwerk befinden.\r\nBestehende Einstellungen werden jetzt "
+    "überschrieben!\r\n\nWeitermachen?");
+const QString TOptionIPForm::kStandardFrage = QStringLiteral(
+    "Alle VIZ Light IP-Interfaces im Netzwerk werden auf die Werksadresse 192.168.1.77 zurückgesetzt.\r\n\n"
+    "Weitermachen?");
+const QString TOptionIPForm::kSchutzbytesFehlen = QStringLiteral(
+    "Programmieren und Werkseinstellung sind gesperrt: die Schutzwerte des VIZ Light IP-Interface sind nicht "
+    "eingestellt (Einstellungen \"Hardware2\" / \"ZelnetGuard\" und \"ZelnetGuardEnd\").");
+
+TOptionIPForm::TOptionIPForm(const TZelnetNetwork& aNet, TOptionIPServices aServices, QWidget* aParent)
+    : QDialog(aParent), net_(aNet), services_(std::move(aServices)), defaultPrompt_(this),
+      ipEdit_(new QLineEdit(this)), maskLabel_(new QLabel(this)), macLabel_(new QLabel(this)),
+      statusLabel_(new QLabel(this)), guardNotice_(new QLabel(kSchutzbytesFehlen, this)),
+      lesen_(new QPushButton(QStringLiteral("Lesen"), this)),
+      programmieren_(new QPushButton(QStringLiteral("Programmieren"), this)),
+      standard_(new QPushButton(QStringLiteral("Standard"), this))
+{
+    setObjectName("OptionIPForm");
+    setWindowTitle(QStringLiteral("VIZ Light IP-Interface programmieren"));
+    if (!services_.Prompt)
+        services_.Prompt = &defaultPrompt_;
+    if (!services_.ArpTable)
+        services_.ArpTable = [] {
+            std::vector<std::string> list;
+            GetARPTable(list);
+            return list;
+        };
+    ipEdit_->setObjectName("IPEdit");
+    ipEdit_->setMaxLength(15);
+    guardNotice_->setWordWrap(true);
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("IP-Adresse"), ipEdit_);
+    form->addRow(QStringLiteral("Subnetzmaske"), maskLabel_);
+    form->addRow(QStringLiteral("MAC-Adresse"), macLabel_);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(lesen_);
+    buttons->addWidget(programmieren_);
+    buttons->addWidget(standard_);
+    auto* close = new QPushButton(QStringLiteral("Schließen"), this);
+    buttons->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(statusLabel_);
+    layout->addWidget(guardNotice_);
+    layout->addLayout(buttons);
+
+    connect(ipEdit_, &QLineEdit::textChanged, this, [this] { UpdateButtons(); });
+    connect(lesen_, &QPushButton::clicked, this, &TOptionIPForm::Lesen);
+    connect(programmieren_, &QPushButton::clicked, this, &TOptionIPForm::Programmieren);
+    connect(standard_, &QPushButton::clicked, this, &TOptionIPForm::Standard);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    UpdateButtons();
+}
+
+TOptionIPForm::~TOptionIPForm() = default;
+
+QString TOptionIPForm::MaskText() const { return maskLabel_->text(); }
+QString TOptionIPForm::MacText() const { return macLabel_->text(); }
+QString TOptionIPForm::StatusText() const { return statusLabel_->text(); }
+
+void TOptionIPForm::UpdateButtons()
+{
+    const bool entered = ValidIP(ipEdit_->text().trimmed().toStdString());
+    const bool guards = ZelnetGuardsSet();
+    lesen_->setEnabled(entered);
+    programmieren_->setEnabled(entered && guards);
+    standard_->setEnabled(guards);
+    guardNotice_->setVisible(!guards);
+}
+
+void TOptionIPForm::ShowStatus(const QString& aText, const QString& aColor)
+{
+    statusColor_ = aColor;
+    statusLabel_->setText(aText);
+    statusLabel_->setStyleSheet(aColor.isEmpty() ? QString() : QStringLiteral("color: %1;").arg(aColor));
+}
+
+void TOptionIPForm::Lesen()
+{
+    const std::string ip = ipEdit_->text().trimmed().toStdString();
+    const auto config = ReadControllerConfig(ip, services_.ReadWaitMs, net_);
+    if (!config) {
+        ShowStatus(kKeineAntwort);
+        return;
+    }
+    ipEdit_->setText(QString::fromStdString(config->IP));
+    maskLabel_->setText(QString::fromStdString(config->Mask));
+    macLabel_->setText(QString::fromStdString(MacToColonText(config->Mac)));
+    ShowStatus(kLesenOk);
+}
+
+void TOptionIPForm::Programmieren()
+{
+    const std::string ipText = ipEdit_->text().trimmed().toStdString();
+    if (!ValidIP(ipText))
+        return;
+    if (!ZelnetGuardsSet()) {
+        services_.Prompt->Inform(kSchutzbytesFehlen);
+        return;
+    }
+    if (!services_.Prompt->Confirm(kProgrammierenFrage))
+        return;
+
+    const TIPValue ip = GetIPValue(ipText);
+    const char cls = GetIPClass(ip);
+    const TIPValue mask = cls == 'A' ? TIPValue{255, 0, 0, 0}
+                          : cls == 'B' ? TIPValue{255, 255, 0, 0}
+                                       : TIPValue{255, 255, 255, 0};
+    maskLabel_->setText(QString::fromStdString(IPToText(mask)));
+    const TMacAddress mac = ChooseProgrammingMac(ip[2], services_.ArpTable());
+    macLabel_->setText(QString::fromStdString(MacToColonText(mac)));
+
+    const auto message = BuildProgrammingMessage(static_cast<std::uint16_t>(pmZelnetGuard.Load()),
+                                                 static_cast<std::uint16_t>(pmZelnetGuardEnd.Load()), ip, mask, mac);
+    // Late replies of the controller: from its new address, or acknowledging the programming.
+    const std::uint32_t newAddress = ParseIPv4(ipText).value_or(0);
+    TUDPClient client(net_.DiscoveryLocalPort, net_.LocalAddress, [newAddress](const UdpDatagram& d) {
+        return d.SenderIP == newAddress ||
+               (d.Data.size() >= 2 && d.Data[0] == cmdLANAck && d.Data[1] == cmdLANMagicPacket);
+    });
+    std::copy(message.begin(), message.end(), client.SendBuff.begin());
+    if (!client.Ok() || !client.SendBuffer(message.size(), IPToText(SubnetBroadcast(ip, mask)), net_.DiscoveryPort)) {
+        ShowStatus(kNetzwerkfehler, QStringLiteral("red"));
+        return;
+    }
+
+    pmIPAddr = ipText;
+    pmMACAddrWritten = mac[5];
+    if (services_.SaveSettings)
+        services_.SaveSettings();
+
+    WaitProcessingEvents(services_.SettleMs);
+    client.Received(services_.DiscardWaitMs);
+    client.Discard();
+    if (net_.IcmpPing(ipText, services_.PingWaitMs))
+        ShowStatus(kNeueAdresseErreichbar, QStringLiteral("green"));
+    else
+        ShowStatus(kNetzwerkfehler, QStringLiteral("red"));
+}
+
+void TOptionIPForm::Standard()
+{
+    if (!ZelnetGuardsSet()) {
+        services_.Prompt->Inform(kSchutzbytesFehlen);
+        return;
+    }
+    // The broadcast resets every controller on the network, not only the one being set up.
+    if (!services_.Prompt->Confirm(kStandardFrage))
+        return;
+    const auto message = BuildFactoryDefaultMessage(static_cast<std::uint16_t>(pmZelnetGuard.Load()));
+    TUDPClient client(net_.DiscoveryLocalPort, net_.LocalAddress, [](const UdpDatagram&) { return false; });
+    std::copy(message.begin(), message.end(), client.SendBuff.begin());
+    if (!client.Ok() || !client.SendBuffer(message.size(), net_.FactoryResetBroadcast, net_.DiscoveryPort))
+        ShowStatus(kNetzwerkfehler, QStringLiteral("red"));
+}
+
+} // namespace kv

@@ -1,0 +1,18 @@
+#include "hardware/zelnet/UserPrompt.h"
+
+#include <QMessageBox>
+
+namespace kv {
+
+bool TMessageBoxPrompt::Confirm(const QString& aText)
+{
+    return QMessageBox::question(parent_, QStringLiteral("Korvell"), aText, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+}
+
+void TMessageBoxPrompt::Inform(const QString& aText)
+{
+    QMessageBox::information(parent_, QStringLiteral("Korvell"), aText, QMessageBox::Ok);
+}
+
+} // namespace kv

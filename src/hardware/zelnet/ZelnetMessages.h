@@ -1,0 +1,57 @@
+#pragma once
+// Building and reading the datagrams of the controller protocol. Pure functions.
+
+#include "hardware/zelnet/ZelnetTypes.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace kv {
+
+inline constexpr std::size_t kDiscoveryReplySize = 18;
+inline constexpr std::size_t kProgrammingMessageSize = 19;
+inline constexpr std::size_t kFactoryDefaultMessageSize = 13;
+
+// A discovery (or configuration read) reply: exactly 18 bytes 0x21, 0xF5, IP, mask, MAC and the
+// port high byte first. Any other datagram gives nothing. Typ stays 0.
+std::optional<TController> ParseDiscoveryReply(std::span<const std::uint8_t> aData);
+
+// The 18-byte reply a controller sends (the simulator uses it; tests build replies with it).
+std::array<std::uint8_t, kDiscoveryReplySize> BuildDiscoveryReply(const TIPValue& aIP, const TIPValue& aMask,
+                                                                   const TMacAddress& aMac, std::uint16_t aPort);
+
+// The state of the eight inputs in one input report (index 0 = input 1).
+using TInputBits = std::array<bool, 8>;
+
+// What a datagram on the controller socket says, walked byte by byte.
+struct TControllerReply {
+    int Acks = 0;                     // acknowledgements (each frees the send gate)
+    std::vector<TInputBits> Inputs;   // complete input reports in order
+    bool Truncated = false;           // an input report whose data byte is missing was ignored
+};
+
+// Walks a controller datagram: at 0x21 followed by 0x00, 0x01, 0x02, 0x04, 0x21 or 0x22 an
+// acknowledgement (2 bytes); at 0x21, 0x3F an input report whose next byte holds inputs 1..8 in
+// bits 0..7 (3 bytes); any other byte is skipped. A report cut off after "21 3F" is ignored
+// instead of being read as "all inputs released".
+TControllerReply ParseControllerReply(std::span<const std::uint8_t> aData);
+
+// The programming message: 0xF4, guard (high byte first), IP, mask, MAC, closing guard.
+std::array<std::uint8_t, kProgrammingMessageSize> BuildProgrammingMessage(std::uint16_t aGuard,
+                                                                          std::uint16_t aClosingGuard,
+                                                                          const TIPValue& aIP, const TIPValue& aMask,
+                                                                          const TMacAddress& aMac);
+
+// The factory-default message: 0xF4, guard, 192.168.1.77 and the fixed tail.
+std::array<std::uint8_t, kFactoryDefaultMessageSize> BuildFactoryDefaultMessage(std::uint16_t aGuard);
+
+// The hardware address given to a controller being programmed: 02 81 7E 00 00 and the third
+// octet of its new address; when that one is already in the neighbour table, the first last
+// byte 1..255 that is not.
+TMacAddress ChooseProgrammingMac(std::uint8_t aThirdOctet, const std::vector<std::string>& aArpMacs);
+
+} // namespace kv

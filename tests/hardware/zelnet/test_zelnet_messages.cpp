@@ -1,0 +1,125 @@
+#include "hardware/zelnet/ZelnetMessages.h"
+#include "hardware/zelnet/ZelnetSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace kv;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+TInputBits Bits(std::uint8_t b)
+{
+    TInputBits bits{};
+    for (int k = 0; k < 8; ++k)
+        bits[k] = (b >> k) & 1;
+    return bits;
+}
+
+} // namespace
+
+TEST(ZelnetMessages, ControllerRepliesAreWalkedByteByByte)
+{
+    struct Case {
+        const char* name;
+        Bytes data;
+        int acks;
+        std::vector<TInputBits> inputs;
+        bool truncated;
+    };
+    const std::vector<Case> cases = {
+        {"ack then report", {0x21, 0x01, 0x21, 0x3F, 0x05}, 1, {Bits(0x05)}, false},
+        {"every acknowledged command", {0x21, 0x00, 0x21, 0x01, 0x21, 0x02, 0x21, 0x04, 0x21, 0x21, 0x21, 0x22}, 6, {},
+         false},
+        {"not from 0x21", {0x3F, 0x05, 0x01}, 0, {}, false},
+        {"unknown code after 0x21 skips one byte", {0x21, 0x03, 0x21, 0x3F, 0xFF}, 0, {Bits(0xFF)}, false},
+        {"two reports", {0x21, 0x3F, 0x00, 0x21, 0x3F, 0x80}, 0, {Bits(0x00), Bits(0x80)}, false},
+        {"cut off after 21 3F", {0x21, 0x3F}, 0, {}, true},
+        {"ack, then cut-off report", {0x21, 0x00, 0x21, 0x3F}, 1, {}, true},
+        {"lone 0x21 at the end", {0x21, 0x01, 0x21}, 1, {}, false},
+        {"empty", {}, 0, {}, false},
+        {"the report byte may itself be 0x21", {0x21, 0x3F, 0x21, 0x21, 0x00}, 1, {Bits(0x21)}, false},
+    };
+    for (const Case& c : cases) {
+        const TControllerReply r = ParseControllerReply(c.data);
+        EXPECT_EQ(r.Acks, c.acks) << c.name;
+        EXPECT_EQ(r.Inputs, c.inputs) << c.name;
+        EXPECT_EQ(r.Truncated, c.truncated) << c.name;
+    }
+}
+
+TEST(ZelnetMessages, DiscoveryRepliesOfExactlyEighteenBytes)
+{
+    const auto reply = BuildDiscoveryReply({192, 168, 1, 77}, {255, 255, 255, 0}, {0x02, 0x81, 0x7E, 0, 0, 1}, 11081);
+    const auto c = ParseDiscoveryReply(reply);
+    ASSERT_TRUE(c.has_value());
+    EXPECT_EQ(c->IP, "192.168.1.77");
+    EXPECT_EQ(c->Mask, "255.255.255.0");
+    EXPECT_EQ(c->Mac, (TMacAddress{0x02, 0x81, 0x7E, 0, 0, 1}));
+    EXPECT_EQ(c->Port, 11081);
+    EXPECT_EQ(c->Typ, 0);
+
+    Bytes shorter(reply.begin(), reply.end() - 1);
+    Bytes longer(reply.begin(), reply.end());
+    longer.push_back(0);
+    Bytes wrongCode(reply.begin(), reply.end());
+    wrongCode[1] = 0x0F;
+    Bytes noAck(reply.begin(), reply.end());
+    noAck[0] = 0x20;
+    for (const Bytes& bad : {shorter, longer, wrongCode, noAck})
+        EXPECT_FALSE(ParseDiscoveryReply(bad).has_value()) << bad.size();
+}
+
+TEST(ZelnetMessages, ProgrammingAndFactoryDefaultLayouts)
+{
+    const auto p = BuildProgrammingMessage(0xA55A, 0x1234, {10, 0, 0, 5}, {255, 0, 0, 0}, {2, 0x81, 0x7E, 0, 0, 9});
+    EXPECT_EQ(Bytes(p.begin(), p.end()),
+              (Bytes{0xF4, 0xA5, 0x5A, 10, 0, 0, 5, 255, 0, 0, 0, 2, 0x81, 0x7E, 0, 0, 9, 0x12, 0x34}));
+    const auto f = BuildFactoryDefaultMessage(0xA55A);
+    EXPECT_EQ(Bytes(f.begin(), f.end()),
+              (Bytes{0xF4, 0xA5, 0x5A, 192, 168, 1, 77, 0x00, 0x14, 0xA5, 0x76, 0x19, 0x3F}));
+}
+
+TEST(ZelnetMessages, ProgrammingMacAvoidsKnownNeighbours)
+{
+    EXPECT_EQ(ChooseProgrammingMac(7, {}), (TMacAddress{0x02, 0x81, 0x7E, 0x00, 0x00, 0x07}));
+    EXPECT_EQ(ChooseProgrammingMac(7, {"AABBCCDDEEFF"}), (TMacAddress{0x02, 0x81, 0x7E, 0x00, 0x00, 0x07}));
+    // The generated address is taken, and so are last bytes 1 and 2: the first free one is 3.
+    EXPECT_EQ(ChooseProgrammingMac(7, {"02817E000007", "02817E000001", "02817E000002"}),
+              (TMacAddress{0x02, 0x81, 0x7E, 0x00, 0x00, 0x03}));
+}
+
+TEST(ZelnetMessages, ControllerTypeNames)
+{
+    EXPECT_EQ(ControllerTypeName(1), "VIZ Light IP-Interface");
+    EXPECT_EQ(ControllerTypeName(4), "PC-Station");
+    EXPECT_EQ(ControllerTypeName(252), "PC-Station");
+    EXPECT_EQ(ControllerTypeName(7), "Controller Typ 7");
+    EXPECT_TRUE(IsSoftwareStation(250));
+    EXPECT_FALSE(IsSoftwareStation(249));
+    EXPECT_FALSE(IsSoftwareStation(1));
+}
+
+TEST(ZelnetSettings, GuardTexts)
+{
+    EXPECT_EQ(ParseGuardText("A55A"), 0xA55A);
+    EXPECT_EQ(ParseGuardText("$a55a"), 0xA55A);
+    EXPECT_EQ(ParseGuardText(" 0x0012 "), 0x12);
+    EXPECT_EQ(ParseGuardText("12"), 0x12);
+    for (const char* bad : {"", "  ", "12345", "G1", "$", "0x"})
+        EXPECT_EQ(ParseGuardText(bad), -1) << bad;
+    EXPECT_EQ(GuardToText(0xA55A), "A55A");
+    EXPECT_EQ(GuardToText(0x12), "0012");
+    EXPECT_EQ(GuardToText(-1), "");
+
+    pmZelnetGuard = -1;
+    pmZelnetGuardEnd = 5;
+    EXPECT_FALSE(ZelnetGuardsSet());
+    pmZelnetGuard = 0;
+    EXPECT_TRUE(ZelnetGuardsSet());
+    pmZelnetGuard = -1;
+    pmZelnetGuardEnd = -1;
+}

@@ -1,0 +1,191 @@
+#include "network/IPv4Text.h"
+#include "network/ModelTimeText.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace kv;
+
+TEST(IPv4Text, GetIPValueStopsAtTheFirstFault)
+{
+    struct Case {
+        const char* text;
+        TIPValue expected;
+    };
+    const std::vector<Case> cases = {
+        {"192.168.1.10", {192, 168, 1, 10}},
+        {"192.168.1", {192, 168, 0, 0}},       // the third group ends the text and is not stored
+        {"192.168.1.300", {192, 168, 1, 0}},   // fourth group too big
+        {"10.0.0.1.5", {10, 0, 0, 0}},         // a fourth dot stops before the fourth byte is stored
+        {"1..2.3", {1, 0, 0, 0}},              // empty group
+        {"1234.1.1.1", {0, 0, 0, 0}},          // four digits
+        {"256.1.1.1", {0, 0, 0, 0}},
+        {"10.20.x.4", {10, 20, 0, 0}},         // another character
+        {"", {0, 0, 0, 0}},
+        {"0.0.0.0", {0, 0, 0, 0}},
+        {"255.255.255.255", {255, 255, 255, 255}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GetIPValue(c.text), c.expected) << c.text;
+}
+
+TEST(IPv4Text, ValidIPNeedsExactlyFourGroups)
+{
+    for (const char* good : {"10.0.0.1", "0.0.0.0", "255.255.255.255", "192.168.001.010"})
+        EXPECT_TRUE(ValidIP(good)) << good;
+    for (const char* bad : {"10.0.0.", "10.0.0.1.5", "10.0.0", "", "10..0.1", "256.0.0.1", "1.2.3.4 ", "1.2.3.1000",
+                            "a.b.c.d", "-1.2.3.4"})
+        EXPECT_FALSE(ValidIP(bad)) << bad;
+}
+
+TEST(IPv4Text, AddressClasses)
+{
+    struct Case {
+        const char* text;
+        char cls;
+    };
+    for (const Case& c : std::vector<Case>{{"127.0.0.1", 'L'},
+                                           {"127.0.0.2", 'A'},
+                                           {"10.1.2.3", 'A'},
+                                           {"0.0.0.0", 'A'},
+                                           {"128.0.0.1", 'B'},
+                                           {"191.255.0.1", 'B'},
+                                           {"192.168.1.1", 'C'},
+                                           {"223.1.1.1", 'C'},
+                                           {"224.0.0.1", 'D'},
+                                           {"239.1.1.1", 'D'},
+                                           {"240.1.1.1", 'E'},
+                                           {"247.1.1.1", 'E'},
+                                           {"248.1.1.1", 0},
+                                           {"250.1.1.1", 0}})
+        EXPECT_EQ(GetIPClass(c.text), c.cls) << c.text;
+}
+
+TEST(IPv4Text, ValidIPInputFollowsTheTypedPrefix)
+{
+    struct Case {
+        const char* typed;
+        const char* own;
+        bool expected;
+    };
+    const std::vector<Case> cases = {
+        {"", "192.168.1.10", true},
+        {"12", "192.168.1.10", true},          // occurs inside "127.0.0.1"
+        {"127.0.0.1", "192.168.1.10", true},
+        {"192.168.", "192.168.1.10", true},
+        {"192.169.", "192.168.1.10", false},   // a completed group differs
+        {"192.168.1.", "192.168.1.10", true},
+        {"192.168.1.77", "192.168.1.10", true},
+        {"192.168.2.77", "192.168.1.10", false},
+        {"192.168.1.10.", "192.168.1.10", false}, // a fourth completed group
+        {"192.168.1", "192.168.1.10", true},
+        {"192.168.3", "192.168.1.10", false},   // ends in a digit: the third group counts
+        {"193", "192.168.1.10", false},
+        {"10.5", "10.0.0.1", true},            // class A: only the first group
+        {"11.", "10.0.0.1", false},
+        {"172.16.9", "172.16.0.1", true},      // class B: the first two groups
+        {"172.17.", "172.16.0.1", false},
+        {"50.1", "", true},                    // no own address
+        {"50.1", "0.1.2.3", true},             // own address starts with 0
+        {"250.1", "250.1.9.9", true},          // no class: the walk's answer
+        {"250", "250.1.9.9", true},            // a lone group parses as 0.0.0.0: class A, first groups equal
+        {"250.", "192.168.1.10", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ValidIPInput(c.typed, c.own), c.expected) << c.typed << " with own " << c.own;
+}
+
+TEST(IPv4Text, ValidIPClassComparesTheNetworkPartOfTheOwnClass)
+{
+    EXPECT_TRUE(ValidIPClass("192.168.1.77", "192.168.1.10"));
+    EXPECT_FALSE(ValidIPClass("192.168.2.77", "192.168.1.10"));
+    EXPECT_TRUE(ValidIPClass("172.16.99.1", "172.16.0.1"));
+    EXPECT_FALSE(ValidIPClass("172.17.0.1", "172.16.0.1"));
+    EXPECT_TRUE(ValidIPClass("10.200.1.1", "10.0.0.1"));
+    EXPECT_TRUE(ValidIPClass("8.8.8.8", "127.0.0.1"));   // own loopback: anything goes
+    EXPECT_FALSE(ValidIPClass("250.1.1.1", "250.1.1.2")); // own address has no class
+}
+
+TEST(IPv4Text, NetworkPrefixByClass)
+{
+    EXPECT_EQ(GetNetworkIP(""), "1.2.3");
+    EXPECT_EQ(GetNetworkIP("0.1.2.3"), "1.2.3");
+    EXPECT_EQ(GetNetworkIP("127.0.0.1"), "1.2.3.");
+    EXPECT_EQ(GetNetworkIP("10.1.2.3"), "10.");
+    EXPECT_EQ(GetNetworkIP("172.16.2.3"), "172.16.");
+    EXPECT_EQ(GetNetworkIP("192.168.1.10"), "192.168.1.");
+}
+
+TEST(IPv4Text, SubnetBroadcastUsesEveryBitOfTheMask)
+{
+    struct Case {
+        TIPValue ip, mask, expected;
+    };
+    const std::vector<Case> cases = {
+        {{192, 168, 1, 10}, {255, 255, 255, 0}, {192, 168, 1, 255}},
+        {{192, 168, 1, 10}, {255, 255, 240, 0}, {192, 168, 15, 255}},   // /20
+        {{10, 1, 130, 7}, {255, 255, 255, 128}, {10, 1, 130, 127}},     // /25
+        {{10, 1, 130, 200}, {255, 255, 255, 128}, {10, 1, 130, 255}},
+        {{172, 20, 5, 5}, {255, 240, 0, 0}, {172, 31, 255, 255}},       // /12
+        {{10, 0, 0, 1}, {0, 0, 0, 0}, {255, 255, 255, 255}},
+        {{10, 0, 0, 1}, {255, 255, 255, 255}, {10, 0, 0, 1}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SubnetBroadcast(c.ip, c.mask), c.expected) << IPToText(c.ip) << "/" << IPToText(c.mask);
+}
+
+TEST(IPv4Text, BroadcastByClass)
+{
+    EXPECT_EQ(CreateMultiCastAlt("10.1.2.3"), "10.255.255.255");
+    EXPECT_EQ(CreateMultiCastAlt("172.16.2.3"), "172.16.255.255");
+    EXPECT_EQ(CreateMultiCastAlt("192.168.1.10"), "192.168.1.255");
+    EXPECT_EQ(CreateMultiCastAlt("230.1.2.3"), "230.1.2.3");
+    EXPECT_EQ(CreateMultiCastAlt("127.0.0.1"), "127.0.0.1");
+}
+
+TEST(IPv4Text, HexadecimalTexts)
+{
+    EXPECT_EQ(HexToInt("0g"), 0);
+    EXPECT_EQ(HexToInt("ff"), 255);
+    EXPECT_EQ(HexToInt("FF"), 255);
+    EXPECT_EQ(HexToInt("1g"), 16); // a non-digit counts as 0 but still shifts
+    EXPECT_EQ(HexToInt("123456789"), 0);
+    EXPECT_EQ(HexToInt("7FFFFFFF"), 0x7FFFFFFF);
+    EXPECT_EQ(HexToInt("FFFFFFFF"), -1);
+    EXPECT_EQ(HexToInt(""), 0);
+
+    EXPECT_EQ(StrHexToInteger("1A"), 26);
+    EXPECT_EQ(StrHexToInteger("1G"), 0);
+    EXPECT_EQ(StrHexToInteger(""), 0);
+    EXPECT_EQ(StrHexToInteger("000000001"), 1);
+    EXPECT_EQ(StrHexToInteger("100000000"), 0); // does not fit 32 bits
+}
+
+TEST(IPv4Text, MacTexts)
+{
+    EXPECT_EQ(GetMACValue("02817E0000AB"), (TMacAddress{0x02, 0x81, 0x7E, 0x00, 0x00, 0xAB}));
+    EXPECT_EQ(GetMACValue("02817e0000ab"), (TMacAddress{0x02, 0x81, 0x7E, 0x00, 0x00, 0xAB}));
+    EXPECT_EQ(GetMACValue("02817E0000A"), TMacAddress{});
+    EXPECT_EQ(GetMACValue("02817E0000ABC"), TMacAddress{});
+    EXPECT_EQ(MacToText({0x02, 0x81, 0x7E, 0x00, 0x00, 0xAB}), "02817E0000AB");
+    EXPECT_EQ(MacToColonText({0x02, 0x81, 0x7E, 0x00, 0x00, 0xAB}), "02:81:7E:00:00:AB");
+}
+
+TEST(ModelTimeText, HoursAndMinutes)
+{
+    struct Case {
+        int ms;
+        const char* text;
+    };
+    for (const Case& c : std::vector<Case>{{0, "00:00"},
+                                           {-5, "00:00"},
+                                           {59'999, "00:00"},
+                                           {60'000, "00:01"},
+                                           {19 * 3'600'000, "19:00"},
+                                           {8 * 3'600'000 + 59 * 60'000 + 59'999, "08:59"},
+                                           {86'399'999, "23:59"},
+                                           {90'000'000, "23:59"}})
+        EXPECT_EQ(qbTimeToString(c.ms), c.text) << c.ms;
+}

@@ -169,6 +169,7 @@ bool TFBIniFile::CreateDB()
             QSqlDatabase db = SharedDatabase();
             if (CreateMissingTables(db, ConfigTables(), &error)) {
                 UpdateComments(db);
+                EnsureForcedWrites(target, kConnectionName);
                 unit.Connected = true;
                 unit.Failed = false;
                 return true;

@@ -5,9 +5,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QTcpSocket>
 
 #include <ibase.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -91,7 +95,7 @@ bool OpenFirebird(const TFirebirdTarget& target, const QString& connectionName, 
     return false;
 }
 
-bool CreateFirebirdDatabase(const TFirebirdTarget& target, QString* error)
+bool CreateFirebirdDatabase(const TFirebirdTarget& target, QString* error, bool quickSetup)
 {
     PrepareFirebirdEnvironment();
     if (target.Embedded)
@@ -103,6 +107,8 @@ bool CreateFirebirdDatabase(const TFirebirdTarget& target, QString* error)
     AddDpbInt(dpb, isc_dpb_sql_dialect, 3);
     AddDpbString(dpb, isc_dpb_lc_ctype, "UTF8");
     AddDpbString(dpb, isc_dpb_set_db_charset, "UTF8");
+    if (quickSetup && target.Embedded)
+        AddDpbInt(dpb, isc_dpb_force_write, 0);
     const QByteArray path = ConnectString(target).toUtf8();
     ISC_STATUS_ARRAY status{};
     isc_db_handle handle = 0;
@@ -122,7 +128,7 @@ bool OpenOrCreateFirebird(const TFirebirdTarget& target, const QString& connecti
     if (created)
         *created = false;
     if (target.Embedded && !QFileInfo::exists(target.Database)) {
-        if (!CreateFirebirdDatabase(target, error))
+        if (!CreateFirebirdDatabase(target, error, true))
             return false;
         if (created)
             *created = true;
@@ -140,6 +146,34 @@ bool OpenOrCreateFirebird(const TFirebirdTarget& target, const QString& connecti
     if (created)
         *created = true;
     return OpenFirebird(target, connectionName, error);
+}
+
+void EnsureForcedWrites(const TFirebirdTarget& target, const QString& connectionName)
+{
+    if (!target.Embedded)
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT MON$FORCED_WRITES FROM MON$DATABASE")) || !q.next() || q.value(0).toInt() != 0)
+            return;
+    }
+    std::vector<char> dpb{isc_dpb_version1};
+    AddDpbString(dpb, isc_dpb_user_name, target.User.toUtf8());
+    AddDpbString(dpb, isc_dpb_password, target.Password.toUtf8());
+    AddDpbInt(dpb, isc_dpb_force_write, 1);
+    const QByteArray path = target.Database.toUtf8();
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle handle = 0;
+    if (isc_attach_database(status, static_cast<short>(path.size()), path.constData(), &handle,
+                            static_cast<short>(dpb.size()), dpb.data()) == 0)
+        isc_detach_database(status, &handle);
+    // The pages written before are in the system's cache: put them on the disk now.
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
 }
 
 void CloseFirebird(const QString& connectionName)

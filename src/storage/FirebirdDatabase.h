@@ -41,8 +41,14 @@ public:
 bool OpenFirebird(const TFirebirdTarget& target, const QString& connectionName, QString* error);
 
 // Creates a new, empty database (UTF8, page size 8192). Never replaces an existing file: the engine
-// refuses to create a file that exists.
-bool CreateFirebirdDatabase(const TFirebirdTarget& target, QString* error);
+// refuses to create a file that exists. With `quickSetup` a new embedded file starts without
+// forced writes, so that building its tables does not wait on the disk for every page; the
+// caller turns them on with EnsureForcedWrites when the database is set up.
+bool CreateFirebirdDatabase(const TFirebirdTarget& target, QString* error, bool quickSetup = false);
+
+// Makes sure an embedded database writes every page through to the disk (the layout must survive
+// a power cut), and flushes what was written before. Server databases are the server's business.
+void EnsureForcedWrites(const TFirebirdTarget& target, const QString& connectionName);
 
 // Opens the target; when that fails and the file does not exist (embedded) or cannot be opened
 // (server), creates it and opens it. `created` tells whether a new database was made.

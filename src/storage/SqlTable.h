@@ -39,6 +39,9 @@ public:
     int Update(const TFieldValues& where, const TFieldValues& values, QString* error = nullptr);
     int Delete(const TFieldValues& where, QString* error = nullptr);
 
+    // Forgets the prepared statements (before the connection closes).
+    void ClearStatements() { statements_.clear(); }
+
 private:
     QString Column(const QString& name) const; // quoted; throws std::invalid_argument when unknown
     QString Condition(const TFieldValues& where, QVariantList& binds) const;

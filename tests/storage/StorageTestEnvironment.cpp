@@ -1,5 +1,6 @@
 #include "StorageTestEnvironment.h"
 
+#include "storage/ConnectionSettings.h"
 #include "storage/FBIniFile.h"
 
 #include <QCoreApplication>
@@ -42,6 +43,8 @@ void StorageTest::SetUp()
     ::setenv("XDG_STATE_HOME", Path("state").toLocal8Bit().constData(), 1);
     TFBIniFile::CloseShared();
     TFBIniFile::Connection() = TFBIniVerbindung{};
+    pmSQL = TSQLVerbindung{};
+    pmdbIniIndividuell.clear();
 }
 
 void StorageTest::TearDown()

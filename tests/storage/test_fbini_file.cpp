@@ -140,7 +140,7 @@ TEST_F(SettingsTable, DuplicateRowsOfAnOlderDatabaseReadTheLatestAndChangeTogeth
     // An older configuration database: the table without its unique key, one setting twice.
     TFirebirdTarget target;
     target.Database = SharedDataFolder() + "INI.fdb";
-    ASSERT_TRUE(CreateFirebirdDatabase(target, nullptr));
+    ASSERT_TRUE(CreateFirebirdDatabase(target, nullptr, true));
     {
         ASSERT_TRUE(OpenFirebird(target, "check", nullptr));
         QSqlQuery q(QSqlDatabase::database("check"));

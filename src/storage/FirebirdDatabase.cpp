@@ -10,7 +10,6 @@
 
 #include <ibase.h>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <vector>
@@ -168,12 +167,10 @@ void EnsureForcedWrites(const TFirebirdTarget& target, const QString& connection
     if (isc_attach_database(status, static_cast<short>(path.size()), path.constData(), &handle,
                             static_cast<short>(dpb.size()), dpb.data()) == 0)
         isc_detach_database(status, &handle);
-    // The pages written before are in the system's cache: put them on the disk now.
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    // The pages written before may still sit in the system's cache: put them on the disk now. The
+    // file itself must not be opened and closed here: closing any descriptor of a file drops
+    // every lock this process holds on it, the engine's included.
+    ::sync();
 }
 
 void CloseFirebird(const QString& connectionName)
@@ -186,6 +183,8 @@ void CloseFirebird(const QString& connectionName)
     }
     QSqlDatabase::removeDatabase(connectionName);
 }
+
+void ShutdownFirebird() { fb_shutdown(0, fb_shutrsn_app_stopped); }
 
 bool ProbeServer(const QString& host, int port, int timeoutMs)
 {

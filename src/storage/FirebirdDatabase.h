@@ -58,6 +58,10 @@ bool OpenOrCreateFirebird(const TFirebirdTarget& target, const QString& connecti
 // Closes and removes the Qt connection.
 void CloseFirebird(const QString& connectionName);
 
+// Stops the embedded engine's threads and detaches everything still attached. Called once when
+// the program ends, after every connection was closed.
+void ShutdownFirebird();
+
 // Answers whether something accepts TCP connections on host:port within the time. A Firebird
 // server is probed at its own port: an ICMP ping needs rights a desktop user lacks and says
 // nothing about the database service.

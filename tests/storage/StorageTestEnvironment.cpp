@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 
+
 namespace kv::test {
 
 namespace {
@@ -24,7 +25,13 @@ public:
         static char* argv[] = {name, nullptr};
         if (!QCoreApplication::instance())
             app_ = new QCoreApplication(argc, argv);
+        // The engine's lock folder must outlive every test of the process (it is used until the
+        // process ends), so it is not one of the per-test folders.
+        if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
+            ::setenv("FIREBIRD_LOCK", (QDir::tempPath() + "/korvell-test-fblock").toLocal8Bit().constData(), 1);
     }
+
+    void TearDown() override { TFBIniFile::CloseShared(); }
 
 private:
     QCoreApplication* app_ = nullptr;

@@ -108,6 +108,7 @@ TDM::~TDM()
     if (DM == this)
         DM = nullptr;
     // The tables' prepared statements belong to the connection: drop them first.
+    catalog_.reset();
     for (TSqlTable* t : {&LichtGruppen, &LichtZeiten, &LichtPunkte, &LichtEasy, &LichtDCC, &LichtLabel, &LichtModule,
                          &LichtModuleQ, &Einschaltwerte, &LichtSounds, &LichtDruck, &LichtHubs, &LichtNodes, &SyncIP,
                          &LichtListe})
@@ -119,11 +120,11 @@ QSqlDatabase TDM::Database() const { return QSqlDatabase::database(kConnectionNa
 
 bool TDM::Connected() const { return QSqlDatabase::contains(kConnectionName) && Database().isOpen(); }
 
-bool TDM::Exec(const QString& sql)
+TSchemaCatalog& TDM::Catalog()
 {
-    QSqlDatabase db = Database();
-    QSqlQuery q(db);
-    return q.exec(sql);
+    if (!catalog_)
+        catalog_ = std::make_unique<TSchemaCatalog>(kConnectionName);
+    return *catalog_;
 }
 
 // ---- start ----------------------------------------------------------------------------------
@@ -144,8 +145,8 @@ bool TDM::DataModuleCreate()
     halt_ = false;
 
     QString error;
-    QSqlDatabase db = Database();
-    if (!CreateMissingTables(db, LayoutTables(), &error))
+    catalog_ = std::make_unique<TSchemaCatalog>(kConnectionName);
+    if (!CreateMissingTables(*catalog_, LayoutTables(), &error))
         Note(QStringLiteral("Tabellen konnten nicht angelegt werden: %1").arg(error));
 
     EvolveSchema();
@@ -280,59 +281,62 @@ void TDM::EvolveSchema()
 void TDM::AddField(const QString& aTable, const QString& aColumn, const QString& aComment, int aPosition, int aLength,
                    int aType)
 {
-    QSqlDatabase db = Database();
-    if (!TableExists(db, aTable))
+    TSchemaCatalog& catalog = Catalog();
+    if (!catalog.TableExists(aTable))
         return;
-    TColumnInfo info = GetColumnInfo(db, aTable, aColumn);
+    TColumnInfo info = catalog.Column(aTable, aColumn);
     if (!info.Exists) {
-        if (!Exec(QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(Quoted(aTable), Quoted(aColumn), SqlType(aType, aLength))))
+        if (!catalog.Exec(QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(Quoted(aTable), Quoted(aColumn), SqlType(aType, aLength))))
             return;
-        info = GetColumnInfo(db, aTable, aColumn);
+        info = catalog.Column(aTable, aColumn);
     }
-    ChangeFieldPos(aTable, aColumn, aPosition);
+    // "At the end" places a column when it is added; a column that exists stays where it is.
+    // Moving it again at every start would shuffle the columns added after it each time.
+    if (aPosition != kAtTheEnd)
+        ChangeFieldPos(aTable, aColumn, aPosition);
     if (!aComment.isEmpty() && info.Comment != aComment)
-        Exec(QStringLiteral("COMMENT ON COLUMN %1.%2 IS %3").arg(Quoted(aTable), Quoted(aColumn), Literal(aComment)));
+        catalog.Exec(QStringLiteral("COMMENT ON COLUMN %1.%2 IS %3").arg(Quoted(aTable), Quoted(aColumn), Literal(aComment)));
 }
 
 void TDM::ChangeFieldPos(const QString& aTable, const QString& aColumn, int aPosition)
 {
-    QSqlDatabase db = Database();
-    const TColumnInfo info = GetColumnInfo(db, aTable, aColumn);
+    TSchemaCatalog& catalog = Catalog();
+    const TColumnInfo info = catalog.Column(aTable, aColumn);
     if (!info.Exists)
         return;
-    const int count = ColumnCount(db, aTable);
+    const int count = catalog.ColumnCount(aTable);
     const int position = std::clamp(aPosition, 1, count);
     if (info.Position != position)
-        Exec(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 POSITION %3").arg(Quoted(aTable), Quoted(aColumn)).arg(position));
+        catalog.Exec(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 POSITION %3").arg(Quoted(aTable), Quoted(aColumn)).arg(position));
 }
 
 void TDM::ChangeField(const QString& aTable, const QString& aOldColumn, const QString& aComment, int aLength,
                       int aNewType, int /*aOldType*/, const QString& aNewColumn)
 {
-    QSqlDatabase db = Database();
-    if (!TableExists(db, aTable))
+    TSchemaCatalog& catalog = Catalog();
+    if (!catalog.TableExists(aTable))
         return;
     const QString scratch = aNewColumn + QStringLiteral("_neu");
-    TColumnInfo target = GetColumnInfo(db, aTable, aNewColumn);
+    TColumnInfo target = catalog.Column(aTable, aNewColumn);
     // A copy that was interrupted after the old column was dropped: finish it.
-    if (!target.Exists && !GetColumnInfo(db, aTable, aOldColumn).Exists && GetColumnInfo(db, aTable, scratch).Exists)
-        Exec(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TO %3").arg(Quoted(aTable), Quoted(scratch), Quoted(aNewColumn)));
-    if (aOldColumn != aNewColumn && !GetColumnInfo(db, aTable, aNewColumn).Exists &&
-        GetColumnInfo(db, aTable, aOldColumn).Exists)
-        Exec(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TO %3").arg(Quoted(aTable), Quoted(aOldColumn), Quoted(aNewColumn)));
-    target = GetColumnInfo(db, aTable, aNewColumn);
+    if (!target.Exists && !catalog.Column(aTable, aOldColumn).Exists && catalog.Column(aTable, scratch).Exists)
+        catalog.Exec(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TO %3").arg(Quoted(aTable), Quoted(scratch), Quoted(aNewColumn)));
+    if (aOldColumn != aNewColumn && !catalog.Column(aTable, aNewColumn).Exists &&
+        catalog.Column(aTable, aOldColumn).Exists)
+        catalog.Exec(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TO %3").arg(Quoted(aTable), Quoted(aOldColumn), Quoted(aNewColumn)));
+    target = catalog.Column(aTable, aNewColumn);
     if (!target.Exists)
         return;
     if (!HasType(target, aNewType, aLength)) {
-        const bool altered = Exec(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3")
+        const bool altered = catalog.Exec(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3")
                                       .arg(Quoted(aTable), Quoted(aNewColumn), SqlType(aNewType, aLength)));
         if (!altered && !MigrateByCopy(aTable, aNewColumn, aNewType, aLength))
             Note(QStringLiteral("Spalte %1.%2 konnte nicht umgestellt werden; ihre Werte bleiben erhalten.")
                      .arg(aTable, aNewColumn));
-        target = GetColumnInfo(db, aTable, aNewColumn);
+        target = catalog.Column(aTable, aNewColumn);
     }
     if (!aComment.isEmpty() && target.Comment != aComment)
-        Exec(QStringLiteral("COMMENT ON COLUMN %1.%2 IS %3").arg(Quoted(aTable), Quoted(aNewColumn), Literal(aComment)));
+        catalog.Exec(QStringLiteral("COMMENT ON COLUMN %1.%2 IS %3").arg(Quoted(aTable), Quoted(aNewColumn), Literal(aComment)));
 }
 
 // The engine refuses some type changes in place (integer to real, a native boolean to text).
@@ -340,17 +344,19 @@ void TDM::ChangeField(const QString& aTable, const QString& aOldColumn, const QS
 // only when every value arrived is the old one dropped and the new one put in its place.
 bool TDM::MigrateByCopy(const QString& table, const QString& column, int type, int length)
 {
-    QSqlDatabase db = Database();
-    const TColumnInfo old = GetColumnInfo(db, table, column);
+    TSchemaCatalog& catalog = Catalog();
+    const TColumnInfo old = catalog.Column(table, column);
     const QString scratch = column + QStringLiteral("_neu");
-    if (GetColumnInfo(db, table, scratch).Exists)
-        Exec(QStringLiteral("ALTER TABLE %1 DROP %2").arg(Quoted(table), Quoted(scratch)));
-    if (!Exec(QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(Quoted(table), Quoted(scratch), SqlType(type, length))))
+    if (catalog.Column(table, scratch).Exists)
+        catalog.Exec(QStringLiteral("ALTER TABLE %1 DROP %2").arg(Quoted(table), Quoted(scratch)));
+    if (!catalog.Exec(QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(Quoted(table), Quoted(scratch), SqlType(type, length))))
         return false;
     QString value = QStringLiteral("CAST(%1 AS %2)").arg(Quoted(column), SqlType(type, length));
     if (old.FieldType == 23 && type == fkVarchar)
         value = QStringLiteral("CASE WHEN %1 IS NULL THEN NULL WHEN %1 THEN '1' ELSE '0' END").arg(Quoted(column));
-    const bool copied = Exec(QStringLiteral("UPDATE %1 SET %2 = %3").arg(Quoted(table), Quoted(scratch), value));
+    const bool copied =
+        catalog.Exec(QStringLiteral("UPDATE %1 SET %2 = %3").arg(Quoted(table), Quoted(scratch), value), nullptr, false);
+    QSqlDatabase db = Database();
     QSqlQuery check(db);
     const bool complete =
         copied &&
@@ -359,12 +365,12 @@ bool TDM::MigrateByCopy(const QString& table, const QString& column, int type, i
         check.next() && check.value(0).toInt() == 0;
     check.finish();
     if (!complete) {
-        Exec(QStringLiteral("ALTER TABLE %1 DROP %2").arg(Quoted(table), Quoted(scratch)));
+        catalog.Exec(QStringLiteral("ALTER TABLE %1 DROP %2").arg(Quoted(table), Quoted(scratch)));
         return false;
     }
-    if (!Exec(QStringLiteral("ALTER TABLE %1 DROP %2").arg(Quoted(table), Quoted(column))))
+    if (!catalog.Exec(QStringLiteral("ALTER TABLE %1 DROP %2").arg(Quoted(table), Quoted(column))))
         return false;
-    Exec(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TO %3").arg(Quoted(table), Quoted(scratch), Quoted(column)));
+    catalog.Exec(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TO %3").arg(Quoted(table), Quoted(scratch), Quoted(column)));
     ChangeFieldPos(table, column, old.Position);
     return true;
 }

@@ -6,6 +6,7 @@
 //
 // Main thread only; worker threads never touch the database.
 
+#include "storage/DatabaseSchema.h"
 #include "storage/FirebirdDatabase.h"
 #include "storage/OldTableImport.h"
 #include "storage/SqlTable.h"
@@ -65,6 +66,9 @@ public:
     const QStringList& Notes() const { return notes_; }
     void Note(const QString& text) { notes_.append(text); }
 
+    // Schema statements run since the connection was opened (none on a current database).
+    int SchemaStatements() const { return catalog_ ? catalog_->StatementsRun() : 0; }
+
     static const QString kConnectionName;
 
     TSqlTable LichtGruppen;
@@ -85,11 +89,12 @@ public:
 
 private:
     bool Connect(const TFirebirdTarget& target);
-    bool Exec(const QString& sql);
+    TSchemaCatalog& Catalog();
     bool MigrateByCopy(const QString& table, const QString& column, int type, int length);
 
     std::unique_ptr<IOldTableReader> reader_;
     TFirebirdTarget target_;
+    std::unique_ptr<TSchemaCatalog> catalog_;
     TImportResult lastImport_;
     QStringList notes_;
     bool halt_ = true;

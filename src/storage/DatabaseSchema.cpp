@@ -127,41 +127,7 @@ const TTableDef& Find(const std::vector<TTableDef>& tables, const QString& name)
     throw std::invalid_argument("unknown table: " + name.toStdString());
 }
 
-bool Exec(QSqlDatabase& db, const QString& sql, QString* error)
-{
-    QSqlQuery q(db);
-    if (q.exec(sql))
-        return true;
-    if (error)
-        *error = q.lastError().text();
-    return false;
-}
-
-bool GeneratorExists(QSqlDatabase& db, const QString& name)
-{
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = ?"));
-    q.addBindValue(name);
-    return q.exec() && q.next() && q.value(0).toInt() > 0;
-}
-
-bool IndexExists(QSqlDatabase& db, const QString& name)
-{
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?"));
-    q.addBindValue(name);
-    return q.exec() && q.next() && q.value(0).toInt() > 0;
-}
-
-bool DomainExists(QSqlDatabase& db, const QString& name)
-{
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT COUNT(*) FROM RDB$FIELDS WHERE RDB$FIELD_NAME = ?"));
-    q.addBindValue(name);
-    return q.exec() && q.next() && q.value(0).toInt() > 0;
-}
-
-bool CreateTable(QSqlDatabase& db, const TTableDef& table, QString* error)
+bool CreateTable(TSchemaCatalog& catalog, const TTableDef& table, QString* error)
 {
     QStringList columns;
     for (const TColumnDef& c : table.Columns)
@@ -170,45 +136,42 @@ bool CreateTable(QSqlDatabase& db, const TTableDef& table, QString* error)
     if (table.PrimaryKey)
         columns.append(QStringLiteral("CONSTRAINT %1 PRIMARY KEY (%2)")
                            .arg(Quoted(QStringLiteral("PK_") + QLatin1String(table.Name)), Quoted(table.PrimaryKey)));
-    if (!Exec(db, QStringLiteral("CREATE TABLE %1 (%2)").arg(Quoted(table.Name), columns.join(QStringLiteral(", "))),
-              error))
-        return false;
-    return true;
+    return catalog.Exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(Quoted(table.Name), columns.join(QStringLiteral(", "))),
+                        error, false);
 }
 
-bool CreateKeyGenerator(QSqlDatabase& db, const TTableDef& table, QString* error)
+bool CreateKeyGenerator(TSchemaCatalog& catalog, const TTableDef& table, QString* error)
 {
     if (!table.GeneratedKey)
         return true;
     const QString generator = QStringLiteral("GEN_") + QLatin1String(table.Name);
     const QString trigger = QStringLiteral("TRG_") + QLatin1String(table.Name);
-    if (!GeneratorExists(db, generator)) {
-        if (!Exec(db, QStringLiteral("CREATE SEQUENCE %1").arg(Quoted(generator)), error))
-            return false;
-        const QString key = Quoted(table.GeneratedKey);
-        // A table that already holds rows continues after its largest key.
-        QSqlQuery max(db);
-        if (max.exec(QStringLiteral("SELECT MAX(%1) FROM %2").arg(key, Quoted(table.Name))) && max.next() &&
-            max.value(0).toLongLong() > 0 &&
-            !Exec(db,
-                  QStringLiteral("ALTER SEQUENCE %1 RESTART WITH %2")
-                      .arg(Quoted(generator))
-                      .arg(max.value(0).toLongLong()),
-                  error))
-            return false;
-        const QString sql = QStringLiteral("CREATE TRIGGER %1 FOR %2 ACTIVE BEFORE INSERT POSITION 0 AS BEGIN "
-                                           "IF (NEW.%3 IS NULL) THEN NEW.%3 = NEXT VALUE FOR %4; END")
-                                .arg(Quoted(trigger), Quoted(table.Name), key, Quoted(generator));
-        if (!Exec(db, sql, error))
+    if (catalog.GeneratorExists(generator))
+        return true;
+    if (!catalog.Exec(QStringLiteral("CREATE SEQUENCE %1").arg(Quoted(generator)), error, false))
+        return false;
+    const QString key = Quoted(table.GeneratedKey);
+    // A table that already holds rows continues after its largest key.
+    QSqlDatabase db = catalog.Database();
+    QSqlQuery max(db);
+    if (max.exec(QStringLiteral("SELECT MAX(%1) FROM %2").arg(key, Quoted(table.Name))) && max.next() &&
+        max.value(0).toLongLong() > 0) {
+        const qlonglong largest = max.value(0).toLongLong();
+        max.finish();
+        if (!catalog.Exec(QStringLiteral("ALTER SEQUENCE %1 RESTART WITH %2").arg(Quoted(generator)).arg(largest), error,
+                          false))
             return false;
     }
-    return true;
+    const QString sql = QStringLiteral("CREATE TRIGGER %1 FOR %2 ACTIVE BEFORE INSERT POSITION 0 AS BEGIN "
+                                       "IF (NEW.%3 IS NULL) THEN NEW.%3 = NEXT VALUE FOR %4; END")
+                            .arg(Quoted(trigger), Quoted(table.Name), key, Quoted(generator));
+    return catalog.Exec(sql, error, false);
 }
 
-bool CreateIndexes(QSqlDatabase& db, const TTableDef& table, QString* error)
+bool CreateIndexes(TSchemaCatalog& catalog, const TTableDef& table, QString* error, bool& changed)
 {
     for (const TIndexDef& index : table.Indexes) {
-        if (IndexExists(db, QLatin1String(index.Name)))
+        if (catalog.IndexExists(QLatin1String(index.Name)))
             continue;
         QStringList columns;
         for (const char* c : index.Columns)
@@ -217,7 +180,9 @@ bool CreateIndexes(QSqlDatabase& db, const TTableDef& table, QString* error)
                                 .arg(index.Unique ? QStringLiteral("UNIQUE ") : QString(), Quoted(index.Name),
                                      Quoted(table.Name), columns.join(QStringLiteral(", ")));
         QString indexError;
-        if (!Exec(db, sql, &indexError) && !index.Unique) {
+        if (catalog.Exec(sql, &indexError, false)) {
+            changed = true;
+        } else if (!index.Unique) {
             if (error)
                 *error = indexError;
             return false;
@@ -264,57 +229,111 @@ QString Quoted(const QString& name)
     return QLatin1Char('"') + inner + QLatin1Char('"');
 }
 
-bool TableExists(QSqlDatabase& db, const QString& table)
+TSchemaCatalog::TSchemaCatalog(QString connectionName) : connection_(std::move(connectionName)) { Reload(); }
+
+QSqlDatabase TSchemaCatalog::Database() const { return QSqlDatabase::database(connection_, false); }
+
+void TSchemaCatalog::Reload()
 {
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?"));
-    q.addBindValue(table);
-    return q.exec() && q.next() && q.value(0).toInt() > 0;
+    tables_.clear();
+    columns_.clear();
+    generators_.clear();
+    indexes_.clear();
+    domains_.clear();
+    QSqlDatabase db = Database();
+    const bool transaction = db.transaction(); // one transaction for all questions
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (q.exec(QStringLiteral("SELECT TRIM(RDB$RELATION_NAME), RDB$DESCRIPTION FROM RDB$RELATIONS "
+                                  "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0")))
+            while (q.next())
+                tables_.insert(q.value(0).toString(), q.value(1).toString());
+        if (q.exec(QStringLiteral(
+                "SELECT TRIM(RF.RDB$RELATION_NAME), TRIM(RF.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, F.RDB$CHARACTER_LENGTH, "
+                "TRIM(RF.RDB$FIELD_SOURCE), RF.RDB$DESCRIPTION FROM RDB$RELATION_FIELDS RF "
+                "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                "WHERE COALESCE(RF.RDB$SYSTEM_FLAG, 0) = 0 ORDER BY RF.RDB$RELATION_NAME, RF.RDB$FIELD_POSITION")))
+            while (q.next()) {
+                QList<NamedColumn>& columns = columns_[q.value(0).toString()];
+                TColumnInfo info;
+                info.Exists = true;
+                info.Position = static_cast<int>(columns.size()) + 1;
+                info.FieldType = q.value(2).toInt();
+                info.Length = q.value(3).toInt();
+                info.Domain = q.value(4).toString();
+                info.Comment = q.value(5).toString();
+                columns.append({q.value(1).toString(), info});
+            }
+        if (q.exec(QStringLiteral("SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS "
+                                  "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0")))
+            while (q.next())
+                generators_.insert(q.value(0).toString());
+        if (q.exec(QStringLiteral("SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES")))
+            while (q.next())
+                indexes_.insert(q.value(0).toString());
+        if (q.exec(QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$FIELDS WHERE RDB$FIELD_NAME NOT STARTING WITH 'RDB$'")))
+            while (q.next())
+                domains_.insert(q.value(0).toString());
+    }
+    if (transaction)
+        db.commit();
 }
 
-int ColumnCount(QSqlDatabase& db, const QString& table)
+TColumnInfo TSchemaCatalog::Column(const QString& table, const QString& column) const
 {
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = ?"));
-    q.addBindValue(table);
-    return q.exec() && q.next() ? q.value(0).toInt() : 0;
+    for (const NamedColumn& c : columns_.value(table))
+        if (c.Name == column)
+            return c.Info;
+    return TColumnInfo{};
+}
+
+bool TSchemaCatalog::Exec(const QString& sql, QString* error, bool reload)
+{
+    QSqlDatabase db = Database();
+    bool ok = false;
+    ++statements_;
+    {
+        QSqlQuery q(db);
+        ok = q.exec(sql);
+        if (!ok && error)
+            *error = q.lastError().text();
+    }
+    if (ok && reload)
+        Reload();
+    return ok;
 }
 
 TColumnInfo GetColumnInfo(QSqlDatabase& db, const QString& table, const QString& column)
 {
-    TColumnInfo info;
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral(
-        "SELECT RF.RDB$FIELD_POSITION, F.RDB$FIELD_TYPE, F.RDB$CHARACTER_LENGTH, RF.RDB$FIELD_SOURCE, "
-        "RF.RDB$DESCRIPTION FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
-        "WHERE RF.RDB$RELATION_NAME = ? AND RF.RDB$FIELD_NAME = ?"));
-    q.addBindValue(table);
-    q.addBindValue(column);
-    if (q.exec() && q.next()) {
-        info.Exists = true;
-        info.Position = q.value(0).toInt() + 1;
-        info.FieldType = q.value(1).toInt();
-        info.Length = q.value(2).toInt();
-        info.Domain = q.value(3).toString().trimmed();
-        info.Comment = q.value(4).toString();
-    }
-    return info;
+    return TSchemaCatalog(db.connectionName()).Column(table, column);
 }
 
-bool CreateMissingTables(QSqlDatabase& db, const std::vector<TTableDef>& tables, QString* error)
+bool CreateMissingTables(TSchemaCatalog& catalog, const std::vector<TTableDef>& tables, QString* error)
 {
-    if (!DomainExists(db, QStringLiteral("BOOLEAN")) &&
-        !Exec(db, QStringLiteral("CREATE DOMAIN \"BOOLEAN\" AS SMALLINT CHECK (VALUE IS NULL OR VALUE IN (0, 1))"),
-              error))
-        return false;
-    for (const TTableDef& table : tables) {
-        if (!TableExists(db, QLatin1String(table.Name)) && !CreateTable(db, table, error))
-            return false;
-        if (!CreateKeyGenerator(db, table, error) || !CreateIndexes(db, table, error))
-            return false;
+    bool changed = false;
+    bool ok = true;
+    if (!catalog.DomainExists(QStringLiteral("BOOLEAN"))) {
+        ok = catalog.Exec(QStringLiteral("CREATE DOMAIN \"BOOLEAN\" AS SMALLINT CHECK (VALUE IS NULL OR VALUE IN (0, 1))"),
+                          error, false);
+        changed = true;
     }
-    return true;
+    for (const TTableDef& table : tables) {
+        if (!ok)
+            break;
+        if (!catalog.TableExists(QLatin1String(table.Name))) {
+            ok = CreateTable(catalog, table, error);
+            changed = true;
+        }
+        if (ok && table.GeneratedKey && !catalog.GeneratorExists(QStringLiteral("GEN_") + QLatin1String(table.Name))) {
+            ok = CreateKeyGenerator(catalog, table, error);
+            changed = true;
+        }
+        ok = ok && CreateIndexes(catalog, table, error, changed);
+    }
+    if (changed)
+        catalog.Reload();
+    return ok;
 }
 
 } // namespace kv

@@ -3,6 +3,9 @@
 // Every table and column name that reaches SQL comes from these definitions; new databases are
 // created from them with every table at its final column order.
 
+#include <QHash>
+#include <QList>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -46,10 +49,6 @@ const TTableDef& ConfigTable(const QString& name);
 QString Quoted(const char* name);
 QString Quoted(const QString& name);
 
-// Creates the "BOOLEAN" domain and every table of `tables` that does not exist yet, with its
-// sequence, trigger, key and indexes. Answers false with the failing statement's error.
-bool CreateMissingTables(QSqlDatabase& db, const std::vector<TTableDef>& tables, QString* error);
-
 // What the system tables say about a column.
 struct TColumnInfo {
     bool Exists = false;
@@ -59,8 +58,51 @@ struct TColumnInfo {
     QString Domain;        // RDB$FIELD_SOURCE
     QString Comment;
 };
+
+// The database's own description of its tables, columns, sequences, indexes and domains, read in
+// one go. Every start checks the schema step by step; asking the engine for each step would cost
+// a transaction (and with forced writes a disk write) per question.
+class TSchemaCatalog {
+public:
+    explicit TSchemaCatalog(QString connectionName);
+
+    // Reads the catalog again (after schema statements).
+    void Reload();
+
+    bool TableExists(const QString& table) const { return tables_.contains(table); }
+    QString TableComment(const QString& table) const { return tables_.value(table); }
+    int ColumnCount(const QString& table) const { return static_cast<int>(columns_.value(table).size()); }
+    TColumnInfo Column(const QString& table, const QString& column) const;
+    bool GeneratorExists(const QString& name) const { return generators_.contains(name); }
+    bool IndexExists(const QString& name) const { return indexes_.contains(name); }
+    bool DomainExists(const QString& name) const { return domains_.contains(name); }
+
+    // Runs one statement (schema statements commit by themselves). Answers false with the
+    // engine's error; with `reload` the catalog is read again when the statement worked.
+    bool Exec(const QString& sql, QString* error = nullptr, bool reload = true);
+
+    QSqlDatabase Database() const;
+
+    // How many statements this catalog ran (a current database needs none at start).
+    int StatementsRun() const { return statements_; }
+
+private:
+    struct NamedColumn {
+        QString Name;
+        TColumnInfo Info;
+    };
+    QString connection_;
+    QHash<QString, QString> tables_; // name -> comment
+    QHash<QString, QList<NamedColumn>> columns_; // in position order
+    QSet<QString> generators_, indexes_, domains_;
+    int statements_ = 0;
+};
+
+// Creates the "BOOLEAN" domain and every table of `tables` that does not exist yet, with its
+// sequence, trigger, key and indexes. Answers false with the failing statement's error.
+bool CreateMissingTables(TSchemaCatalog& catalog, const std::vector<TTableDef>& tables, QString* error);
+
+// One column's description, read on its own.
 TColumnInfo GetColumnInfo(QSqlDatabase& db, const QString& table, const QString& column);
-bool TableExists(QSqlDatabase& db, const QString& table);
-int ColumnCount(QSqlDatabase& db, const QString& table);
 
 } // namespace kv

@@ -64,15 +64,9 @@ TFirebirdTarget ConfiguredTarget(const TFBIniVerbindung& r)
     return target;
 }
 
-bool Exec(QSqlDatabase& db, const QString& sql)
-{
-    QSqlQuery q(db);
-    return q.exec(sql);
-}
-
 // Table and column comments of the tables this unit creates; set only where they differ, so a
 // current database is not changed at all.
-void UpdateComments(QSqlDatabase& db)
+void UpdateComments(TSchemaCatalog& catalog)
 {
     struct Comment {
         const char* Table;
@@ -95,17 +89,11 @@ void UpdateComments(QSqlDatabase& db)
     for (const Comment& c : comments) {
         const QString text = QString::fromLatin1(c.Text);
         if (c.Column) {
-            if (GetColumnInfo(db, QLatin1String(c.Table), QLatin1String(c.Column)).Comment == text)
-                continue;
-            Exec(db, QStringLiteral("COMMENT ON COLUMN %1.%2 IS '%3'").arg(Quoted(c.Table), Quoted(c.Column), text));
-        } else {
-            QSqlQuery q(db);
-            q.prepare(QStringLiteral("SELECT RDB$DESCRIPTION FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?"));
-            q.addBindValue(QLatin1String(c.Table));
-            if (q.exec() && q.next() && q.value(0).toString() == text)
-                continue;
-            q.finish();
-            Exec(db, QStringLiteral("COMMENT ON TABLE %1 IS '%2'").arg(Quoted(c.Table), text));
+            if (catalog.Column(QLatin1String(c.Table), QLatin1String(c.Column)).Comment != text)
+                catalog.Exec(QStringLiteral("COMMENT ON COLUMN %1.%2 IS '%3'").arg(Quoted(c.Table), Quoted(c.Column), text),
+                             nullptr, false);
+        } else if (catalog.TableComment(QLatin1String(c.Table)) != text) {
+            catalog.Exec(QStringLiteral("COMMENT ON TABLE %1 IS '%2'").arg(Quoted(c.Table), text), nullptr, false);
         }
     }
 }
@@ -166,9 +154,9 @@ bool TFBIniFile::CreateDB()
         const bool reachable = target.Embedded || ProbeServer(target.Server, target.Port, kServerProbeMs);
         QString error;
         if (reachable && OpenOrCreateFirebird(target, kConnectionName, nullptr, &error)) {
-            QSqlDatabase db = SharedDatabase();
-            if (CreateMissingTables(db, ConfigTables(), &error)) {
-                UpdateComments(db);
+            TSchemaCatalog catalog(kConnectionName);
+            if (CreateMissingTables(catalog, ConfigTables(), &error)) {
+                UpdateComments(catalog);
                 EnsureForcedWrites(target, kConnectionName);
                 unit.Connected = true;
                 unit.Failed = false;

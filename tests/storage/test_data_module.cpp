@@ -151,6 +151,7 @@ TEST_F(DataModule, ASecondStartChangesNothingAndAsksNothing)
     ASSERT_TRUE(started_);
     EXPECT_TRUE(answers.Messages().isEmpty());
     EXPECT_TRUE(dm_->Notes().isEmpty()) << dm_->Notes().join("\n").toStdString();
+    EXPECT_EQ(dm_->SchemaStatements(), 0);
     EXPECT_EQ(TableFormats(dm_->Database()), formats);
     const auto after = dm_->LichtPunkte.Select({}, {"Nummer"});
     ASSERT_EQ(after.size(), before.size());
@@ -251,9 +252,13 @@ TEST_F(DataModule, AnOlderDatabaseIsEvolvedWithoutLosingAValue)
     EXPECT_EQ(dm_->LichtEasy.Select({{"Addr", 9}})[0].value("Nummer").toInt(), 43);
 
     // The evolved database is now current: another start changes nothing.
+    EXPECT_GT(dm_->SchemaStatements(), 0);
     const auto formats = TableFormats(dm_->Database());
     Restart();
+    EXPECT_EQ(dm_->SchemaStatements(), 0);
     EXPECT_EQ(TableFormats(dm_->Database()), formats);
+    for (const TTableDef& def : LayoutTables())
+        EXPECT_EQ(ColumnNames(dm_->Database(), def.Name), DefinedColumns(def)) << def.Name;
 }
 
 TEST_F(DataModule, AnUnreachableServerFallsBackToTheEmbeddedDatabase)

@@ -10,6 +10,14 @@
 
 #include <cstdlib>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The embedded database engine loads modules with thread-local data; the leak checker's own
+// bookkeeping of such data is misled by them and its tracer then crashes instead of checking.
+// Without that bookkeeping the blocks are still found as ordinary heap blocks, so leaks are
+// still reported.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+#endif
+
 
 namespace kv::test {
 

@@ -70,7 +70,7 @@ Installation& TheInstallation()
 void BM_OpenReadSettingsLoad800(benchmark::State& state)
 {
     TheInstallation();
-    std::size_t lights = 0;
+    std::size_t entries = 0;
     for (auto _ : state) {
         kv::TFBIniFile::CloseShared();
         kv::StartSettingsUnit({});
@@ -81,13 +81,14 @@ void BM_OpenReadSettingsLoad800(benchmark::State& state)
         kv::TLoadSave io(*dm);
         io.LoadLichter(false);
         io.LoadSounds(false);
-        lights = kv::RunListeLow.Count() + kv::RunListeHigh.Count();
+        entries = kv::RunListeLow.Count() + kv::RunListeHigh.Count(); // lights and their effects' slaves
         state.PauseTiming();
         kv::TLoadSave::ClearLichterSounds();
         dm.reset();
         state.ResumeTiming();
     }
-    state.counters["lights"] = static_cast<double>(lights);
+    state.counters["rows"] = kModules * kPorts;
+    state.counters["list_entries"] = static_cast<double>(entries);
 }
 
 // The parts on their own, with the databases already open.

@@ -81,7 +81,8 @@ TFieldValues CommonValues(const TLicht& l)
 
 void CollectLight(TDM& dm, const TLicht& l, std::vector<TSaveItem>& items)
 {
-    if (l.SoundPunkt)
+    // Sound points are written by their own pass; the slaves of an effect have no row.
+    if (l.SoundPunkt || l.Owner != &l)
         return;
     TFieldValues values;
     TSqlTable* table = nullptr;
@@ -120,7 +121,7 @@ void CollectLight(TDM& dm, const TLicht& l, std::vector<TSaveItem>& items)
 
 void CollectSound(TDM& dm, const TLicht& l, std::vector<TSaveItem>& items)
 {
-    if (!l.SoundPunkt)
+    if (!l.SoundPunkt || l.Owner != &l)
         return;
     std::string pfad;
     int volume = 0;

@@ -163,6 +163,18 @@ TEST_F(LoadSave, SavingWritesEachLightToTheRowAtItsPosition)
     EXPECT_EQ(again->GetKommentar(), hostile.toStdString());
 }
 
+TEST_F(LoadSave, TheSlavesOfAMultiOutputEffectAreNotSavedAsLights)
+{
+    Punkt(1, 1, {{"Aktiv", true}, {"Typ", 4}, {"Kommentar", QString("Lauflicht")}}); // drives ports 2..5 too
+    Punkt(1, 2, {{"Kommentar", QString("Port 2")}});
+    Reload(true);
+    EXPECT_GT(RunListeLow.Count(), 1u); // the effect and its slaves
+    io_->SaveLichter();
+    EXPECT_EQ(PunktRow(1, 1).value("Typ").toInt(), 4);
+    EXPECT_EQ(PunktRow(1, 2).value("Kommentar").toString(), "Port 2");
+    EXPECT_EQ(PunktRow(1, 2).value("Aktiv").toInt(), 0);
+}
+
 TEST_F(LoadSave, LightsSharingAPositionKeepTheirOwnRows)
 {
     Punkt(1, 2, {{"PosX", 60}, {"Kommentar", QString("unten")}});

@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   libqt6sql6-ibase qt6-serialport-dev
   libhidapi-dev libudev-dev libopenal-dev libopenal1 zlib1g-dev
-  firebird3.0-server-core firebird3.0-utils libfbclient2
+  firebird3.0-server-core firebird3.0-server firebird3.0-utils libfbclient2 firebird-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   dbus dbus-x11 xvfb xauth
 )

@@ -8,6 +8,7 @@
 
 #include "platform/Relaxed.h"
 #include "storage/SharedText.h"
+#include "storage/SharedValue.h"
 
 #include <array>
 #include <cstdint>
@@ -20,8 +21,27 @@ struct TColorTriple {
     friend bool operator==(const TColorTriple&, const TColorTriple&) = default;
 };
 
-// Five steps 0..255 of one room-light colour over a dawn or dusk.
-using TFarbStufen = std::array<Relaxed<int>, 5>;
+// A colour as the settings store it: a 24-bit value whose lowest byte is red, then green, then blue.
+inline constexpr std::uint32_t ColorToValue(TColorTriple c) { return c.R | (c.G << 8) | (std::uint32_t(c.B) << 16); }
+inline constexpr TColorTriple ValueToColor(std::uint32_t v)
+{
+    return TColorTriple{std::uint8_t(v & 0xFF), std::uint8_t((v >> 8) & 0xFF), std::uint8_t((v >> 16) & 0xFF)};
+}
+
+// A colour read whole by worker threads (one word).
+class SharedColor {
+public:
+    constexpr SharedColor(TColorTriple c = {}) noexcept : value_(ColorToValue(c)) {}
+    TColorTriple Get() const noexcept { return ValueToColor(value_.Load()); }
+    void Set(TColorTriple c) noexcept { value_.Store(ColorToValue(c)); }
+
+private:
+    Relaxed<std::uint32_t> value_;
+};
+
+// Five steps 0..255 of one room-light colour over a dawn or dusk, read and written whole.
+using TFarbStufenWerte = std::array<int, 5>;
+using TFarbStufen = SharedValue<TFarbStufenWerte>;
 
 // A network address of a controller: IP text (at most 15 characters), port and receive port.
 struct TNetAddress {
@@ -177,10 +197,41 @@ inline TFarbStufen pmGruenStufenMorgen{}, pmGruenStufenAbend{}, pmBlauStufenMorg
 
 // ---- "Zeitsteuerung" ---------------------------------------------------------------------------
 inline Relaxed<int> pmZeitTyp{0}; // 0 own clock, 1 own clock shared on the network, 2 clock from the network
-inline TColorTriple pmZeitModell{0, 255, 0};
-inline TColorTriple pmZeitSystem{255, 0, 0};
+inline SharedColor pmZeitModell{TColorTriple{0, 255, 0}};
+inline SharedColor pmZeitSystem{TColorTriple{255, 0, 0}};
 inline Relaxed<int> pmZeitHintergrund{3};
 inline Relaxed<int> pmZeitZeitversatz{0};
+
+// ---- "MainWin" (placement of the main window) ----------------------------------------------------
+struct TMainWinSettings {
+    Relaxed<int> Width{pmpWidth}, Height{pmpHeight}, Left{0}, Top{0};
+    Relaxed<int> MWidth{0}, MHeight{0}, MLeft{0}, MTop{0};
+    Relaxed<bool> Max{false}, IsImport{false};
+};
+inline TMainWinSettings pmMainWin;
+
+// ---- "Edit": placement of the floating editing toolbar (ReadEditorFromIni / WriteEditorToIni) ----
+struct TEditorToolbarSettings {
+    Relaxed<int> Docking{0}, FloatHeight{157}, FloatWidth{415}, FloatTop{200}, FloatLeft{300};
+};
+inline TEditorToolbarSettings pmEditorToolbar;
+
+// ---- "Light", "Sound", "Mixed": what a newly placed light or sound point receives (LoadDefaults) --
+struct TNewLightDefaults {
+    Relaxed<int> Typ{0}, Speed{2}, Modul{0}, HSIModul{0}, Verbrauch{20}, Gruppe{0};
+    Relaxed<bool> Sound{false};
+    SharedText Kommentar;
+};
+struct TNewSoundDefaults {
+    Relaxed<bool> Loop{false};
+    Relaxed<int> Volume{100}, Gruppe{0};
+    SharedText Kommentar;
+};
+inline TNewLightDefaults pmDefaultLicht;
+inline TNewSoundDefaults pmDefaultSound;
+
+// The timings stored in seconds, converted into the pmw… milliseconds above.
+void MakeWerteMillisekunden();
 
 // ---- Program-wide values set at start ----------------------------------------------------------
 inline SharedText MyIP{"127.0.0.1"}; // this PC's own address as text

@@ -1,0 +1,150 @@
+// The start of the storage layer on an existing installation: open the settings and layout
+// databases (with the schema checks of every start), read every setting, and load a layout of
+// 800 shift-bus lights for editing. Goal: well under a second for all of it.
+
+#include "lights/RunList.h"
+#include "storage/ConnectionSettings.h"
+#include "storage/DataModule.h"
+#include "storage/FBIniFile.h"
+#include "storage/LoadSave.h"
+#include "storage/ProgramSettings.h"
+#include "storage/SettingsStore.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+constexpr int kModules = 20, kPorts = 40; // 800 lights
+
+// A finished installation in a temporary folder: every setting stored, 800 lights on 20 modules.
+void PrepareInstallation()
+{
+    kv::StartSettingsUnit({});
+    kv::WriteToIni();
+    kv::TDM dm;
+    if (!dm.DataModuleCreate())
+        std::abort();
+    QSqlDatabase db = dm.Database();
+    db.transaction();
+    dm.LichtModule.Delete({});
+    dm.LichtPunkte.Delete({});
+    for (int m = 1; m <= kModules; ++m) {
+        dm.LichtModule.Insert({{"Name", kv::pmSQL.DataName}, {"Nummer", m}, {"Typ", QString("Light Module")}, {"Ports", 40}});
+        for (int p = 1; p <= kPorts; ++p)
+            dm.LichtPunkte.Insert({{"Name", kv::pmSQL.DataName}, {"Aktiv", p % 3 != 0}, {"PosX", 60 + 24 * p},
+                                   {"PosY", 24 + 36 * m}, {"Typ", (m * kPorts + p) % 17}, {"Gruppe", 1 + p % 7},
+                                   {"Modul", m}, {"Port", p}, {"Kommentar", QString("Licht %1/%2").arg(m).arg(p)},
+                                   {"Lichter", 20}, {"Hsi", 0}, {"Speed", p % 5}, {"Sound", false}});
+    }
+    db.commit();
+}
+
+struct Installation {
+    QTemporaryDir dir;
+    Installation()
+    {
+        ::setenv("KORVELL_DATA_DIR", (dir.path() + "/common").toLocal8Bit().constData(), 1);
+        ::setenv("XDG_CONFIG_HOME", (dir.path() + "/config").toLocal8Bit().constData(), 1);
+        ::setenv("XDG_STATE_HOME", (dir.path() + "/state").toLocal8Bit().constData(), 1);
+        if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
+            ::setenv("FIREBIRD_LOCK", (QDir::tempPath() + "/korvell-bench-fblock").toLocal8Bit().constData(), 1);
+        PrepareInstallation();
+        kv::TFBIniFile::CloseShared();
+    }
+};
+
+Installation& TheInstallation()
+{
+    static Installation installation;
+    return installation;
+}
+
+// The whole start: settings unit, data module, all settings, the layout for editing.
+void BM_OpenReadSettingsLoad800(benchmark::State& state)
+{
+    TheInstallation();
+    std::size_t entries = 0;
+    for (auto _ : state) {
+        kv::TFBIniFile::CloseShared();
+        kv::StartSettingsUnit({});
+        auto dm = std::make_unique<kv::TDM>();
+        if (!dm->DataModuleCreate())
+            state.SkipWithError("no database");
+        kv::pmHardware.ZelnetAktiv = true;
+        kv::TLoadSave io(*dm);
+        io.LoadLichter(false);
+        io.LoadSounds(false);
+        entries = kv::RunListeLow.Count() + kv::RunListeHigh.Count(); // lights and their effects' slaves
+        state.PauseTiming();
+        kv::TLoadSave::ClearLichterSounds();
+        dm.reset();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = kModules * kPorts;
+    state.counters["list_entries"] = static_cast<double>(entries);
+}
+
+// The parts on their own, with the databases already open.
+void BM_ReadAllSettings(benchmark::State& state)
+{
+    TheInstallation();
+    kv::StartSettingsUnit({});
+    for (auto _ : state)
+        kv::ReadFromIni();
+}
+
+void BM_LoadLayout800(benchmark::State& state)
+{
+    TheInstallation();
+    kv::StartSettingsUnit({});
+    kv::TDM dm;
+    if (!dm.DataModuleCreate())
+        state.SkipWithError("no database");
+    kv::pmHardware.ZelnetAktiv = true;
+    kv::TLoadSave io(dm);
+    for (auto _ : state) {
+        io.LoadLichter(false);
+        state.PauseTiming();
+        kv::TLoadSave::ClearLichterSounds();
+        state.ResumeTiming();
+    }
+}
+
+void BM_SaveLayout800(benchmark::State& state)
+{
+    TheInstallation();
+    kv::StartSettingsUnit({});
+    kv::TDM dm;
+    if (!dm.DataModuleCreate())
+        state.SkipWithError("no database");
+    kv::pmHardware.ZelnetAktiv = true;
+    kv::TLoadSave io(dm);
+    io.LoadLichter(false);
+    for (auto _ : state)
+        io.SaveLichter();
+    kv::TLoadSave::ClearLichterSounds();
+}
+
+} // namespace
+
+BENCHMARK(BM_OpenReadSettingsLoad800)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ReadAllSettings)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLayout800)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveLayout800)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv); // the database drivers are loaded through it
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    kv::TFBIniFile::CloseShared();
+    return 0;
+}

@@ -1,0 +1,545 @@
+#include "storage/SettingsStore.h"
+
+#include "platform/Random.h"
+#include "storage/ConnectionSettings.h"
+#include "storage/FBIniFile.h"
+#include "storage/IniFile.h"
+#include "storage/KorvellFolders.h"
+#include "storage/ProgramSettings.h"
+#include "storage/WindowMessages.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <climits>
+
+namespace kv {
+
+namespace {
+
+constexpr int kPortMax = 65535;
+constexpr int kTimingMax = 1'000'000; // keeps seconds * 1000 far from overflow
+constexpr int kSpeedIndexMax = 12;
+
+// ---- the keys -----------------------------------------------------------------------------------
+// Each table lists the keys of one kind in reading order; ReadFromIni and WriteToIni walk the
+// same tables, so a key can never be read under one name and written under another.
+
+struct IntKey {
+    const char* Group;
+    const char* Key;
+    Relaxed<int>* Var;
+    int Default;
+    int Min;
+    int Max;
+};
+
+struct BoolKey {
+    const char* Group;
+    const char* Key;
+    Relaxed<bool>* Var;
+    bool Default;
+};
+
+struct TextKey {
+    const char* Group;
+    const char* Key;
+    SharedText* Var;
+    int MaxLength; // 0: no limit
+};
+
+struct TimeKey {
+    const char* Group;
+    const char* Key;
+    Relaxed<double>* Var;
+    double Default; // day fraction
+};
+
+struct StufenKey {
+    const char* Key; // in "Raumlicht"
+    TFarbStufen* Var;
+};
+
+const std::vector<BoolKey>& BoolKeys()
+{
+    static const std::vector<BoolKey> keys = {
+        {"Hardware2", "ZelnetAktiv", &pmHardware.ZelnetAktiv, false},
+        {"Hardware2", "KVEasyAktiv", &pmHardware.KVEasyAktiv, false},
+        {"Hardware2", "GenAktiv", &pmHardware.GenAktiv, false},
+        {"Hardware2", "HSI88Aktiv", &pmHardware.HSI88Aktiv, false},
+        {"Hardware2", "KVEasyAutark", &pmHardware.KVEasyAutark, false},
+        {"Hardware2", "GenDauerLang", &pmHardware.GenDauerLang, false},
+        {"Status", "Run", &pmRunStatus, false},
+        {"Edit", "Grid", &pmGrid, true},
+        {"Edit", "ShowGrid", &pmShowGrid, true},
+        {"Edit", "ShowNoGraphics", &pmNoGraphics, false},
+        {"Timing", "Ampel1RoGe", &pmAmpel1RoGe, defAmpel1RoGe},
+        {"Timing", "Ampel1GrBlink", &pmAmpel1GrBlink, defAmpel1GrBlink},
+        {"Timing", "Ampel2RoGe", &pmAmpel2RoGe, defAmpel2RoGe},
+        {"Timing", "Ampel2GrBlink", &pmAmpel2GrBlink, defAmpel2GrBlink},
+        {"Timing", "BahnSchneiden", &pmBahnSchneiden, defBahnSchneiden},
+        {"Wetter", "Wolken", &pmWolken, false},
+        {"Wetter", "Regen", &pmRegen, false},
+        {"Wetter", "Unwetter", &pmUnwetter, false},
+        {"Wetter", "RegenSound", &pmRegenSound, true},
+        {"Wetter", "UnwetterSound", &pmUnwetterSound, true},
+        {"Raumlicht", "HatWs", &pmRaumHatWs, false},
+        {"Raumlicht", "HatRt", &pmRaumHatRt, false},
+        {"Raumlicht", "HatGn", &pmRaumHatGn, false},
+        {"Raumlicht", "HatBl", &pmRaumHatBl, false},
+        {"Raumlicht", "Langsam", &pmRaumLangsam, false},
+        {"Raumlicht", "RGB", &pmRaumRGB, false},
+        {"Raumlicht", "RGBNoWs", &pmRaumRGBNoWs, false},
+        {"MainWin", "Max", &pmMainWin.Max, false},
+        {"MainWin", "IsImport", &pmMainWin.IsImport, false},
+    };
+    return keys;
+}
+
+const std::vector<IntKey>& IntKeys()
+{
+    static const std::vector<IntKey> keys = {
+        {"Hardware2", "ZelnetPort", &pmHardware.Zelnet.Port, 11081, 0, kPortMax},
+        {"Hardware2", "ZelnetReceivePort", &pmHardware.Zelnet.ReceivePort, 0, 0, kPortMax},
+        {"Hardware2", "KVEasyAnzahl", &pmHardware.KVEasyAnzahl, 60, 1, 240},
+        {"Hardware2", "VantorPort", &pmHardware.Vantor.Port, 11080, 0, kPortMax},
+        {"Hardware2", "VantorReceivePort", &pmHardware.Vantor.ReceivePort, 0, 0, kPortMax},
+        {"Hardware", "Typ", &pmHardwareTyp, 2, 0, INT_MAX},
+        {"Hardware", "Port", &pmHardwarePort, 0, 0, INT_MAX},
+        {"Hardware", "Addr", &pmHardwareAddr, 0, 0, INT_MAX},
+        {"Hardware", "HSI88", &pmHSIPort, 0, 0, INT_MAX},
+        {"Hardware", "IPPort", &pmIPPort, 11081, 0, kPortMax},
+        {"Hardware", "IPLocalPort", &pmIPLocalPort, 0, 0, kPortMax},
+        {"Hardware", "MACAddr", &pmMACAddrWritten, 0, INT_MIN, INT_MAX},
+        {"Hardware", "VolumeWetter", &pmVolumeWetter, 100, 0, 100},
+        {"Hardware", "pmVolumeFeuerwerk", &pmVolumeFeuerwerk, 100, 0, 100},
+        {"TCP", "Port", &pmRemotePort, 11090, 0, kPortMax},
+        {"TCP", "StatistikPort", &pmStatistikPort, 11099, 0, kPortMax},
+        {"Edit", "Faktor", &pmFaktor, 0, 0, kSpeedIndexMax},
+        {"Tag", "MorgenDauer", &pmMorgenDauer, 5, 0, kSpeedIndexMax},
+        {"Tag", "TagDauer", &pmTagDauer, 5, 0, kSpeedIndexMax},
+        {"Tag", "AbendDauer", &pmAbendDauer, 5, 0, kSpeedIndexMax},
+        {"Tag", "NachtDauer", &pmNachtDauer, 5, 0, kSpeedIndexMax},
+        {"Timing", "NeonMin", &pmNeonMin, defNeonMin, 0, kTimingMax},
+        {"Timing", "NeonMax", &pmNeonMax, defNeonMax, 0, kTimingMax},
+        {"Timing", "BlinkBlink", &pmBlinkBlink, defBlinkBlink, 0, kTimingMax},
+        {"Timing", "BlinkVarianz", &pmBlinkVarianz, defBlinkVarianz, 0, kTimingMax},
+        {"Timing", "Lauflicht", &pmLauflicht, defLauflicht, 0, kTimingMax},
+        // The house light's limits cannot be raised above their defaults.
+        {"Timing", "HausMin", &pmHausMin, defHausMin, 0, defHausMin},
+        {"Timing", "HausMax", &pmHausMax, defHausMax, 0, defHausMax},
+        {"Timing", "BlitzMin", &pmBlitzMin, defBlitzMin, 0, kTimingMax},
+        {"Timing", "BlitzMax", &pmBlitzMax, defBlitzMax, 0, kTimingMax},
+        {"Timing", "BauBlitz", &pmBauBlitz, defBauBlitz, 0, kTimingMax},
+        {"Timing", "BauPause", &pmBauPause, defBauPause, 0, kTimingMax},
+        {"Timing", "SchweissEin", &pmSchweissEin, defSchweissEin, 0, kTimingMax},
+        {"Timing", "SchweissMin", &pmSchweissMin, defSchweissMin, 0, kTimingMax},
+        {"Timing", "SchweissMax", &pmSchweissMax, defSchweissMax, 0, kTimingMax},
+        {"Timing", "Dimmer", &pmDimmer, defDimmer, 0, kTimingMax},
+        {"Timing", "ZufallEinMin", &pmZufallEinMin, defZufallEinMin, 0, kTimingMax},
+        {"Timing", "ZufallEinMax", &pmZufallEinMax, defZufallEinMax, 0, kTimingMax},
+        {"Timing", "ZufallAusMin", &pmZufallAusMin, defZufallAusMin, 0, kTimingMax},
+        {"Timing", "ZufallAusMax", &pmZufallAusMax, defZufallAusMax, 0, kTimingMax},
+        {"Timing", "GasFlacker", &pmGasFlacker, defGasFlacker, 0, kTimingMax},
+        {"Timing", "GasGlimm", &pmGasGlimm, defGasGlimm, 0, kTimingMax},
+        {"Timing", "GasEinFlacker", &pmGasEinFlacker, defGasEinFlacker, 0, kTimingMax},
+        {"Timing", "Ampel1FussRot", &pmAmpel1FussRot, defAmpel1FussRot, 0, kTimingMax},
+        {"Timing", "Ampel1Fuss", &pmAmpel1Fuss, defAmpel1Fuss, 0, kTimingMax},
+        {"Timing", "Ampel1Strasse", &pmAmpel1Strasse, defAmpel1Strasse, 0, kTimingMax},
+        {"Timing", "Ampel2FussRot", &pmAmpel2FussRot, defAmpel2FussRot, 0, kTimingMax},
+        {"Timing", "Ampel2Strasse1", &pmAmpel2Strasse1, defAmpel2Strasse1, 0, kTimingMax},
+        {"Timing", "Ampel2Strasse2", &pmAmpel2Strasse2, defAmpel2Strasse2, 0, kTimingMax},
+        {"Timing", "BahnDauer", &pmBahnDauer, defBahnDauer, 0, kTimingMax},
+        {"Timing", "AutoDauer", &pmAutoDauer, defAutoDauer, 0, kTimingMax},
+        {"Timing", "WolkenMin", &pmWolkenMin, defWolkenMin, 0, kTimingMax},
+        {"Timing", "WolkenMax", &pmWolkenMax, defWolkenMax, 0, kTimingMax},
+        {"Timing", "UnwetterMin", &pmUnwetterMin, defUnwetterMin, 0, kTimingMax},
+        {"Timing", "UnwetterMax", &pmUnwetterMax, defUnwetterMax, 0, kTimingMax},
+        {"Timing", "WolkenDauerMin", &pmWolkenDauerMin, defWolkenDauerMin, 0, kTimingMax},
+        {"Timing", "WolkenDauerMax", &pmWolkenDauerMax, defWolkenDauerMax, 0, kTimingMax},
+        {"Timing", "UnwetterDauerMin", &pmUnwetterDauerMin, defUnwetterDauerMin, 0, kTimingMax},
+        {"Timing", "UnwetterDauerMax", &pmUnwetterDauerMax, defUnwetterDauerMax, 0, kTimingMax},
+        {"Timing", "UnwetterMinDauer", &pmUnwetterBlitzMinDauer, defUnwetterBlitzMinDauer, 0, kTimingMax},
+        {"Timing", "UnwetterMaxDauer", &pmUnwetterBlitzMaxDauer, defUnwetterBlitzMaxDauer, 0, kTimingMax},
+        {"Timing", "UnwetterFlacker", &pmUnwetterBlitzFlacker, defUnwetterBlitzFlacker, 0, kTimingMax},
+        {"Timing", "FeuerwerkMinPause", &pmFeuerwerkMinPause, defFeuerwerkMinPause, 0, kTimingMax},
+        {"Timing", "FeuerwerkMaxPause", &pmFeuerwerkMaxPause, defFeuerwerkMaxPause, 0, kTimingMax},
+        {"Wetter", "ExtraBlitz", &pmUnwetterBlitzExtraBlitz, 0, INT_MIN, INT_MAX},
+        {"Wetter", "ExtraBlitzMenge", &pmUnwetterBlitzExtraMenge, 1, INT_MIN, INT_MAX},
+        {"Wetter", "Luftzug", &pmAddrLuftzug, 0, 0, INT_MAX},
+        {"Wetter", "Nebel", &pmAddrNebel, 0, 0, INT_MAX},
+        {"Wetter", "Sternenhimmel", &pmAddrSternenhimmel, 0, 0, INT_MAX},
+        {"Wetter", "LuftzugStufe", &pmStufeLuftzug, 255, 0, 255},
+        {"Wetter", "NebelStufe", &pmStufeNebel, 255, 0, 255},
+        {"Wetter", "SternenhimmelStufe", &pmStufeSternenhimmel, 255, 0, 255},
+        {"Raumlicht", "Typ", &pmRaumTyp, 0, 0, INT_MAX},
+        {"Raumlicht", "Com", &pmRaumCom, 1, 0, INT_MAX},
+        {"Raumlicht", "DMXHub", &pmRaumDMXHub, 0, 0, INT_MAX},
+        {"Raumlicht", "DMXModul", &pmRaumDMXModul, 0, 0, INT_MAX},
+        {"Raumlicht", "Weiss", &pmRaumWeiss, 0, 0, 512},
+        {"Raumlicht", "Rot", &pmRaumRot, 0, 0, 512},
+        {"Raumlicht", "Gruen", &pmRaumGruen, 0, 0, 512},
+        {"Raumlicht", "Blau", &pmRaumBlau, 0, 0, 512},
+        {"Raumlicht", "WeissMin", &pmWeissMin, 0, 0, 255},
+        {"Raumlicht", "WeissMax", &pmWeissMax, 255, 0, 255},
+        {"Raumlicht", "RotMin", &pmRotMin, 0, 0, 255},
+        {"Raumlicht", "RotMax", &pmRotMax, 255, 0, 255},
+        {"Raumlicht", "BlauMin", &pmBlauMin, 0, 0, 255},
+        {"Raumlicht", "BlauMax", &pmBlauMax, 255, 0, 255},
+        {"Raumlicht", "WeissWolkenMin", &pmWeissWolkenMin, 150, 0, 255},
+        {"Raumlicht", "WeissPreset", &pmWeissPreset, 0, 0, 255},
+        {"Raumlicht", "RotPreset", &pmRotPreset, 0, 0, 255},
+        {"Raumlicht", "BlauPreset", &pmBlauPreset, 0, 0, 255},
+        {"MainWin", "Width", &pmMainWin.Width, pmpWidth, 0, INT_MAX},
+        {"MainWin", "Height", &pmMainWin.Height, pmpHeight, 0, INT_MAX},
+        {"MainWin", "Left", &pmMainWin.Left, 0, INT_MIN, INT_MAX},
+        {"MainWin", "Top", &pmMainWin.Top, 0, INT_MIN, INT_MAX},
+        {"MainWin", "MWidth", &pmMainWin.MWidth, 0, 0, INT_MAX},
+        {"MainWin", "MHeight", &pmMainWin.MHeight, 0, 0, INT_MAX},
+        {"MainWin", "MLeft", &pmMainWin.MLeft, 0, INT_MIN, INT_MAX},
+        {"MainWin", "MTop", &pmMainWin.MTop, 0, INT_MIN, INT_MAX},
+    };
+    return keys;
+}
+
+// Read only: the clock display's dialog writes these itself.
+const std::vector<IntKey>& ClockDisplayKeys()
+{
+    static const std::vector<IntKey> keys = {
+        {"Zeitsteuerung", "Typ", &pmZeitTyp, 0, 0, 2},
+        {"Zeitsteuerung", "Hintergrund", &pmZeitHintergrund, 3, INT_MIN, INT_MAX},
+        {"Zeitsteuerung", "Zeitversatz", &pmZeitZeitversatz, 0, INT_MIN, INT_MAX},
+    };
+    return keys;
+}
+
+const std::vector<TextKey>& TextKeys()
+{
+    static const std::vector<TextKey> keys = {
+        {"Hardware2", "ZelnetIP", &pmHardware.Zelnet.IP, 15},
+        {"Hardware2", "VantorIP", &pmHardware.Vantor.IP, 15},
+        {"Hardware2", "KVEasySerial", &pmHardware.KVEasySerial, 0},
+        {"Hardware2", "GenSerial", &pmHardware.GenSerial, 0},
+        {"Hardware2", "HSI88Port", &pmHardware.HSI88Port, 0},
+        {"Hardware", "IPAddr", &pmIPAddr, 15},
+        {"TCP", "Master", &pmRemoteIP, 0},
+        {"TCP", "StatistikIP", &pmStatistikIP, 0},
+        {"Raumlicht", "MatrixWeissMorgen", &pmWeissMatrixMorgen, 0},
+        {"Raumlicht", "MatrixWeissAbend", &pmWeissMatrixAbend, 0},
+        {"Raumlicht", "MatrixRotMorgen", &pmRotMatrixMorgen, 0},
+        {"Raumlicht", "MatrixRotAbend", &pmRotMatrixAbend, 0},
+        {"Raumlicht", "MatrixGruenMorgen", &pmGruenMatrixMorgen, 0},
+        {"Raumlicht", "MatrixGruenAbend", &pmGruenMatrixAbend, 0},
+        {"Raumlicht", "MatrixBlauMorgen", &pmBlauMatrixMorgen, 0},
+        {"Raumlicht", "MatrixBlauAbend", &pmBlauMatrixAbend, 0},
+    };
+    return keys;
+}
+
+const std::vector<TimeKey>& TimeKeys()
+{
+    static const std::vector<TimeKey> keys = {
+        {"Edit", "StartZeit", &pmStartZeit, 0.0},
+        {"Tag", "Morgen", &pmMorgen, 6.0 / 24},
+        {"Tag", "Tag", &pmTag, 8.0 / 24},
+        {"Tag", "Abend", &pmAbend, 18.0 / 24},
+        {"Tag", "Nacht", &pmNacht, 20.0 / 24},
+    };
+    return keys;
+}
+
+const std::vector<StufenKey>& StufenKeys()
+{
+    static const std::vector<StufenKey> keys = {
+        {"WeissMorgen", &pmWeissStufenMorgen}, {"WeissAbend", &pmWeissStufenAbend},
+        {"RotMorgen", &pmRotStufenMorgen},     {"RotAbend", &pmRotStufenAbend},
+        {"GruenMorgen", &pmGruenStufenMorgen}, {"GruenAbend", &pmGruenStufenAbend},
+        {"BlauMorgen", &pmBlauStufenMorgen},   {"BlauAbend", &pmBlauStufenAbend},
+    };
+    return keys;
+}
+
+QString L(const char* text) { return QString::fromLatin1(text); }
+
+int ReadLimited(const TFBIniFile& ini, const IntKey& k)
+{
+    return std::clamp(ini.ReadInteger(L(k.Group), L(k.Key), k.Default), k.Min, k.Max);
+}
+
+// "Language"/"Lang": an installer may leave the language in a plain "Tamsel.ini" beside the layout
+// database. It is taken over once; the entry is removed so that a later change is not undone,
+// and the file itself only when nothing else is in it.
+int ReadLanguage(TFBIniFile& ini)
+{
+    const QString folder = pmSQL.RealDatabase.isEmpty() ? KorvellDataFolder()
+                                                        : WithTrailingSlash(QFileInfo(pmSQL.RealDatabase).absolutePath());
+    const QString file = folder + QStringLiteral("Tamsel.ini");
+    int language = 0;
+    if (QFileInfo::exists(file)) {
+        TIniFile old(file);
+        if (old.ValueExists(QStringLiteral("Language"), QStringLiteral("Lang"))) {
+            language = old.ReadInteger(QStringLiteral("Language"), QStringLiteral("Lang"), 1);
+            ini.WriteInteger(QStringLiteral("Language"), QStringLiteral("Lang"), language);
+            old.DeleteKey(QStringLiteral("Language"), QStringLiteral("Lang"));
+            bool othersLeft = false;
+            for (const QString& section : old.Sections())
+                othersLeft = othersLeft || !old.Entries(section).isEmpty();
+            if (othersLeft)
+                old.Save();
+            else
+                QFile::remove(file);
+        }
+    }
+    if (language == 0)
+        language = ini.ReadInteger(QStringLiteral("Language"), QStringLiteral("Lang"), 1);
+    // 1 German, 2 English, 3 Dutch; anything else is German.
+    return language < 1 || language > 3 ? 1 : language;
+}
+
+QString FarbStufenText(const TFarbStufenWerte& s)
+{
+    return QStringLiteral("%1,%2,%3,%4,%5").arg(s[0]).arg(s[1]).arg(s[2]).arg(s[3]).arg(s[4]);
+}
+
+} // namespace
+
+std::array<int, 5> ParseFarbStufen(const QString& text)
+{
+    std::array<int, 5> steps{0, 0, 0, 0, 0};
+    if (text.trimmed().isEmpty())
+        return steps;
+    const QStringList pieces = text.split(QLatin1Char(','));
+    for (int i = 0; i < 5 && i < pieces.size(); ++i) {
+        bool ok = false;
+        const int value = pieces[i].trimmed().toInt(&ok);
+        steps[i] = ok ? std::clamp(value, 0, 255) : 0;
+    }
+    return steps;
+}
+
+void ReadFromIni(TFBIniFile& ini)
+{
+    pmLanguage = ReadLanguage(ini);
+    for (const BoolKey& k : BoolKeys())
+        *k.Var = ini.ReadBool(L(k.Group), L(k.Key), k.Default);
+    pmHardware.VantorAktiv = false; // that interface is not offered any more
+    for (const IntKey& k : IntKeys())
+        *k.Var = ReadLimited(ini, k);
+    for (const IntKey& k : ClockDisplayKeys())
+        *k.Var = ReadLimited(ini, k);
+    for (const TextKey& k : TextKeys()) {
+        QString value = ini.ReadString(L(k.Group), L(k.Key), QString());
+        if (k.MaxLength > 0)
+            value = value.left(k.MaxLength);
+        k.Var->Set(value.toStdString());
+    }
+    for (const TimeKey& k : TimeKeys())
+        *k.Var = ini.ReadTime(L(k.Group), L(k.Key), k.Default);
+    if (pmHardware.ZelnetAktiv)
+        pmHardwareTyp = 2;
+
+    for (const StufenKey& k : StufenKeys())
+        k.Var->Set(ParseFarbStufen(ini.ReadString(QStringLiteral("Raumlicht"), L(k.Key), QString())));
+    // The room light's limits follow the first and last dawn step of each colour.
+    const auto weiss = pmWeissStufenMorgen.Get(), rot = pmRotStufenMorgen.Get();
+    const auto gruen = pmGruenStufenMorgen.Get(), blau = pmBlauStufenMorgen.Get();
+    pmWeissMin = weiss[0];
+    pmWeissMax = weiss[4];
+    pmRotMin = rot[0];
+    pmRotMax = rot[4];
+    pmGruenMin = gruen[0];
+    pmGruenMax = gruen[4];
+    pmBlauMin = blau[0];
+    pmBlauMax = blau[4];
+
+    pmZeitModell.Set(ValueToColor(static_cast<std::uint32_t>(
+        ini.ReadInteger(QStringLiteral("Zeitsteuerung"), QStringLiteral("ColorModell"), 65280))));
+    pmZeitSystem.Set(ValueToColor(
+        static_cast<std::uint32_t>(ini.ReadInteger(QStringLiteral("Zeitsteuerung"), QStringLiteral("ColorSystem"), 255))));
+
+    MakeWerteMillisekunden();
+}
+
+void WriteToIni(TFBIniFile& ini)
+{
+    ini.WriteInteger(QStringLiteral("Language"), QStringLiteral("Lang"), pmLanguage);
+    for (const BoolKey& k : BoolKeys())
+        ini.WriteBool(L(k.Group), L(k.Key), *k.Var);
+    ini.WriteBool(QStringLiteral("Hardware2"), QStringLiteral("VantorAktiv"), pmHardware.VantorAktiv);
+    for (const IntKey& k : IntKeys())
+        ini.WriteInteger(L(k.Group), L(k.Key), *k.Var);
+    for (const TextKey& k : TextKeys())
+        ini.WriteString(L(k.Group), L(k.Key), QString::fromStdString(k.Var->Get()));
+    for (const TimeKey& k : TimeKeys())
+        ini.WriteTime(L(k.Group), L(k.Key), *k.Var);
+    for (const StufenKey& k : StufenKeys())
+        ini.WriteString(QStringLiteral("Raumlicht"), L(k.Key), FarbStufenText(k.Var->Get()));
+}
+
+void ReadFromIni()
+{
+    TFBIniFile ini(SettingsIniFile());
+    ReadFromIni(ini);
+}
+
+void WriteToIni()
+{
+    TFBIniFile ini(SettingsIniFile());
+    WriteToIni(ini);
+}
+
+void LoadDefaults()
+{
+    TFBIniFile ini(SettingsIniFile());
+    pmDefaultSound.Loop = ini.ReadBool(QStringLiteral("Sound"), QStringLiteral("Loop"), false);
+    pmDefaultSound.Volume = std::clamp(ini.ReadInteger(QStringLiteral("Sound"), QStringLiteral("Volume"), 100), 0, 100);
+    pmDefaultLicht.Typ = ini.ReadInteger(QStringLiteral("Light"), QStringLiteral("Typ"), 0);
+    pmDefaultLicht.Speed = std::clamp(ini.ReadInteger(QStringLiteral("Light"), QStringLiteral("Speed"), 2), 0, 4);
+    pmDefaultLicht.Modul = ini.ReadInteger(QStringLiteral("Light"), QStringLiteral("Modul"), 0);
+    pmDefaultLicht.HSIModul = ini.ReadInteger(QStringLiteral("Light"), QStringLiteral("HSIModul"), 0);
+    pmDefaultLicht.Verbrauch = ini.ReadInteger(QStringLiteral("Light"), QStringLiteral("Verbrauch"), 20);
+    pmDefaultLicht.Sound = ini.ReadBool(QStringLiteral("Light"), QStringLiteral("Sound"), false);
+    const int gruppe = ini.ReadInteger(QStringLiteral("Mixed"), QStringLiteral("Gruppe"), 0);
+    const std::string kommentar = ini.ReadString(QStringLiteral("Mixed"), QStringLiteral("Kommentar"), QString()).toStdString();
+    pmDefaultLicht.Gruppe = gruppe;
+    pmDefaultLicht.Kommentar.Set(kommentar);
+    pmDefaultSound.Gruppe = gruppe;
+    pmDefaultSound.Kommentar.Set(kommentar);
+}
+
+void ReadEditorFromIni()
+{
+    TFBIniFile ini(SettingsIniFile());
+    pmEditorToolbar.Docking = ini.ReadInteger(QStringLiteral("Edit"), QStringLiteral("Docking"), 0);
+    pmEditorToolbar.FloatHeight = ini.ReadInteger(QStringLiteral("Edit"), QStringLiteral("FloatHeight"), 157);
+    pmEditorToolbar.FloatWidth = ini.ReadInteger(QStringLiteral("Edit"), QStringLiteral("FloatWidth"), 415);
+    pmEditorToolbar.FloatTop = ini.ReadInteger(QStringLiteral("Edit"), QStringLiteral("FloatTop"), 200);
+    pmEditorToolbar.FloatLeft = ini.ReadInteger(QStringLiteral("Edit"), QStringLiteral("FloatLeft"), 300);
+}
+
+void WriteEditorToIni()
+{
+    TFBIniFile ini(SettingsIniFile());
+    ini.WriteInteger(QStringLiteral("Edit"), QStringLiteral("Docking"), pmEditorToolbar.Docking);
+    ini.WriteInteger(QStringLiteral("Edit"), QStringLiteral("FloatHeight"), pmEditorToolbar.FloatHeight);
+    ini.WriteInteger(QStringLiteral("Edit"), QStringLiteral("FloatWidth"), pmEditorToolbar.FloatWidth);
+    ini.WriteInteger(QStringLiteral("Edit"), QStringLiteral("FloatTop"), pmEditorToolbar.FloatTop);
+    ini.WriteInteger(QStringLiteral("Edit"), QStringLiteral("FloatLeft"), pmEditorToolbar.FloatLeft);
+}
+
+void WriteDefaultSettingsRows(TFBIniFile& ini)
+{
+    struct Row {
+        const char* Group;
+        const char* Key;
+        const char* Value;
+    };
+    static const Row rows[] = {
+        {"TCP", "Master", ""},
+        {"TCP", "Port", "11090"},
+        {"TCP", "StatistikIP", ""},
+        {"TCP", "StatistikPort", "11099"},
+        {"Raumlicht", "RGBNoWs", "0"},
+        {"Raumlicht", "Typ", "0"},
+        {"Raumlicht", "Com", "0"},
+        {"Raumlicht", "House", "0"},
+        {"Raumlicht", "DMXHub", "0"},
+        {"Raumlicht", "DMXModul", "0"},
+        {"Raumlicht", "Weiss", "4"},
+        {"Raumlicht", "Rot", "1"},
+        {"Raumlicht", "Blau", "3"},
+        {"Raumlicht", "Gruen", "2"},
+        {"Raumlicht", "Langsam", "0"},
+        {"Raumlicht", "WeissWolkenMin", "150"},
+        {"Raumlicht", "WeissPreset", "0"},
+        {"Raumlicht", "RotPreset", "0"},
+        {"Raumlicht", "BlauPreset", "0"},
+        {"Raumlicht", "WeissMorgen", "0,23,61,117,196"},
+        {"Raumlicht", "WeissAbend", "196,182,86,42,9"},
+        {"Raumlicht", "RotMorgen", "0,86,131,114,0"},
+        {"Raumlicht", "RotAbend", "0,75,154,117,0"},
+        {"Raumlicht", "GruenMorgen", "0,21,23,19,0"},
+        {"Raumlicht", "GruenAbend", "0,12,12,12,0"},
+        {"Raumlicht", "BlauMorgen", "178,152,63,19,0"},
+        {"Raumlicht", "BlauAbend", "0,12,44,91,182"},
+        {"Raumlicht", "HatWs", "1"},
+        {"Raumlicht", "HatRt", "1"},
+        {"Raumlicht", "HatGn", "0"},
+        {"Raumlicht", "HatBl", "1"},
+        {"Raumlicht", "MatrixWeissMorgen", "4,113,70,103,133,87,181,63,234,29"},
+        {"Raumlicht", "MatrixWeissAbend", "4,29,31,35,115,76,175,95,234,109"},
+        {"Raumlicht", "MatrixRotMorgen", "4,113,49,76,111,57,162,64,234,113"},
+        {"Raumlicht", "MatrixRotAbend", "4,113,45,81,106,47,167,63,234,113"},
+        {"Raumlicht", "MatrixGruenMorgen", "4,113,68,104,136,103,180,105,234,113"},
+        {"Raumlicht", "MatrixGruenAbend", "4,113,58,108,129,108,189,108,234,113"},
+        {"Raumlicht", "MatrixBlauMorgen", "4,37,63,48,113,86,172,105,234,113"},
+        {"Raumlicht", "MatrixBlauAbend", "4,113,58,108,147,94,197,74,234,35"},
+        {"Wetter", "Wolken", "0"},
+        {"Wetter", "Regen", "0"},
+        {"Wetter", "Unwetter", "0"},
+        {"Wetter", "RegenSound", "0"},
+        {"Wetter", "UnwetterSound", "1"},
+        {"Wetter", "ExtraBlitz", "0"},
+        {"Wetter", "ExtraBlitzMenge", "-1"},
+        {"Wetter", "Luftzug", "0"},
+        {"Wetter", "Nebel", "0"},
+        {"Wetter", "Sternenhimmel", "0"},
+        {"Wetter", "LuftzugStufe", "255"},
+        {"Wetter", "NebelStufe", "255"},
+        {"Wetter", "SternenhimmelStufe", "255"},
+        {"Wizzard", "Ok1", "0"},
+        {"Wizzard", "Ok2", "0"},
+        {"Wizzard", "Ok3", "0"},
+        {"Wizzard", "Ok4", "0"},
+        {"Wizzard", "Ok5", "0"},
+        {"Wizzard", "Ok6", "0"},
+        {"Database", "Converted", "0"},
+    };
+    for (const Row& r : rows)
+        ini.InsertString(L(r.Group), L(r.Key), QString::fromUtf8(r.Value));
+}
+
+QString GetFaktorText(int aFaktor)
+{
+    static const char* const texts[] = {"1x",   "3x",   "6x",   "20x",  "40x",  "60x", "100x",
+                                        "200x", "300x", "400x", "500x", "600x", "Test"};
+    if (aFaktor < 0 || aFaktor > kSpeedIndexMax)
+        return QString();
+    return QLatin1String(texts[aFaktor]);
+}
+
+int GetFaktorNum(const QString& aText)
+{
+    for (int i = 0; i <= kSpeedIndexMax; ++i)
+        if (GetFaktorText(i) == aText)
+            return i;
+    return 0;
+}
+
+void StartSettingsUnit(const QStringList& arguments)
+{
+    RegisterWindowMessages();
+
+    ReadDatabaseFromIni(GetDatabaseIniFile(arguments), pmSQL);
+    pmSQL.RealDatabase = GetDatabaseKVfdbFile(pmSQL);
+    pmSQL.RealIni = GetDatabaseINIfdbFile(pmSQL);
+    // For an embedded database the resolved folder becomes the configured one. A server's folder
+    // is a path on the server and cannot be checked here; it is kept as configured.
+    if (pmSQL.DataStandort == stIntegriert && !pmSQL.RealDatabase.isEmpty())
+        pmSQL.DataPfad = QFileInfo(pmSQL.RealDatabase).absolutePath();
+    if (pmSQL.IniStandort == stIntegriert && !pmSQL.RealIni.isEmpty())
+        pmSQL.IniPfad = QFileInfo(pmSQL.RealIni).absolutePath();
+    pmSQL.RealDBIni = GetDatabaseIniFile(arguments);
+    if (pmSQL.RealDBIni.isEmpty())
+        pmSQL.RealDBIni = pmdbIniIndividuell.isEmpty() ? DefaultDatabaseIniFile() : pmdbIniIndividuell;
+    WriteDatabaseToIni(pmSQL.RealDBIni, pmSQL);
+
+    TFBIniFile::CreateFirstTime(SettingsIniFile(), pmSQL.RealDBIni).reset();
+    ReadFromIni();
+    RandomSeed(static_cast<std::uint64_t>(QDateTime::currentMSecsSinceEpoch()));
+    LoadDefaults();
+}
+
+} // namespace kv

@@ -1,0 +1,58 @@
+#pragma once
+// A table object: reads and writes the rows of one table of the definitions. Column names are
+// checked against the definition (a name that is not there is a programming error and throws);
+// every value is a bound parameter.
+
+#include "storage/DatabaseSchema.h"
+
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+
+namespace kv {
+
+// (column, value) pairs. In a condition a null value means "IS NULL".
+using TFieldValues = QList<QPair<QString, QVariant>>;
+
+class TSqlTable {
+public:
+    TSqlTable(QString connectionName, const TTableDef& def);
+
+    const QString& Name() const { return name_; }
+    const TTableDef& Definition() const { return *def_; }
+    QSqlDatabase Database() const;
+
+    // The rows matching all conditions, in the given column order. Throws TDatabaseError.
+    QList<QSqlRecord> Select(const TFieldValues& where = {}, const QStringList& orderBy = {}) const;
+    int Count(const TFieldValues& where = {}) const; // throws TDatabaseError
+    bool IsEmpty(const TFieldValues& where = {}) const { return Count(where) == 0; }
+
+    // Inserts one row. Null values are left out, so the database fills generated keys (the
+    // driver would write 0 into a NOT NULL column instead of NULL). Answers false on an error.
+    bool Insert(const TFieldValues& values, QString* error = nullptr);
+    // Answers the number of rows changed, or -1 on an error.
+    int Update(const TFieldValues& where, const TFieldValues& values, QString* error = nullptr);
+    int Delete(const TFieldValues& where, QString* error = nullptr);
+
+    // Forgets the prepared statements (before the connection closes).
+    void ClearStatements() { statements_.clear(); }
+
+private:
+    QString Column(const QString& name) const; // quoted; throws std::invalid_argument when unknown
+    QString Condition(const TFieldValues& where, QVariantList& binds) const;
+    QSqlQuery& Prepared(const QString& sql) const; // kept: writing statements only
+    QSqlQuery Fresh(const QString& sql) const;
+    bool Run(QSqlQuery& q, const QVariantList& binds, QString* error) const;
+
+    QString connection_;
+    const TTableDef* def_;
+    QString name_;
+    mutable QHash<QString, QSqlQuery> statements_; // prepared statements by SQL text
+};
+
+} // namespace kv

@@ -1,0 +1,81 @@
+#include "StorageTestEnvironment.h"
+
+#include "storage/ConnectionSettings.h"
+#include "storage/FBIniFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdlib>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The embedded database engine loads modules with thread-local data; the leak checker's own
+// bookkeeping of such data is misled by them and its tracer then crashes instead of checking.
+// Without that bookkeeping the blocks are still found as ordinary heap blocks, so leaks are
+// still reported.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+#endif
+
+
+namespace kv::test {
+
+namespace {
+
+// QtSql loads its drivers through the application object.
+class QtApplicationEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "korvell-storage-test";
+        static char* argv[] = {name, nullptr};
+        if (!QCoreApplication::instance())
+            app_ = new QCoreApplication(argc, argv);
+        // The engine's lock folder must outlive every test of the process (it is used until the
+        // process ends), so it is not one of the per-test folders.
+        if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
+            ::setenv("FIREBIRD_LOCK", (QDir::tempPath() + "/korvell-test-fblock").toLocal8Bit().constData(), 1);
+    }
+
+    void TearDown() override { TFBIniFile::CloseShared(); }
+
+private:
+    QCoreApplication* app_ = nullptr;
+};
+
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
+
+} // namespace
+
+void StorageTest::SetUp()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(dir_->isValid());
+    ::setenv("KORVELL_DATA_DIR", Path("common").toLocal8Bit().constData(), 1);
+    ::setenv("XDG_CONFIG_HOME", Path("config").toLocal8Bit().constData(), 1);
+    ::setenv("XDG_STATE_HOME", Path("state").toLocal8Bit().constData(), 1);
+    TFBIniFile::CloseShared();
+    TFBIniFile::Connection() = TFBIniVerbindung{};
+    pmSQL = TSQLVerbindung{};
+    pmdbIniIndividuell.clear();
+}
+
+void StorageTest::TearDown()
+{
+    TFBIniFile::CloseShared();
+    TFBIniFile::Connection() = TFBIniVerbindung{};
+}
+
+QString StorageTest::Path(const QString& relative) const { return dir_->path() + QLatin1Char('/') + relative; }
+
+void StorageTest::WriteFile(const QString& path, const QByteArray& content) const
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+} // namespace kv::test

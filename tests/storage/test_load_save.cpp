@@ -1,0 +1,302 @@
+#include "StorageTestEnvironment.h"
+
+#include "lights/RunList.h"
+#include "storage/ConnectionSettings.h"
+#include "storage/DataModule.h"
+#include "storage/FBIniFile.h"
+#include "storage/LoadSave.h"
+#include "storage/ProgramSettings.h"
+#include "storage/PushButtonMap.h"
+#include "storage/SettingsStore.h"
+
+#include <QSqlRecord>
+
+#include <typeinfo>
+
+namespace kv {
+namespace {
+
+using test::StorageTest;
+
+class LoadSave : public StorageTest {
+protected:
+    void SetUp() override
+    {
+        StorageTest::SetUp();
+        WriteFile(Path("common/Quorbit/Korvell/db.ini"), "[Database]\nDataName=Anlage\n");
+        StartSettingsUnit({});
+        dm_ = std::make_unique<TDM>();
+        ASSERT_TRUE(dm_->DataModuleCreate());
+        pmHardware.ZelnetAktiv = true;
+        pmHardware.KVEasyAktiv = true;
+        pmHardware.GenAktiv = true;
+        io_ = std::make_unique<TLoadSave>(*dm_);
+    }
+    void TearDown() override
+    {
+        TLoadSave::ClearLichterSounds();
+        pmHardware.ZelnetAktiv = false;
+        pmHardware.KVEasyAktiv = false;
+        pmHardware.GenAktiv = false;
+        io_.reset();
+        dm_.reset();
+        StorageTest::TearDown();
+    }
+    // Sets columns of the shift-bus row at (module, port).
+    void Punkt(int modul, int port, const TFieldValues& values)
+    {
+        ASSERT_EQ(dm_->LichtPunkte.Update({{"Name", QString("Anlage")}, {"Modul", modul}, {"Port", port}}, values), 1);
+    }
+    QSqlRecord PunktRow(int modul, int port)
+    {
+        const auto rows = dm_->LichtPunkte.Select({{"Name", QString("Anlage")}, {"Modul", modul}, {"Port", port}});
+        EXPECT_EQ(rows.size(), 1);
+        return rows.value(0);
+    }
+    TLicht* Find(RunList& list, int x, int y)
+    {
+        TLicht* found = nullptr;
+        list.ForEach([&](TLicht& l) {
+            if (!found && l.GetX() == x && l.GetY() == y)
+                found = &l;
+        });
+        return found;
+    }
+    void Reload(bool runMode)
+    {
+        TLoadSave::ClearLichterSounds();
+        io_->LoadLichter(runMode);
+        io_->LoadSounds(runMode);
+    }
+
+    std::unique_ptr<TDM> dm_;
+    std::unique_ptr<TLoadSave> io_;
+};
+
+TEST_F(LoadSave, EditingLoadsEveryRowAndRunningOnlyTheActiveOnes)
+{
+    Punkt(1, 1, {{"Aktiv", true}, {"Typ", 6}});
+    Punkt(1, 2, {{"Aktiv", true}, {"Typ", 26}, {"Speed", QVariant()}, {"Sound", QVariant()}});
+    Punkt(2, 3, {{"Aktiv", true}, {"Typ", 74}, {"Speed", 4}, {"Sound", true}, {"Hsi", 0x0203}});
+    ASSERT_TRUE(dm_->LichtPunkte.Insert({{"Name", QString("Bahnhof")}, {"Aktiv", true}, {"Modul", 1}, {"Port", 4},
+                                         {"PosX", 5}, {"PosY", 5}}));
+
+    Reload(false);
+    EXPECT_EQ(RunListeLow.Count(), 280u);
+    EXPECT_EQ(RunListeHigh.Count(), 0u);
+    EXPECT_EQ(io_->LetzterPunkt, 24 + 36 * 6);
+    TLicht* inactive = Find(RunListeLow, 60 + 24 * 4, 24);
+    ASSERT_NE(inactive, nullptr);
+    EXPECT_FALSE(inactive->Aktiv);
+    EXPECT_EQ(inactive->ShiftPos, 5u);
+
+    Reload(true);
+    ASSERT_EQ(RunListeLow.Count(), 3u);
+    TLicht* funktion = Find(RunListeLow, 60, 24);
+    ASSERT_NE(funktion, nullptr);
+    EXPECT_NE(dynamic_cast<TLichtFunktion*>(funktion), nullptr);
+    TLicht* plain = Find(RunListeLow, 84, 24);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(typeid(*plain), typeid(TLicht)); // code 26: a plain lamp
+    EXPECT_EQ(plain->EffektSpeed, spNormal);     // NULL speed
+    EXPECT_FALSE(plain->Sound);                  // NULL sound
+    TLicht* pushed = Find(RunListeLow, 60 + 24 * 2, 60);
+    ASSERT_NE(pushed, nullptr);
+    EXPECT_EQ(typeid(*pushed), typeid(TLicht)); // code 74
+    EXPECT_EQ(pushed->EffektSpeed, spSehrLangsam);
+    EXPECT_TRUE(pushed->Sound);
+    EXPECT_EQ(pushed->System, lsVIZ);
+    EXPECT_EQ(pushed->ShiftPos, 43u);
+    EXPECT_EQ(GetHsiMelder(2, 3), pushed);
+    EXPECT_EQ(GetHsiMelder(0, 1), nullptr);
+    EXPECT_EQ(Find(RunListeLow, 5, 5), nullptr); // another PC's row
+}
+
+TEST_F(LoadSave, PushButtonCodesOutsideTheMapAreNotedAndKept)
+{
+    Punkt(1, 1, {{"Aktiv", true}, {"Hsi", 5 * 256 + 1}});
+    Punkt(1, 2, {{"Aktiv", true}, {"Hsi", 2 * 256 + 17}});
+    Reload(true);
+    EXPECT_EQ(io_->Notes.size(), 2);
+    for (int m = 0; m < kHsiModules; ++m)
+        for (int i = 1; i <= kHsiInputs; ++i)
+            EXPECT_EQ(GetHsiMelder(m, i), nullptr);
+    io_->SaveLichter();
+    EXPECT_EQ(PunktRow(1, 1).value("Hsi").toInt(), 5 * 256 + 1);
+}
+
+TEST_F(LoadSave, SavingWritesEachLightToTheRowAtItsPosition)
+{
+    const QString hostile = "Kirche'; DELETE FROM \"LichtPunkte\"; -- \"ä\"";
+    Punkt(3, 7, {{"Wert3", 11}, {"Wert4", 12}});
+    Reload(false);
+    io_->Modified = true;
+    TLicht* kirche = Find(RunListeLow, 60 + 24 * 6, 24 + 36 * 2);
+    ASSERT_NE(kirche, nullptr);
+    kirche->SetAktiv(true);
+    kirche->SetKommentar(hostile.toStdString());
+    kirche->SetOption(spSchnell, 0, 0, true);
+    kirche->SetHSI(1, 9);
+    kirche->Gruppe = 4;
+    TLicht* moved = Find(RunListeLow, 60, 24);
+    ASSERT_NE(moved, nullptr);
+    moved->SetKommentar("verschoben");
+    moved->SetPosition(2000, 1000); // not yet written by the position update: not found
+
+    io_->SaveLichter();
+    EXPECT_FALSE(io_->Modified);
+    const QSqlRecord row = PunktRow(3, 7);
+    EXPECT_EQ(row.value("Aktiv").toInt(), 1);
+    EXPECT_EQ(row.value("Kommentar").toString(), hostile);
+    EXPECT_EQ(row.value("Speed").toInt(), 1);
+    EXPECT_EQ(row.value("Sound").toInt(), 1);
+    EXPECT_EQ(row.value("Hsi").toInt(), 1 * 256 + 9);
+    EXPECT_EQ(row.value("Gruppe").toInt(), 4);
+    EXPECT_EQ(row.value("Wert3").toInt(), 11); // values the light does not hold stay as stored
+    EXPECT_EQ(row.value("Wert4").toInt(), 12);
+    EXPECT_EQ(PunktRow(1, 1).value("Kommentar").toString(), "");
+    EXPECT_EQ(dm_->LichtPunkte.Count(), 280);
+
+    Reload(false);
+    TLicht* again = Find(RunListeLow, 60 + 24 * 6, 24 + 36 * 2);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetKommentar(), hostile.toStdString());
+}
+
+TEST_F(LoadSave, TheSlavesOfAMultiOutputEffectAreNotSavedAsLights)
+{
+    Punkt(1, 1, {{"Aktiv", true}, {"Typ", 4}, {"Kommentar", QString("Lauflicht")}}); // drives ports 2..5 too
+    Punkt(1, 2, {{"Kommentar", QString("Port 2")}});
+    Reload(true);
+    EXPECT_GT(RunListeLow.Count(), 1u); // the effect and its slaves
+    io_->SaveLichter();
+    EXPECT_EQ(PunktRow(1, 1).value("Typ").toInt(), 4);
+    EXPECT_EQ(PunktRow(1, 2).value("Kommentar").toString(), "Port 2");
+    EXPECT_EQ(PunktRow(1, 2).value("Aktiv").toInt(), 0);
+}
+
+TEST_F(LoadSave, LightsSharingAPositionKeepTheirOwnRows)
+{
+    Punkt(1, 2, {{"PosX", 60}, {"Kommentar", QString("unten")}});
+    Reload(false);
+    int n = 0;
+    RunListeLow.ForEach([&](TLicht& l) {
+        if (l.GetX() == 60 && l.GetY() == 24)
+            l.SetKommentar(++n == 1 ? "erster" : "zweiter");
+    });
+    ASSERT_EQ(n, 2);
+    io_->SaveLichter();
+    EXPECT_EQ(PunktRow(1, 1).value("Kommentar").toString(), "erster");
+    EXPECT_EQ(PunktRow(1, 2).value("Kommentar").toString(), "zweiter");
+}
+
+TEST_F(LoadSave, DevoAndDccLightsLoadIntoTheirListsAndAddressesOutsideTheBuffersAreSkippedForRunning)
+{
+    auto easy = [&](int addr, int x, double hue) {
+        ASSERT_TRUE(dm_->LichtEasy.Insert({{"Name", QString("Anlage")}, {"Aktiv", true}, {"PosX", x}, {"PosY", 700},
+                                           {"Typ", 3}, {"Gruppe", 2}, {"Addr", addr}, {"Lichter", 5},
+                                           {"Helligkeit", 60}, {"Hue", hue}, {"Saturation", 70.0}}));
+    };
+    easy(12, 100, 120.5);
+    easy(241, 130, 0);
+    ASSERT_TRUE(dm_->LichtDCC.Insert({{"Name", QString("Anlage")}, {"Aktiv", true}, {"PosX", 200}, {"PosY", 800},
+                                      {"Typ", 0}, {"DCCAddr", 9998}, {"DCCTyp", 2}, {"Hsi", 4 * 256 + 16}}));
+    ASSERT_TRUE(dm_->LichtDCC.Insert({{"Name", QString("Anlage")}, {"Aktiv", true}, {"PosX", 230}, {"PosY", 800},
+                                      {"Typ", 0}, {"DCCAddr", 10000}}));
+    Reload(false);
+    EXPECT_EQ(RunListeEasy.Count(), 2u);
+    EXPECT_EQ(RunListeDCC.Count(), 2u);
+    EXPECT_EQ(io_->Notes.size(), 2);
+    EXPECT_EQ(io_->LetzterPunkt, 800);
+
+    io_->Notes.clear();
+    Reload(true);
+    ASSERT_EQ(RunListeEasy.Count(), 1u);
+    ASSERT_EQ(RunListeDCC.Count(), 1u);
+    EXPECT_EQ(io_->Notes.size(), 2);
+    TLicht* rgb = Find(RunListeEasy, 100, 700);
+    ASSERT_NE(rgb, nullptr);
+    EXPECT_EQ(rgb->System, lsEasy);
+    EXPECT_EQ(rgb->Addr, 12u);
+    EXPECT_EQ(rgb->Helligkeit, 60);
+    EXPECT_EQ(rgb->Hue, 120); // rounded half to even
+    EXPECT_EQ(rgb->Saturation, 70);
+    TLicht* dcc = Find(RunListeDCC, 200, 800);
+    ASSERT_NE(dcc, nullptr);
+    EXPECT_EQ(dcc->Addr, 9998u);
+    EXPECT_EQ(dcc->DCCTyp, 2u);
+    EXPECT_EQ(GetHsiMelder(4, 16), dcc);
+
+    rgb->SetKommentar("Karussell");
+    dcc->SetAktiv(false);
+    io_->SaveLichter();
+    const auto easyRow = dm_->LichtEasy.Select({{"Addr", 12}});
+    EXPECT_EQ(easyRow[0].value("Kommentar").toString(), "Karussell");
+    EXPECT_DOUBLE_EQ(easyRow[0].value("Hue").toDouble(), 120.5); // the stored hue keeps its fraction
+    EXPECT_EQ(dm_->LichtDCC.Select({{"DCCAddr", 9998}})[0].value("Aktiv").toInt(), 0);
+    EXPECT_EQ(dm_->LichtPunkte.Count({{"Aktiv", true}}), 0); // shift-bus rows untouched
+}
+
+TEST_F(LoadSave, SoundPointsLoadSaveAndFollowTheirActiveFlag)
+{
+    ASSERT_TRUE(dm_->LichtSounds.Insert({{"Name", QString("Anlage")}, {"Aktiv", true}, {"PosX", 300}, {"PosY", 264},
+                                         {"Gruppe", 3}, {"Pfad", QString("/klang/glocke.kvs")}, {"Loop", true},
+                                         {"Volume", 80}, {"Hsi", 1 * 256 + 2}}));
+    ASSERT_TRUE(dm_->LichtSounds.Insert({{"Name", QString("Anlage")}, {"Aktiv", false}, {"PosX", 324}, {"PosY", 264}}));
+    pmHardware.ZelnetAktiv = false;
+    Reload(true);
+    ASSERT_EQ(RunListeLow.Count(), 1u);
+    TLicht* glocke = Find(RunListeLow, 300, 264);
+    ASSERT_NE(glocke, nullptr);
+    EXPECT_TRUE(glocke->SoundPunkt);
+    EXPECT_EQ(glocke->System, lsSound);
+    EXPECT_EQ(glocke->SoundPfad, "/klang/glocke.kvs");
+    EXPECT_EQ(glocke->SoundVolume, 80);
+    EXPECT_EQ(GetHsiMelder(1, 2), glocke);
+
+    glocke->SetSoundpunkt("/klang/hahn.kvs", false, 55);
+    io_->SaveSounds();
+    const auto row = dm_->LichtSounds.Select({{"PosX", 300}});
+    EXPECT_EQ(row[0].value("Pfad").toString(), "/klang/hahn.kvs");
+    EXPECT_EQ(row[0].value("Loop").toInt(), 0);
+    EXPECT_EQ(row[0].value("Volume").toInt(), 55);
+
+    Reload(false);
+    EXPECT_EQ(RunListeLow.Count(), 2u);
+    TLoadSave::ClearLichterSounds();
+    EXPECT_EQ(RunListeLow.Count(), 0u);
+    EXPECT_EQ(GetHsiMelder(1, 2), nullptr);
+}
+
+TEST_F(LoadSave, LabelsAndLinesOfThisPc)
+{
+    auto label = [&](const QString& name, int typ, int x1, int y1, int x2, int y2, const QString& text) {
+        ASSERT_TRUE(dm_->LichtLabel.Insert({{"Name", name}, {"Ebene", 0}, {"Typ", typ}, {"StartX", x1}, {"StartY", y1},
+                                            {"StopX", x2}, {"StopY", y2}, {"Text", text}}));
+    };
+    label("Anlage", 1, 10, 20, 0, 0, "Bahnhof");
+    label("Anlage", 2, 10, 20, 110, 20, "");
+    label("Anlage", 2, 50, 50, 50, 50, ""); // start equals end: not drawn
+    label("Bahnhof", 1, 1, 1, 0, 0, "fremd");
+    const auto labels = io_->LoadLabel();
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_EQ(labels[0].Text, "Bahnhof");
+    EXPECT_EQ(labels[0].Y, 20);
+    const auto lines = io_->LoadLines();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0].StopX, 110);
+}
+
+TEST_F(LoadSave, TheModuleChainFollowsTheModuleTable)
+{
+    ASSERT_EQ(dm_->LichtModule.Update({{"Nummer", 2}}, {{"Typ", QString("Power Module")}}), 1);
+    io_->ReadModulListe();
+    EXPECT_EQ(pmModule[1], 40);
+    EXPECT_EQ(pmModule[2], 24);
+    EXPECT_EQ(pmModule[4], 40);
+    EXPECT_EQ(pmModule[5], 0); // an empty type ends the chain
+    EXPECT_EQ(TLicht::GetShiftPos(3, 1), 65);
+}
+
+} // namespace
+} // namespace kv

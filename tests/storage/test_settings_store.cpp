@@ -1,0 +1,209 @@
+#include "StorageTestEnvironment.h"
+
+#include "storage/FBIniFile.h"
+#include "storage/ProgramSettings.h"
+#include "storage/SettingsStore.h"
+#include "storage/WindowMessages.h"
+
+#include <atomic>
+#include <thread>
+
+namespace kv {
+namespace {
+
+using test::StorageTest;
+
+class SettingsStore : public StorageTest {
+protected:
+    void SetUp() override
+    {
+        StorageTest::SetUp();
+        TFBIniFile::CreateFirstTime(SettingsIniFile(), QString()).reset();
+    }
+    void Store(const char* group, const char* key, const QString& value)
+    {
+        TFBIniFile ini(SettingsIniFile());
+        ini.WriteString(group, key, value);
+    }
+};
+
+TEST_F(SettingsStore, ANewInstallationReadsTheDefaultRowsAndTheBuiltInDefaults)
+{
+    {
+        TFBIniFile ini(SettingsIniFile());
+        WriteDefaultSettingsRows(ini);
+        ini.WriteString("Raumlicht", "Weiss", "7"); // present rows stay as they are
+        WriteDefaultSettingsRows(ini);
+    }
+    pmRaumWeiss = -1;
+    pmGasGlimm = 1;
+    pmRegenSound = true;
+    ReadFromIni();
+    EXPECT_EQ(pmRaumWeiss, 7);
+    EXPECT_EQ(pmRaumBlau, 3);
+    EXPECT_FALSE(pmRegenSound); // a default row
+    EXPECT_EQ(pmUnwetterBlitzExtraMenge, -1);
+    EXPECT_EQ(pmGasGlimm, defGasGlimm); // no row: the built-in default
+    EXPECT_EQ(pmRemotePort, 11090);
+    EXPECT_EQ(pmWeissStufenAbend.Get(), (TFarbStufenWerte{196, 182, 86, 42, 9}));
+    EXPECT_EQ(pmBlauMin, 178); // from the first and last dawn step
+    EXPECT_EQ(pmBlauMax, 0);
+    EXPECT_DOUBLE_EQ(pmAbend, 0.75);
+    EXPECT_EQ(pmZeitModell.Get(), (TColorTriple{0, 255, 0}));
+    EXPECT_EQ(pmZeitSystem.Get(), (TColorTriple{255, 0, 0}));
+}
+
+TEST_F(SettingsStore, OutOfRangeValuesAreLimited)
+{
+    struct Case {
+        const char* Group;
+        const char* Key;
+        const char* Stored;
+        Relaxed<int>* Var;
+        int Expected;
+    } cases[] = {
+        {"Timing", "HausMax", "50", &pmHausMax, 20},      {"Timing", "HausMax", "15", &pmHausMax, 15},
+        {"Timing", "HausMin", "11", &pmHausMin, 10},      {"Language", "Lang", "0", &pmLanguage, 1},
+        {"Language", "Lang", "3", &pmLanguage, 3},        {"Hardware2", "KVEasyAnzahl", "0", &pmHardware.KVEasyAnzahl, 1},
+        {"Hardware2", "KVEasyAnzahl", "999", &pmHardware.KVEasyAnzahl, 240},
+        {"Edit", "Faktor", "13", &pmFaktor, 12},          {"Timing", "NeonMin", "viel", &pmNeonMin, defNeonMin},
+        {"Timing", "Ampel1Fuss", "-4", &pmAmpel1Fuss, 0},
+    };
+    for (const Case& c : cases) {
+        Store(c.Group, c.Key, c.Stored);
+        ReadFromIni();
+        EXPECT_EQ(*c.Var, c.Expected) << c.Group << "/" << c.Key << "=" << c.Stored;
+    }
+    EXPECT_EQ(pmwAmpel1Fuss, 0);
+}
+
+TEST_F(SettingsStore, ColourStepsAreNumbersLimitedToAByte)
+{
+    Store("Raumlicht", "WeissMorgen", "300,-5,x,10,20");
+    Store("Raumlicht", "RotMorgen", "7,8");
+    ReadFromIni();
+    EXPECT_EQ(pmWeissStufenMorgen.Get(), (TFarbStufenWerte{255, 0, 0, 10, 20}));
+    EXPECT_EQ(pmWeissMin, 255);
+    EXPECT_EQ(pmWeissMax, 20);
+    EXPECT_EQ(pmRotStufenMorgen.Get(), (TFarbStufenWerte{7, 8, 0, 0, 0}));
+    EXPECT_EQ(pmGruenStufenMorgen.Get(), (TFarbStufenWerte{0, 0, 0, 0, 0}));
+}
+
+TEST_F(SettingsStore, SpecialRulesOfReading)
+{
+    Store("Hardware2", "ZelnetAktiv", "1");
+    Store("Hardware2", "VantorAktiv", "1");
+    Store("Hardware", "Typ", "5");
+    Store("Hardware2", "ZelnetIP", "192.168.100.200-extra");
+    Store("Zeitsteuerung", "ColorModell", QString::number(0x102030));
+    Store("Timing", "Ampel2Strasse1", "12");
+    ReadFromIni();
+    EXPECT_FALSE(pmHardware.VantorAktiv);
+    EXPECT_EQ(pmHardwareTyp, 2);
+    EXPECT_EQ(pmHardware.Zelnet.IP.Get(), "192.168.100.200");
+    EXPECT_EQ(pmZeitModell.Get(), (TColorTriple{0x30, 0x20, 0x10}));
+    EXPECT_EQ(pmwAmpel2Strasse1, 12000);
+}
+
+TEST_F(SettingsStore, WrittenSettingsAreReadBackAndTheClockDisplayIsLeftToItsDialog)
+{
+    pmGasGlimm = 6543;
+    pmBahnSchneiden = false;
+    pmNacht = 21.25 / 24;
+    pmStatistikIP.Set("10.1.2.3");
+    pmBlauStufenAbend.Set({1, 2, 3, 4, 5});
+    pmZeitTyp = 2;
+    pmMainWin.Width = 1024;
+    WriteToIni();
+    {
+        TFBIniFile ini(SettingsIniFile());
+        EXPECT_EQ(ini.ReadString("Tag", "Nacht", ""), "21:15:00");
+        EXPECT_EQ(ini.ReadString("Raumlicht", "BlauAbend", ""), "1,2,3,4,5");
+        EXPECT_FALSE(ini.KeyExist("Zeitsteuerung", "Typ"));
+        EXPECT_TRUE(ini.KeyExist("Hardware2", "VantorAktiv"));
+    }
+    pmGasGlimm = 1;
+    pmBahnSchneiden = true;
+    pmNacht = 0;
+    pmStatistikIP.Set("");
+    pmBlauStufenAbend.Set({});
+    pmMainWin.Width = 1;
+    ReadFromIni();
+    EXPECT_EQ(pmGasGlimm, 6543);
+    EXPECT_FALSE(pmBahnSchneiden);
+    EXPECT_DOUBLE_EQ(pmNacht, 21.25 / 24);
+    EXPECT_EQ(pmStatistikIP.Get(), "10.1.2.3");
+    EXPECT_EQ(pmBlauStufenAbend.Get(), (TFarbStufenWerte{1, 2, 3, 4, 5}));
+    EXPECT_EQ(pmZeitTyp, 0);
+    EXPECT_EQ(pmMainWin.Width, 1024);
+}
+
+TEST_F(SettingsStore, EditorDefaultsAndToolbarPlacement)
+{
+    Store("Light", "Verbrauch", "35");
+    Store("Mixed", "Gruppe", "4");
+    Store("Mixed", "Kommentar", "Neu");
+    Store("Sound", "Volume", "150");
+    LoadDefaults();
+    EXPECT_EQ(pmDefaultLicht.Verbrauch, 35);
+    EXPECT_EQ(pmDefaultLicht.Speed, 2);
+    EXPECT_EQ(pmDefaultSound.Gruppe, 4);
+    EXPECT_EQ(pmDefaultSound.Kommentar.Get(), "Neu");
+    EXPECT_EQ(pmDefaultSound.Volume, 100);
+    pmEditorToolbar.FloatLeft = 321;
+    WriteEditorToIni();
+    pmEditorToolbar.FloatLeft = 0;
+    ReadEditorFromIni();
+    EXPECT_EQ(pmEditorToolbar.FloatLeft, 321);
+}
+
+TEST(SpeedFactor, IndexAndTextConvertBothWays)
+{
+    EXPECT_EQ(GetFaktorText(0), "1x");
+    EXPECT_EQ(GetFaktorText(12), "Test");
+    EXPECT_EQ(GetFaktorText(13), "");
+    EXPECT_EQ(GetFaktorText(-1), "");
+    EXPECT_EQ(GetFaktorNum("600x"), 11);
+    EXPECT_EQ(GetFaktorNum("Test"), 12);
+    EXPECT_EQ(GetFaktorNum("7x"), 0);
+}
+
+TEST(WindowMessageNames, AreRegisteredOnceWithDistinctNumbers)
+{
+    RegisterWindowMessages();
+    const int first = wmKVMenu;
+    RegisterWindowMessages();
+    EXPECT_EQ(wmKVMenu, first);
+    QList<int> ids;
+    for (const char* name : kMessageNames) {
+        const int id = WindowMessageId(name);
+        EXPECT_GT(id, 0) << name;
+        EXPECT_FALSE(ids.contains(id)) << name;
+        EXPECT_EQ(WindowMessageName(id), name);
+        ids.append(id);
+    }
+    EXPECT_EQ(WindowMessageId("dhUnbekannt"), 0);
+}
+
+TEST(SharedSettings, AReaderSeesEachColourStepSetWhole)
+{
+    const TFarbStufenWerte a{1, 1, 1, 1, 1}, b{2, 2, 2, 2, 2};
+    TFarbStufen steps(a);
+    std::atomic<bool> stop{false};
+    std::atomic<int> torn{0};
+    std::thread reader([&] {
+        while (!stop.load()) {
+            const auto v = steps.Get();
+            if (v != a && v != b)
+                ++torn;
+        }
+    });
+    for (int i = 0; i < 20000; ++i)
+        steps.Set(i % 2 ? a : b);
+    stop = true;
+    reader.join();
+    EXPECT_EQ(torn.load(), 0);
+}
+
+} // namespace
+} // namespace kv

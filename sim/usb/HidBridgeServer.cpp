@@ -65,20 +65,7 @@ private:
 
     void Run(OwnedThread& self)
     {
-        FrameReader frames;
-        std::uint8_t buffer[4096];
-        while (!self.StopRequested()) {
-            const ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            frames.Append(buffer, static_cast<std::size_t>(n));
-            while (auto frame = frames.Next())
-                OnFrame(*frame);
-            if (frames.Broken())
-                break;
-        }
+        ReceiveFrames(fd_, [&self] { return self.StopRequested(); }, [this](const auto& frame) { OnFrame(frame); });
         CloseAll();
     }
 

@@ -377,6 +377,29 @@ bool TDM::MigrateByCopy(const QString& table, const QString& column, int type, i
 
 // ---- base records -----------------------------------------------------------------------------
 
+bool InsertPortRows(TSqlTable& aPunkte, const QString& aHead, int aModul)
+{
+    for (int p = 1; p <= 40; ++p)
+        if (!aPunkte.Insert({{QStringLiteral("Name"), aHead},
+                            {QStringLiteral("Aktiv"), false},
+                            {QStringLiteral("PosX"), 60 + 24 * (p - 1) + 24 * ((p - 1) / 8)},
+                            {QStringLiteral("PosY"), 24 + 36 * (aModul - 1)},
+                            {QStringLiteral("Typ"), 0},
+                            {QStringLiteral("Gruppe"), 1},
+                            {QStringLiteral("Modul"), aModul},
+                            {QStringLiteral("Port"), p},
+                            {QStringLiteral("Kommentar"), QStringLiteral("")},
+                            {QStringLiteral("Lichter"), 0},
+                            {QStringLiteral("Hsi"), 0},
+                            {QStringLiteral("Speed"), 2},
+                            {QStringLiteral("Wert3"), 0},
+                            {QStringLiteral("Wert4"), 0},
+                            {QStringLiteral("Wert5"), 0},
+                            {QStringLiteral("Sound"), false}}))
+            return false;
+    return true;
+}
+
 void TDM::WriteBaseRecords()
 {
     QSqlDatabase db = Database();
@@ -397,23 +420,7 @@ void TDM::WriteBaseRecords()
     if (LichtPunkte.IsEmpty()) {
         const int modules = LichtModule.Count();
         for (int m = 1; m <= modules; ++m)
-            for (int p = 1; p <= 40; ++p)
-                LichtPunkte.Insert({{QStringLiteral("Name"), name},
-                                    {QStringLiteral("Aktiv"), false},
-                                    {QStringLiteral("PosX"), 60 + 24 * (p - 1) + 24 * ((p - 1) / 8)},
-                                    {QStringLiteral("PosY"), 24 + 36 * (m - 1)},
-                                    {QStringLiteral("Typ"), 0},
-                                    {QStringLiteral("Gruppe"), 1},
-                                    {QStringLiteral("Modul"), m},
-                                    {QStringLiteral("Port"), p},
-                                    {QStringLiteral("Kommentar"), QStringLiteral("")},
-                                    {QStringLiteral("Lichter"), 0},
-                                    {QStringLiteral("Hsi"), 0},
-                                    {QStringLiteral("Speed"), 2},
-                                    {QStringLiteral("Wert3"), 0},
-                                    {QStringLiteral("Wert4"), 0},
-                                    {QStringLiteral("Wert5"), 0},
-                                    {QStringLiteral("Sound"), false}});
+            InsertPortRows(LichtPunkte, name, m);
     }
     if (transaction)
         db.commit();

@@ -22,6 +22,10 @@ namespace kv {
 // Field types of the schema steps.
 enum TFieldKind : int { fkVarchar = 1, fkInteger = 3, fkBoolean = 5, fkReal = 6 };
 
+// Writes the 40 inactive port rows of one shift-bus module of this PC, placed on the layout
+// picture as a new layout places them. False when a row could not be written.
+bool InsertPortRows(TSqlTable& aPunkte, const QString& aHead, int aModul);
+
 class TDM {
 public:
     // The reader of the previous generation's table files (nullptr: none is available).

@@ -35,30 +35,6 @@ bool InTransaction(TDM& dm, const std::function<bool()>& work)
     return ok;
 }
 
-// The port rows of a module, placed as a new layout places them.
-bool InsertPortRows(TSqlTable& punkte, const QString& head, int modul)
-{
-    for (int p = 1; p <= 40; ++p)
-        if (!punkte.Insert({{QStringLiteral("Name"), head},
-                            {QStringLiteral("Aktiv"), false},
-                            {QStringLiteral("PosX"), 60 + 24 * (p - 1) + 24 * ((p - 1) / 8)},
-                            {QStringLiteral("PosY"), 24 + 36 * (modul - 1)},
-                            {QStringLiteral("Typ"), 0},
-                            {QStringLiteral("Gruppe"), 1},
-                            {QStringLiteral("Modul"), modul},
-                            {QStringLiteral("Port"), p},
-                            {QStringLiteral("Kommentar"), QStringLiteral("")},
-                            {QStringLiteral("Lichter"), 0},
-                            {QStringLiteral("Hsi"), 0},
-                            {QStringLiteral("Speed"), 2},
-                            {QStringLiteral("Wert3"), 0},
-                            {QStringLiteral("Wert4"), 0},
-                            {QStringLiteral("Wert5"), 0},
-                            {QStringLiteral("Sound"), false}}))
-            return false;
-    return true;
-}
-
 bool ImportModules(TSqlTable& target, const QList<TOldRow>& rows, const QString& head)
 {
     if (target.Delete({{QStringLiteral("Name"), head}}) < 0)

@@ -132,20 +132,7 @@ bool HidBridgeBackend::SendLocked(const std::vector<std::uint8_t>& frame)
 
 void HidBridgeBackend::ReadLoop(OwnedThread& self, int fd)
 {
-    FrameReader frames;
-    std::uint8_t buffer[4096];
-    while (!self.StopRequested()) {
-        const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        frames.Append(buffer, static_cast<std::size_t>(n));
-        while (auto frame = frames.Next())
-            OnFrame(*frame);
-        if (frames.Broken())
-            break;
-    }
+    ReceiveFrames(fd, [&self] { return self.StopRequested(); }, [this](const auto& frame) { OnFrame(frame); });
     // The simulator went away: every connection is lost and a later Enumerate reconnects.
     // The send side is held too, so no writer is using the descriptor while it is closed.
     std::lock_guard send(link_->Mutex);

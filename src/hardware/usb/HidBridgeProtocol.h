@@ -8,7 +8,9 @@
 
 #include "hardware/usb/HidBackend.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <sys/socket.h>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,6 +51,27 @@ private:
     std::vector<std::uint8_t> buffer_;
     bool broken_ = false;
 };
+
+// Reads frames from a connected socket until it closes, the stream breaks or a stop is asked
+// for, handing each complete frame to `onFrame`.
+template <class StopRequested, class OnFrame>
+void ReceiveFrames(int fd, StopRequested&& stopRequested, OnFrame&& onFrame)
+{
+    FrameReader frames;
+    std::uint8_t buffer[4096];
+    while (!stopRequested()) {
+        const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        frames.Append(buffer, static_cast<std::size_t>(n));
+        while (auto frame = frames.Next())
+            onFrame(*frame);
+        if (frames.Broken())
+            return;
+    }
+}
 
 // Payload building and reading. A Reader that runs past the end marks itself failed and
 // answers zeros, so a short frame is detected once at the end instead of at every field.

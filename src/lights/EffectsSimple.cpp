@@ -105,20 +105,24 @@ void TLichtHaus::SetOn()
     Paint();
 }
 
+bool TLichtHaus::OffAtOnceWhileDark()
+{
+    if (stLight && !stInit)
+        return false;
+    Pause = 0;
+    stLight = false;
+    stInit = false;
+    stExit = false;
+    if (System == lsEasy)
+        RGB = RGB0;
+    Paint();
+    return true;
+}
+
 void TLichtHaus::SetOff()
 {
-    if (!stLight || stInit) {
-        // Still dark (waiting to go on) or already off: nothing to keep lit, so off at once.
-        // Entering the off delay here would light the point for the whole delay.
-        Pause = 0;
-        stLight = false;
-        stInit = false;
-        stExit = false;
-        if (System == lsEasy)
-            RGB = RGB0;
-        Paint();
+    if (OffAtOnceWhileDark())
         return;
-    }
     Pause = TickAfter(GetTickCount(), HausDelay());
     stInit = false;
     stExit = true;

@@ -49,6 +49,10 @@ protected:
     // Ends a delay that has passed; answers which one ended (for the RGB variant's colour).
     enum class Ended { None, OnDelay, OffDelay };
     Ended StepDelays(Tick aTick);
+    // Switching off a point that is still dark (waiting to go on) or already off: nothing to
+    // keep lit, so it goes off at once. Entering the off delay would light it for the delay.
+    // Answers false when the point is lit and the caller starts its off delay.
+    bool OffAtOnceWhileDark();
 };
 
 // Type 3: lit and dark by turns; each light adds its own random offset to the half period, so

@@ -391,18 +391,8 @@ void TLichtZimmer::SetOn()
 
 void TLichtZimmer::SetOff()
 {
-    if (!stLight || stInit) {
-        // Dark (or off): nothing to keep lit, so off at once. Entering the off delay here would
-        // light the room for the whole delay.
-        Pause = 0;
-        stLight = false;
-        stInit = false;
-        stExit = false;
-        if (System == lsEasy)
-            RGB = RGB0;
-        Paint();
+    if (OffAtOnceWhileDark())
         return;
-    }
     Pause = GetTickCount() + 5000 + 1000 * static_cast<Tick>(Random(5));
     stInit = false;
     stExit = true;

@@ -402,9 +402,8 @@ bool InsertPortRows(TSqlTable& aPunkte, const QString& aHead, int aModul)
 
 void TDM::WriteBaseRecords()
 {
-    QSqlDatabase db = Database();
     const QString name = pmSQL.DataName;
-    const bool transaction = db.transaction();
+    TSqlTransaction transaction(kConnectionName);
     if (LichtModule.IsEmpty())
         for (int i = 1; i <= 7; ++i)
             LichtModule.Insert({{QStringLiteral("Name"), name},
@@ -422,8 +421,8 @@ void TDM::WriteBaseRecords()
         for (int m = 1; m <= modules; ++m)
             InsertPortRows(LichtPunkte, name, m);
     }
-    if (transaction)
-        db.commit();
+    if (transaction.Active() && !transaction.Commit())
+        Note(transaction.Error());
 }
 
 void TDM::WriteRealRecords()
@@ -450,10 +449,9 @@ void TDM::WriteRealRecords()
     static const Zeit zeiten[] = {{0, 10, 0, 23, 0}, {3, 0, 1, 0, 11},  {3, 7, 0, 8, 45},   {3, 8, 0, 9, 20},
                                   {3, 11, 0, 12, 0}, {3, 13, 0, 13, 30}, {3, 17, 0, 18, 0}, {4, 19, 0, 22, 0},
                                   {5, 6, 0, 8, 30},  {5, 18, 0, 23, 0},  {6, 17, 0, 22, 0}, {7, 20, 0, 1, 0}};
-    QSqlDatabase db = Database();
     try {
         if (LichtGruppen.IsEmpty()) {
-            const bool transaction = db.transaction();
+            TSqlTransaction transaction(kConnectionName);
             bool ok = true;
             for (const Gruppe& g : gruppen) {
                 ok = LichtGruppen.Insert({{QStringLiteral("Nummer"), g.Nummer},
@@ -465,11 +463,11 @@ void TDM::WriteRealRecords()
                 if (!ok)
                     break; // an error abandons the rest of this table
             }
-            if (transaction)
-                ok ? db.commit() : db.rollback();
+            if (ok)
+                transaction.Commit();
         }
         if (LichtZeiten.IsEmpty()) {
-            const bool transaction = db.transaction();
+            TSqlTransaction transaction(kConnectionName);
             bool ok = true;
             for (const Zeit& z : zeiten) {
                 ok = LichtZeiten.Insert({{QStringLiteral("Referenz"), z.Referenz},
@@ -478,8 +476,8 @@ void TDM::WriteRealRecords()
                 if (!ok)
                     break;
             }
-            if (transaction)
-                ok ? db.commit() : db.rollback();
+            if (ok)
+                transaction.Commit();
         }
     } catch (const TDatabaseError& e) {
         Note(QString::fromStdString(e.what()));

@@ -1,5 +1,7 @@
 #include "storage/DatabaseSchema.h"
 
+#include "storage/SqlTable.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -241,7 +243,7 @@ void TSchemaCatalog::Reload()
     indexes_.clear();
     domains_.clear();
     QSqlDatabase db = Database();
-    const bool transaction = db.transaction(); // one transaction for all questions
+    TSqlTransaction transaction(connection_); // one transaction for all questions
     {
         QSqlQuery q(db);
         q.setForwardOnly(true);
@@ -276,8 +278,7 @@ void TSchemaCatalog::Reload()
             while (q.next())
                 domains_.insert(q.value(0).toString());
     }
-    if (transaction)
-        db.commit();
+    transaction.Commit();
 }
 
 TColumnInfo TSchemaCatalog::Column(const QString& table, const QString& column) const

@@ -4,7 +4,9 @@
 #include "storage/DatabaseSchema.h"
 #include "storage/FirebirdDatabase.h"
 #include "storage/KorvellFolders.h"
+#include "storage/MessageDialog.h"
 #include "storage/SqlTable.h"
+#include "storage/StorageTexts.h"
 #include "storage/ValueText.h"
 
 #include <QFileInfo>
@@ -28,6 +30,9 @@ struct SettingsUnit {
     bool Connected = false;
     bool Failed = false;
     bool TransactionOpen = false;
+    // The first write of the open transaction that failed: the transaction is then rolled back
+    // as a whole instead of committing part of a sequence.
+    QString WriteError;
 };
 
 SettingsUnit& Unit()
@@ -174,8 +179,10 @@ void TFBIniFile::CloseShared()
 {
     SettingsUnit& unit = Unit();
     if (unit.TransactionOpen) {
-        SharedDatabase().commit();
+        // An object that began the transaction is still alive; its writes are not finished.
+        RollbackSqlTransaction(kConnectionName);
         unit.TransactionOpen = false;
+        unit.WriteError.clear();
     }
     CloseFirebird(kConnectionName);
     unit.Connected = false;
@@ -308,11 +315,29 @@ bool TFBIniFile::KeyExist(const QString& aGroup, const QString& aVar) const { re
 bool TFBIniFile::BeginWrite()
 {
     SettingsUnit& unit = Unit();
-    if (!unit.TransactionOpen && SharedDatabase().transaction()) {
-        unit.TransactionOpen = true;
-        ownsTransaction_ = true;
+    if (unit.TransactionOpen)
+        return true;
+    QString error;
+    if (!BeginSqlTransaction(kConnectionName, &error)) {
+        Report(error);
+        return false;
     }
+    unit.TransactionOpen = true;
+    unit.WriteError.clear();
+    ownsTransaction_ = true;
     return true;
+}
+
+void TFBIniFile::WriteFailed(const QString& aGroup, const QString& aVar, const QString& aError)
+{
+    SettingsUnit& unit = Unit();
+    if (unit.WriteError.isEmpty())
+        unit.WriteError = QStringLiteral("[%1] %2: %3").arg(aGroup, aVar, aError);
+}
+
+void TFBIniFile::Report(const QString& aError)
+{
+    KVMessageDlg(strSettingsSaveFailed() + aError, TMsgDlgType::mtError, mbOK, mbOK);
 }
 
 void TFBIniFile::WriteString(const QString& aGroup, const QString& aVar, const QString& aValue)
@@ -321,7 +346,8 @@ void TFBIniFile::WriteString(const QString& aGroup, const QString& aVar, const Q
         ini_->WriteString(aGroup, aVar, aValue);
         return;
     }
-    BeginWrite();
+    if (!BeginWrite())
+        return;
     const QDateTime now = QDateTime::currentDateTime();
     TSqlTable parameter(kConnectionName, ConfigTable(QStringLiteral("Parameter")));
     const TFieldValues key{{QStringLiteral("App"), App},
@@ -333,16 +359,25 @@ void TFBIniFile::WriteString(const QString& aGroup, const QString& aVar, const Q
         TFieldValues values = key;
         values.append({QStringLiteral("Value"), aValue});
         values.append({QStringLiteral("LastChange"), now});
-        if (parameter.Insert(values))
+        QString error;
+        if (parameter.Insert(values, &error))
             rows_.insert(CacheKey(aGroup, aVar), Entry{aValue, 0});
+        else
+            WriteFailed(aGroup, aVar, error);
         return;
     }
     if (it->Value == aValue)
         return;
     // Every row of the setting is changed, also rows an older version left doubled.
-    if (parameter.Update(key, {{QStringLiteral("LastValue"), it->Value},
-                               {QStringLiteral("LastChange"), now},
-                               {QStringLiteral("Value"), aValue}}) <= 0)
+    QString error;
+    const int changed = parameter.Update(key,
+                                         {{QStringLiteral("LastValue"), it->Value},
+                                          {QStringLiteral("LastChange"), now},
+                                          {QStringLiteral("Value"), aValue}},
+                                         &error);
+    if (changed < 0)
+        WriteFailed(aGroup, aVar, error);
+    if (changed <= 0)
         return;
     it->Value = aValue;
     if (it->Id == 0) {
@@ -354,9 +389,11 @@ void TFBIniFile::WriteString(const QString& aGroup, const QString& aVar, const Q
         }
     }
     TSqlTable history(kConnectionName, ConfigTable(QStringLiteral("History")));
-    history.Insert({{QStringLiteral("IDID"), it->Id},
-                    {QStringLiteral("LastChange"), now},
-                    {QStringLiteral("LastValue"), aValue.left(kHistoryValueLength)}});
+    if (!history.Insert({{QStringLiteral("IDID"), it->Id},
+                         {QStringLiteral("LastChange"), now},
+                         {QStringLiteral("LastValue"), aValue.left(kHistoryValueLength)}},
+                        &error))
+        WriteFailed(aGroup, aVar, error);
 }
 
 void TFBIniFile::WriteInteger(const QString& aGroup, const QString& aVar, int aValue)
@@ -413,18 +450,20 @@ QString TFBIniFile::GetDoku(const QString& aGroup, const QString& aVar) const
 
 void TFBIniFile::SetDoku(const QString& aGroup, const QString& aVar, int aContext, const QString& aText)
 {
-    if (NoSQL)
+    if (NoSQL || !BeginWrite())
         return;
-    BeginWrite();
     TSqlTable doku(kConnectionName, ConfigTable(QStringLiteral("Doku")));
     const TFieldValues key{{QStringLiteral("Group"), aGroup}, {QStringLiteral("Var"), aVar}};
     const QByteArray text = aText.toUtf8();
-    if (doku.Update(key, {{QStringLiteral("Text"), text}, {QStringLiteral("ContextNr"), aContext}}) > 0)
+    QString error;
+    const int changed = doku.Update(key, {{QStringLiteral("Text"), text}, {QStringLiteral("ContextNr"), aContext}}, &error);
+    if (changed > 0)
         return;
     TFieldValues values = key;
     values.append({QStringLiteral("Text"), text});
     values.append({QStringLiteral("ContextNr"), aContext});
-    doku.Insert(values);
+    if (changed < 0 || !doku.Insert(values, &error))
+        WriteFailed(aGroup, aVar, error);
 }
 
 void TFBIniFile::ChangeAppHead(const QString& aOldApp, const QString& aOldHead, const QString& aNewHead,
@@ -439,11 +478,14 @@ void TFBIniFile::ChangeAppHead(const QString& aOldApp, const QString& aOldHead, 
     } catch (const TDatabaseError&) {
         return;
     }
-    BeginWrite();
-    if (aOldApp != aNewApp)
-        parameter.Update({{QStringLiteral("App"), aOldApp}}, {{QStringLiteral("App"), aNewApp}});
-    if (aOldHead != aNewHead)
-        parameter.Update({{QStringLiteral("Head"), aOldHead}}, {{QStringLiteral("Head"), aNewHead}});
+    if (!BeginWrite())
+        return;
+    QString error;
+    if (aOldApp != aNewApp && parameter.Update({{QStringLiteral("App"), aOldApp}}, {{QStringLiteral("App"), aNewApp}}, &error) < 0)
+        WriteFailed(QStringLiteral("App"), aNewApp, error);
+    if (aOldHead != aNewHead &&
+        parameter.Update({{QStringLiteral("Head"), aOldHead}}, {{QStringLiteral("Head"), aNewHead}}, &error) < 0)
+        WriteFailed(QStringLiteral("Head"), aNewHead, error);
     if (App == aOldApp)
         App = aNewApp;
     if (Head == aOldHead)
@@ -455,9 +497,13 @@ void TFBIniFile::ChangeAppHead(const QString& aOldApp, const QString& aOldHead, 
 void TFBIniFile::ImportFromIni(const QString& aFile)
 {
     const TIniFile source(aFile);
+    const bool ownTransaction = !Unit().TransactionOpen;
     for (const QString& section : source.Sections())
         for (const auto& [key, value] : source.Entries(section))
             WriteString(section, key, value.left(255));
+    // The file counts as taken over only once its entries are stored: else the next start tries again.
+    if (ownTransaction && !UpdateFile())
+        return;
     TFBIniVerbindung& r = Unit().Record;
     r.Converted = true;
     TIniFile dbIni(r.DBIniFile.isEmpty() ? DefaultDatabaseIniFile() : r.DBIniFile);
@@ -465,18 +511,31 @@ void TFBIniFile::ImportFromIni(const QString& aFile)
     dbIni.Save(nullptr, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-void TFBIniFile::UpdateFile()
+bool TFBIniFile::UpdateFile()
 {
     if (NoSQL) {
-        if (ini_ && ini_->Modified())
-            ini_->Save();
-        return;
+        QString error;
+        if (ini_ && ini_->Modified() && !ini_->Save(&error)) {
+            Report(QStringLiteral("%1: %2").arg(ini_->FileName(), error));
+            return false;
+        }
+        return true;
     }
-    if (ownsTransaction_) {
-        SharedDatabase().commit();
-        Unit().TransactionOpen = false;
-        ownsTransaction_ = false;
-    }
+    if (!ownsTransaction_)
+        return true;
+    SettingsUnit& unit = Unit();
+    ownsTransaction_ = false;
+    unit.TransactionOpen = false;
+    QString error = unit.WriteError;
+    unit.WriteError.clear();
+    if (error.isEmpty() && CommitSqlTransaction(kConnectionName, &error))
+        return true;
+    RollbackSqlTransaction(kConnectionName);
+    // What this object remembers must match what is stored again.
+    rows_.clear();
+    LoadRows();
+    Report(error);
+    return false;
 }
 
 } // namespace kv

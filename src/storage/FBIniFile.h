@@ -87,8 +87,9 @@ public:
     // Writes the entries of a plain ini file into the settings.
     void ImportFromIni(const QString& aFile);
 
-    // Commits the writes so far (or saves the plain ini file).
-    void UpdateFile();
+    // Commits the writes so far (or saves the plain ini file). When any of them failed, or the
+    // commit does, none of them is kept, the user is told why and the answer is false.
+    bool UpdateFile();
 
     // ---- the settings unit ------------------------------------------------------------------
     static TFBIniVerbindung& Connection();
@@ -108,6 +109,8 @@ private:
     std::optional<QString> Lookup(const QString& aGroup, const QString& aVar) const;
     bool BeginWrite();
     void LoadRows();
+    static void WriteFailed(const QString& aGroup, const QString& aVar, const QString& aError);
+    static void Report(const QString& aError);
 
     std::unique_ptr<TIniFile> ini_;
     QHash<QString, Entry> rows_;

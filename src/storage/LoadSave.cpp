@@ -6,8 +6,10 @@
 #include "platform/Rounding.h"
 #include "storage/ConnectionSettings.h"
 #include "storage/DataModule.h"
+#include "storage/MessageDialog.h"
 #include "storage/ProgramSettings.h"
 #include "storage/PushButtonMap.h"
+#include "storage/StorageTexts.h"
 
 #include <QHash>
 #include <QSet>
@@ -140,14 +142,19 @@ void CollectSound(TDM& dm, const TLicht& l, std::vector<TSaveItem>& items)
                       {QStringLiteral("Volume"), volume}}});
 }
 
-// Writes the items, each to the row of this PC at its position. Several rows at one position
-// are matched to the objects in the order both were loaded, so no row is written twice.
-void WriteItems(TDM& dm, const std::vector<TSaveItem>& items)
+// Writes the items, each to the row of this PC at its position, in one transaction: either every
+// row is written or none. Several rows at one position are matched to the objects in the order
+// both were loaded, so no row is written twice. An object whose row is not found (moved but not
+// yet written by the position update) is skipped. Answers false with the reason on any error.
+bool WriteItems(const std::vector<TSaveItem>& items, QString* error)
 {
     const QString name = pmSQL.DataName;
     QHash<TSqlTable*, QHash<QPair<int, int>, QList<int>>> rowsAt; // table -> position -> free keys
-    QSqlDatabase db = dm.Database();
-    const bool transaction = db.transaction();
+    TSqlTransaction transaction(TDM::kConnectionName);
+    if (!transaction.Active()) {
+        *error = transaction.Error();
+        return false;
+    }
     for (const TSaveItem& item : items) {
         try {
             if (!rowsAt.contains(item.Table)) {
@@ -155,17 +162,34 @@ void WriteItems(TDM& dm, const std::vector<TSaveItem>& items)
                 for (const QSqlRecord& r : item.Table->Select({{QStringLiteral("Name"), name}}, {QStringLiteral("Nummer")}))
                     positions[{Int(r, "PosX", 0), Int(r, "PosY", 0)}].append(Int(r, "Nummer", 0));
             }
-            QList<int>& keys = rowsAt[item.Table][{item.X, item.Y}];
-            if (keys.isEmpty())
-                continue; // moved but not yet written by the position update: not found
-            const int nummer = keys.takeFirst();
-            item.Table->Update({{QStringLiteral("Nummer"), nummer}}, item.Values);
-        } catch (...) {
-            // Saving never raises: this object is skipped, the next one follows.
+        } catch (const std::exception& e) {
+            *error = QString::fromStdString(e.what());
+            return false;
+        }
+        QList<int>& keys = rowsAt[item.Table][{item.X, item.Y}];
+        if (keys.isEmpty())
+            continue;
+        const int nummer = keys.takeFirst();
+        QString why;
+        if (item.Table->Update({{QStringLiteral("Nummer"), nummer}}, item.Values, &why) < 0) {
+            *error = QStringLiteral("%1 (%2, %3): %4").arg(item.Table->Name()).arg(item.X).arg(item.Y).arg(why);
+            return false;
         }
     }
-    if (transaction)
-        db.commit();
+    if (!transaction.Commit()) {
+        *error = transaction.Error();
+        return false;
+    }
+    return true;
+}
+
+bool Write(const std::vector<TSaveItem>& items)
+{
+    QString error;
+    if (WriteItems(items, &error))
+        return true;
+    KVMessageDlg(strSaveFailed() + error, TMsgDlgType::mtError, mbOK, mbOK);
+    return false;
 }
 
 } // namespace
@@ -296,21 +320,23 @@ void TLoadSave::LoadSounds(bool aRunMode)
     }
 }
 
-void TLoadSave::SaveLichter()
+bool TLoadSave::SaveLichter()
 {
     std::vector<TSaveItem> items;
     for (RunList* list : {&RunListeHigh, &RunListeLow, &RunListeEasy, &RunListeDCC})
         list->ForEach([&](TLicht& l) { CollectLight(dm_, l, items); });
     RunListeLow.ForEach([&](TLicht& l) { CollectSound(dm_, l, items); });
-    WriteItems(dm_, items);
+    if (!Write(items))
+        return false; // still modified: the edits are kept in memory for the next try
     Modified = false;
+    return true;
 }
 
-void TLoadSave::SaveSounds()
+bool TLoadSave::SaveSounds()
 {
     std::vector<TSaveItem> items;
     RunListeLow.ForEach([&](TLicht& l) { CollectSound(dm_, l, items); });
-    WriteItems(dm_, items);
+    return Write(items);
 }
 
 void TLoadSave::ClearLichterSounds()

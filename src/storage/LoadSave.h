@@ -32,11 +32,13 @@ public:
     void LoadLichter(bool aRunMode);
     // Adds this PC's sound points to RunListeLow.
     void LoadSounds(bool aRunMode);
-    // Writes every light and sound point back to its row (found by PC name and position);
-    // a light whose row is not found is skipped. Clears Modified.
-    void SaveLichter();
-    // Writes the sound points of RunListeLow.
-    void SaveSounds();
+    // Writes every light and sound point back to its row (found by PC name and position) in one
+    // transaction; a light whose row is not found is skipped. Clears Modified. When a row cannot
+    // be written nothing of this save is kept, the user is told why, Modified stays set and the
+    // answer is false.
+    bool SaveLichter();
+    // Writes the sound points of RunListeLow, all or nothing as above.
+    bool SaveSounds();
     // Destroys every light of the four lists and empties the push-button map.
     static void ClearLichterSounds();
 

@@ -20,19 +20,18 @@ const QString kImportName = QStringLiteral("Import3");
 QVariant Field(const TOldRow& row, const char* name) { return row.value(QLatin1String(name)); }
 
 // Runs one table's writes in a transaction: all of it or nothing.
-bool InTransaction(TDM& dm, const std::function<bool()>& work)
+bool InTransaction(const std::function<bool()>& work)
 {
-    QSqlDatabase db = dm.Database();
-    const bool transaction = db.transaction();
+    TSqlTransaction transaction(TDM::kConnectionName);
+    if (!transaction.Active())
+        return false;
     bool ok = false;
     try {
         ok = work();
     } catch (...) {
         ok = false;
     }
-    if (transaction)
-        ok = ok ? db.commit() : (db.rollback(), false);
-    return ok;
+    return ok && transaction.Commit();
 }
 
 bool ImportModules(TSqlTable& target, const QList<TOldRow>& rows, const QString& head)
@@ -271,25 +270,25 @@ TImportResult ImportOldData(TDM& dm, IOldTableReader& reader, const QString& fol
         }
         bool ok = false;
         if (table == QLatin1String("LichtModule"))
-            ok = InTransaction(dm, [&] { return ImportModules(dm.LichtModule, rows, head); });
+            ok = InTransaction([&] { return ImportModules(dm.LichtModule, rows, head); });
         else if (table == QLatin1String("LichtModuleQ"))
-            ok = InTransaction(dm, [&] { return ImportModules(dm.LichtModuleQ, rows, head); });
+            ok = InTransaction([&] { return ImportModules(dm.LichtModuleQ, rows, head); });
         else if (table == QLatin1String("LichtGruppen"))
-            ok = InTransaction(dm, [&] { return ImportGruppen(dm.LichtGruppen, rows); });
+            ok = InTransaction([&] { return ImportGruppen(dm.LichtGruppen, rows); });
         else if (table == QLatin1String("LichtZeiten"))
-            ok = InTransaction(dm, [&] { return ImportZeiten(dm.LichtZeiten, rows); });
+            ok = InTransaction([&] { return ImportZeiten(dm.LichtZeiten, rows); });
         else if (table == QLatin1String("LichtPunkte"))
-            ok = InTransaction(dm, [&] { return ImportPunkte(dm.LichtPunkte, rows, head); });
+            ok = InTransaction([&] { return ImportPunkte(dm.LichtPunkte, rows, head); });
         else if (table == QLatin1String("LichtSounds"))
-            ok = InTransaction(dm, [&] { return ImportSounds(dm.LichtSounds, rows, head); });
+            ok = InTransaction([&] { return ImportSounds(dm.LichtSounds, rows, head); });
         else if (table == QLatin1String("LichtLabel"))
-            ok = InTransaction(dm, [&] { return ImportLabels(dm.LichtLabel, rows); });
+            ok = InTransaction([&] { return ImportLabels(dm.LichtLabel, rows); });
         else if (table == QLatin1String("Einschaltwerte"))
-            ok = InTransaction(dm, [&] { return ImportEinschaltwerte(dm.Einschaltwerte, rows, head); });
+            ok = InTransaction([&] { return ImportEinschaltwerte(dm.Einschaltwerte, rows, head); });
         else if (table == QLatin1String("LichtDruck"))
-            ok = InTransaction(dm, [&] { return dm.LichtDruck.Delete({}) >= 0; }); // scratch rows only
+            ok = InTransaction([&] { return dm.LichtDruck.Delete({}) >= 0; }); // scratch rows only
         else if (table == QLatin1String("SyncIP"))
-            ok = InTransaction(dm, [&] { return ImportSyncIP(dm.SyncIP, rows); });
+            ok = InTransaction([&] { return ImportSyncIP(dm.SyncIP, rows); });
         if (!ok) {
             result.Success = false;
             result.Notes.append(QStringLiteral("%1: konnte nicht übernommen werden").arg(QFileInfo(dataFile).fileName()));

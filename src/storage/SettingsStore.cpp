@@ -384,10 +384,11 @@ void ReadFromIni()
     ReadFromIni(ini);
 }
 
-void WriteToIni()
+bool WriteToIni()
 {
     TFBIniFile ini(SettingsIniFile());
     WriteToIni(ini);
+    return ini.UpdateFile();
 }
 
 void LoadDefaults()

@@ -14,8 +14,9 @@ class TFBIniFile;
 // Fills every pm… value from the settings (missing or unreadable entries take their defaults,
 // out-of-range values are limited), then derives the millisecond timings.
 void ReadFromIni();
-// Writes the pm… values back (all sections but "Zeitsteuerung", which its dialog writes).
-void WriteToIni();
+// Writes the pm… values back (all sections but "Zeitsteuerung", which its dialog writes), all or
+// nothing: on a failure the user is told why and the answer is false.
+bool WriteToIni();
 // The same on a settings object the caller holds.
 void ReadFromIni(TFBIniFile& ini);
 void WriteToIni(TFBIniFile& ini);

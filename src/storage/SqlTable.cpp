@@ -8,6 +8,70 @@
 
 namespace kv {
 
+namespace {
+
+// Main thread only, as every database access.
+QHash<QString, quint64>& Epochs()
+{
+    static QHash<QString, quint64> epochs;
+    return epochs;
+}
+
+} // namespace
+
+quint64 SqlTransactionEpoch(const QString& connectionName) { return Epochs().value(connectionName); }
+
+bool BeginSqlTransaction(const QString& connectionName, QString* error)
+{
+    ++Epochs()[connectionName];
+    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    if (db.transaction())
+        return true;
+    if (error)
+        *error = db.lastError().text();
+    return false;
+}
+
+bool CommitSqlTransaction(const QString& connectionName, QString* error)
+{
+    ++Epochs()[connectionName];
+    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    if (db.commit())
+        return true;
+    if (error)
+        *error = db.lastError().text();
+    return false;
+}
+
+void RollbackSqlTransaction(const QString& connectionName)
+{
+    ++Epochs()[connectionName];
+    QSqlDatabase::database(connectionName, false).rollback();
+}
+
+TSqlTransaction::TSqlTransaction(QString connectionName) : connection_(std::move(connectionName))
+{
+    active_ = BeginSqlTransaction(connection_, &error_);
+}
+
+TSqlTransaction::~TSqlTransaction() { Rollback(); }
+
+bool TSqlTransaction::Commit()
+{
+    if (!active_)
+        return false;
+    active_ = false;
+    return CommitSqlTransaction(connection_, &error_);
+}
+
+void TSqlTransaction::Rollback()
+{
+    if (!active_)
+        return;
+    active_ = false;
+    RollbackSqlTransaction(connection_);
+}
+
 TSqlTable::TSqlTable(QString connectionName, const TTableDef& def)
     : connection_(std::move(connectionName)), def_(&def), name_(QString::fromLatin1(def.Name))
 {
@@ -38,6 +102,12 @@ QString TSqlTable::Condition(const TFieldValues& where, QVariantList& binds) con
 
 QSqlQuery& TSqlTable::Prepared(const QString& sql) const
 {
+    // A statement lives only as long as the transaction it was prepared in.
+    const quint64 epoch = SqlTransactionEpoch(connection_);
+    if (epoch != statementsEpoch_) {
+        statements_.clear();
+        statementsEpoch_ = epoch;
+    }
     auto it = statements_.find(sql);
     if (it == statements_.end()) {
         QSqlQuery q(Database());

@@ -19,6 +19,36 @@ namespace kv {
 // (column, value) pairs. In a condition a null value means "IS NULL".
 using TFieldValues = QList<QPair<QString, QVariant>>;
 
+// Begins and ends explicit transactions on a connection. A statement of the Firebird driver is
+// bound to the transaction it was prepared in and cannot run once that one has ended, so every
+// begin and end is counted here and the table objects drop the statements they prepared before.
+// Every explicit transaction of the program goes through these.
+bool BeginSqlTransaction(const QString& connectionName, QString* error = nullptr);
+bool CommitSqlTransaction(const QString& connectionName, QString* error = nullptr);
+void RollbackSqlTransaction(const QString& connectionName);
+// Changes whenever a transaction of the connection begins or ends.
+quint64 SqlTransactionEpoch(const QString& connectionName);
+
+// One explicit transaction for a scope: rolled back unless committed.
+class TSqlTransaction {
+public:
+    explicit TSqlTransaction(QString connectionName);
+    ~TSqlTransaction();
+    TSqlTransaction(const TSqlTransaction&) = delete;
+    TSqlTransaction& operator=(const TSqlTransaction&) = delete;
+
+    // False when the transaction could not begin; Error() says why.
+    bool Active() const { return active_; }
+    bool Commit();
+    void Rollback();
+    const QString& Error() const { return error_; }
+
+private:
+    QString connection_;
+    QString error_;
+    bool active_ = false;
+};
+
 class TSqlTable {
 public:
     TSqlTable(QString connectionName, const TTableDef& def);
@@ -53,6 +83,7 @@ private:
     const TTableDef* def_;
     QString name_;
     mutable QHash<QString, QSqlQuery> statements_; // prepared statements by SQL text
+    mutable quint64 statementsEpoch_ = 0;           // the transaction epoch they were prepared in
 };
 
 } // namespace kv

@@ -27,4 +27,17 @@ QString strNoDB3()
 
 QString strNoDBEnde() { return QCoreApplication::translate("Storage", "Korvell muss jetzt leider beendet werden."); }
 
+QString strSaveFailed()
+{
+    return QCoreApplication::translate(
+        "Storage", "Die Anlage konnte nicht gespeichert werden. Die gespeicherte Anlage bleibt unverändert.\r\n\n");
+}
+
+QString strSettingsSaveFailed()
+{
+    return QCoreApplication::translate(
+        "Storage", "Die Einstellungen konnten nicht gespeichert werden. Die gespeicherten Einstellungen bleiben "
+                   "unverändert.\r\n\n");
+}
+
 } // namespace kv

@@ -10,5 +10,8 @@ QString strNoDB1();
 QString strNoDB2();
 QString strNoDB3();
 QString strNoDBEnde();
+// A write that did not reach the database; the reason follows.
+QString strSaveFailed();
+QString strSettingsSaveFailed();
 
 } // namespace kv

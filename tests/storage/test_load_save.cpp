@@ -5,10 +5,13 @@
 #include "storage/DataModule.h"
 #include "storage/FBIniFile.h"
 #include "storage/LoadSave.h"
+#include "storage/MessageDialog.h"
 #include "storage/ProgramSettings.h"
 #include "storage/PushButtonMap.h"
 #include "storage/SettingsStore.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <typeinfo>
@@ -67,6 +70,51 @@ protected:
         TLoadSave::ClearLichterSounds();
         io_->LoadLichter(runMode);
         io_->LoadSounds(runMode);
+    }
+    // Closes the database and opens it again as the next start of the program does.
+    void Reopen()
+    {
+        TLoadSave::ClearLichterSounds();
+        io_.reset();
+        dm_.reset();
+        dm_ = std::make_unique<TDM>();
+        ASSERT_TRUE(dm_->DataModuleCreate());
+        io_ = std::make_unique<TLoadSave>(*dm_);
+    }
+    void Sql(const QString& statement)
+    {
+        QSqlQuery q(dm_->Database());
+        ASSERT_TRUE(q.exec(statement)) << q.lastError().text().toStdString();
+    }
+    // One light of each table that saving writes: shift bus, Devo, DCC and a sound point.
+    void AddOneOfEachKind()
+    {
+        ASSERT_TRUE(dm_->LichtEasy.Insert({{"Name", QString("Anlage")}, {"Aktiv", true}, {"PosX", 100}, {"PosY", 700},
+                                           {"Typ", 0}, {"Addr", 12}}));
+        ASSERT_TRUE(dm_->LichtDCC.Insert({{"Name", QString("Anlage")}, {"Aktiv", true}, {"PosX", 200}, {"PosY", 800},
+                                          {"Typ", 0}, {"DCCAddr", 33}}));
+        ASSERT_TRUE(dm_->LichtSounds.Insert({{"Name", QString("Anlage")}, {"Aktiv", true}, {"PosX", 300},
+                                             {"PosY", 264}, {"Pfad", QString("glocke.kvs")}}));
+    }
+    struct Kinds {
+        TLicht* Punkt;
+        TLicht* Easy;
+        TLicht* Dcc;
+        TLicht* Sound;
+    };
+    Kinds FindOneOfEachKind()
+    {
+        return {Find(RunListeLow, 60, 24), Find(RunListeEasy, 100, 700), Find(RunListeDCC, 200, 800),
+                Find(RunListeLow, 300, 264)};
+    }
+    // The comments stored for the lights of AddOneOfEachKind, joined by "|".
+    std::string StoredComments()
+    {
+        auto first = [](const QList<QSqlRecord>& rows) { return rows.value(0).value("Kommentar").toString(); };
+        return QStringList{PunktRow(1, 1).value("Kommentar").toString(), first(dm_->LichtEasy.Select({{"Addr", 12}})),
+                           first(dm_->LichtDCC.Select({{"DCCAddr", 33}})), first(dm_->LichtSounds.Select({{"PosX", 300}}))}
+            .join('|')
+            .toStdString();
     }
 
     std::unique_ptr<TDM> dm_;
@@ -161,6 +209,94 @@ TEST_F(LoadSave, SavingWritesEachLightToTheRowAtItsPosition)
     TLicht* again = Find(RunListeLow, 60 + 24 * 6, 24 + 36 * 2);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->GetKommentar(), hostile.toStdString());
+}
+
+TEST_F(LoadSave, EverySaveOfASessionIsStoredAndSurvivesTheNextStart)
+{
+    AddOneOfEachKind();
+    Reload(false);
+    const Kinds lights = FindOneOfEachKind();
+    for (TLicht* l : {lights.Punkt, lights.Easy, lights.Dcc, lights.Sound})
+        ASSERT_NE(l, nullptr);
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        const std::string text = "Runde " + std::to_string(round);
+        for (TLicht* l : {lights.Punkt, lights.Easy, lights.Dcc, lights.Sound}) {
+            l->SetKommentar(text);
+            l->Gruppe = round;
+        }
+        io_->Modified = true;
+        EXPECT_TRUE(io_->SaveLichter());
+        EXPECT_FALSE(io_->Modified);
+        EXPECT_EQ(StoredComments(), text + "|" + text + "|" + text + "|" + text);
+    }
+    Reopen();
+    EXPECT_EQ(StoredComments(), "Runde 3|Runde 3|Runde 3|Runde 3");
+    EXPECT_EQ(PunktRow(1, 1).value("Gruppe").toInt(), 3);
+    Reload(false);
+    EXPECT_EQ(FindOneOfEachKind().Sound->Gruppe, 3);
+}
+
+TEST_F(LoadSave, AFailedWriteIsReportedAndNothingOfThatSaveIsKept)
+{
+    AddOneOfEachKind();
+    // The database refuses one comment, as a full disk or a lost server would refuse a write.
+    Sql("CREATE EXCEPTION \"TestWriteRefused\" 'write refused'");
+    Sql("CREATE TRIGGER \"TestRefuseComment\" FOR \"LichtDCC\" BEFORE UPDATE AS BEGIN "
+        "IF (NEW.\"Kommentar\" = 'refused') THEN EXCEPTION \"TestWriteRefused\"; END");
+    Reload(false);
+    const Kinds lights = FindOneOfEachKind();
+    lights.Punkt->SetKommentar("eins");
+    lights.Easy->SetKommentar("zwei");
+    lights.Dcc->SetKommentar("refused");
+    lights.Sound->SetKommentar("vier");
+    io_->Modified = true;
+
+    TScriptedMessageAnswerer answers;
+    EXPECT_FALSE(io_->SaveLichter());
+    ASSERT_EQ(answers.Messages().size(), 1);
+    EXPECT_EQ(answers.Messages()[0].Type, TMsgDlgType::mtError);
+    EXPECT_TRUE(answers.Messages()[0].Msg.contains("LichtDCC")) << answers.Messages()[0].Msg.toStdString();
+    EXPECT_TRUE(io_->Modified);
+    EXPECT_EQ(StoredComments(), "|||");
+
+    // The edits are still there; once the cause is gone the next save stores all of them.
+    lights.Dcc->SetKommentar("drei");
+    EXPECT_TRUE(io_->SaveLichter());
+    EXPECT_EQ(answers.Messages().size(), 1);
+    EXPECT_FALSE(io_->Modified);
+    Reopen();
+    EXPECT_EQ(StoredComments(), "eins|zwei|drei|vier");
+}
+
+TEST_F(LoadSave, TablesWrittenInOneTransactionAreWrittenAgainInTheNextAndWithoutOne)
+{
+    for (TSqlTable* table : {&dm_->LichtZeiten, &dm_->LichtLabel}) {
+        SCOPED_TRACE(table->Name().toStdString());
+        const int before = table->Count();
+        const bool zeiten = table == &dm_->LichtZeiten;
+        auto row = [&](int n) -> TFieldValues {
+            if (zeiten)
+                return {{"Referenz", 100 + n}, {"Ein", QTime(n, 0)}, {"Aus", QTime(n, 30)}};
+            return {{"Name", QString("Anlage")}, {"Typ", 1}, {"StartX", n}, {"StartY", n}, {"Text", QString::number(n)}};
+        };
+        const QString key = zeiten ? "Referenz" : "StartX";
+        for (int n = 1; n <= 3; ++n) {
+            TSqlTransaction transaction(TDM::kConnectionName);
+            ASSERT_TRUE(transaction.Active());
+            QString error;
+            EXPECT_TRUE(table->Insert(row(n), &error)) << n << ": " << error.toStdString();
+            EXPECT_EQ(table->Update({{key, zeiten ? 100 + n : n}}, {{zeiten ? "Ein" : "Text", zeiten ? QVariant(QTime(n, 5)) : QVariant("neu")}}, &error), 1)
+                << n << ": " << error.toStdString();
+            EXPECT_TRUE(transaction.Commit());
+        }
+        EXPECT_TRUE(table->Insert(row(4)));
+        EXPECT_EQ(table->Delete({{key, zeiten ? 101 : 1}}), 1);
+        EXPECT_EQ(table->Count(), before + 3);
+    }
+    Reopen();
+    EXPECT_EQ(dm_->LichtZeiten.Count({{"Ein", QTime(3, 5)}}), 1);
+    EXPECT_EQ(dm_->LichtLabel.Count({{"Text", QString("neu")}}), 2);
 }
 
 TEST_F(LoadSave, TheSlavesOfAMultiOutputEffectAreNotSavedAsLights)

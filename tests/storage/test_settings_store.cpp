@@ -1,6 +1,7 @@
 #include "StorageTestEnvironment.h"
 
 #include "storage/FBIniFile.h"
+#include "storage/MessageDialog.h"
 #include "storage/ProgramSettings.h"
 #include "storage/SettingsStore.h"
 #include "storage/WindowMessages.h"
@@ -25,7 +26,44 @@ protected:
         TFBIniFile ini(SettingsIniFile());
         ini.WriteString(group, key, value);
     }
+    // The settings unit as the next start of the program finds it.
+    static void Restart()
+    {
+        TFBIniFile::CloseShared();
+        TFBIniFile::CreateFirstTime(SettingsIniFile(), QString()).reset();
+    }
 };
+
+TEST_F(SettingsStore, EveryWriteIsStoredAndAFailedOneKeepsNothingOfItsSequence)
+{
+    for (int round = 1; round <= 3; ++round) {
+        pmGasGlimm = 1000 * round;
+        pmStatistikIP.Set("10.0.0." + std::to_string(round));
+        EXPECT_TRUE(WriteToIni()) << round;
+    }
+    Restart();
+    ReadFromIni();
+    EXPECT_EQ(pmGasGlimm, 3000);
+    EXPECT_EQ(pmStatistikIP.Get(), "10.0.0.3");
+
+    // A value the table cannot hold makes the database refuse that write.
+    pmGasGlimm = 4444;
+    pmWeissMatrixMorgen.Set(std::string(2500, '7'));
+    TScriptedMessageAnswerer answers;
+    EXPECT_FALSE(WriteToIni());
+    ASSERT_EQ(answers.Messages().size(), 1);
+    EXPECT_EQ(answers.Messages()[0].Type, TMsgDlgType::mtError);
+    EXPECT_TRUE(answers.Messages()[0].Msg.contains("MatrixWeissMorgen")) << answers.Messages()[0].Msg.toStdString();
+    ReadFromIni();
+    EXPECT_EQ(pmGasGlimm, 3000);
+
+    pmGasGlimm = 5555;
+    EXPECT_TRUE(WriteToIni());
+    EXPECT_EQ(answers.Messages().size(), 1);
+    Restart();
+    ReadFromIni();
+    EXPECT_EQ(pmGasGlimm, 5555);
+}
 
 TEST_F(SettingsStore, ANewInstallationReadsTheDefaultRowsAndTheBuiltInDefaults)
 {

@@ -537,7 +537,12 @@ void StartSettingsUnit(const QStringList& arguments)
         pmSQL.RealDBIni = pmdbIniIndividuell.isEmpty() ? DefaultDatabaseIniFile() : pmdbIniIndividuell;
     WriteDatabaseToIni(pmSQL.RealDBIni, pmSQL);
 
-    TFBIniFile::CreateFirstTime(SettingsIniFile(), pmSQL.RealDBIni).reset();
+    {
+        // The rows a new installation starts with must exist before the first read: else its
+        // first session runs on the built-in defaults, and a dialog closed with OK stores them.
+        const auto ini = TFBIniFile::CreateFirstTime(SettingsIniFile(), pmSQL.RealDBIni);
+        WriteDefaultSettingsRows(*ini);
+    }
     ReadFromIni();
     RandomSeed(static_cast<std::uint64_t>(QDateTime::currentMSecsSinceEpoch()));
     LoadDefaults();

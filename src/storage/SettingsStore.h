@@ -40,7 +40,8 @@ std::array<int, 5> ParseFarbStufen(const QString& text);
 
 // The start of the settings unit, before the data module exists: registers the messages, reads
 // and resolves the connection file and writes it back, creates the configuration database when
-// needed (importing an old plain settings file), reads the settings and the editor defaults.
+// needed (importing an old plain settings file), writes the default rows a new installation starts
+// with, reads the settings and the editor defaults.
 void StartSettingsUnit(const QStringList& arguments);
 
 } // namespace kv

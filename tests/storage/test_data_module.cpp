@@ -8,6 +8,7 @@
 #include "storage/IniFile.h"
 #include "storage/KorvellFolders.h"
 #include "storage/MessageDialog.h"
+#include "storage/ProgramSettings.h"
 #include "storage/SettingsStore.h"
 #include "storage/StorageTexts.h"
 
@@ -160,6 +161,31 @@ TEST_F(DataModule, ASecondStartChangesNothingAndAsksNothing)
             EXPECT_EQ(after[i].value(f), before[i].value(f));
     EXPECT_EQ(dm_->LichtGruppen.Count(), 7);
     EXPECT_EQ(dm_->LichtModule.Count(), 7);
+}
+
+// Settings whose built-in default differs from the row a new installation starts with.
+std::string SettingsThatDefaultRowsDecide()
+{
+    const auto steps = pmWeissStufenMorgen.Get();
+    return "RegenSound=" + std::to_string(pmRegenSound.Load()) + " Com=" + std::to_string(pmRaumCom.Load()) +
+           " HatWs=" + std::to_string(pmRaumHatWs.Load()) + " Weiss=" + std::to_string(pmRaumWeiss.Load()) +
+           " ExtraBlitzMenge=" + std::to_string(pmUnwetterBlitzExtraMenge.Load()) + " WeissMorgen=" +
+           std::to_string(steps[1]) + "," + std::to_string(steps[4]) + " WeissMax=" + std::to_string(pmWeissMax.Load()) +
+           " MatrixWeissMorgen=" + pmWeissMatrixMorgen.Get();
+}
+
+TEST_F(DataModule, TheFirstSessionOfANewInstallationRunsWithTheSettingsOfItsSecond)
+{
+    const std::string rows = "RegenSound=0 Com=0 HatWs=1 Weiss=4 ExtraBlitzMenge=-1 WeissMorgen=23,196 WeissMax=196 "
+                             "MatrixWeissMorgen=4,113,70,103,133,87,181,63,234,29";
+    Start();
+    ASSERT_TRUE(started_);
+    EXPECT_EQ(SettingsThatDefaultRowsDecide(), rows);
+    // The first settings dialog closed with OK writes what the session runs with.
+    ASSERT_TRUE(WriteToIni());
+    Restart();
+    ASSERT_TRUE(started_);
+    EXPECT_EQ(SettingsThatDefaultRowsDecide(), rows);
 }
 
 TEST_F(DataModule, AnOlderDatabaseIsEvolvedWithoutLosingAValue)

@@ -12,6 +12,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace kv {
 
@@ -65,6 +67,19 @@ struct THardwareSettings {
     Relaxed<bool> GenDauerLang{false};
     SharedText HSI88Port;
 };
+
+// The guard values of the networked controller ("Hardware2"/"ZelnetGuard" and "ZelnetGuardEnd"):
+// the controller accepts programming and factory-reset messages only with them. They belong to the
+// controller, not to this program, so they are settings: stored as four hexadecimal digits each,
+// empty (the default) when not set. In memory 0..65535, or -1 when not set; while either is unset,
+// programming and factory reset are refused with a message.
+inline Relaxed<int> pmZelnetGuard{-1};
+inline Relaxed<int> pmZelnetGuardEnd{-1};
+inline bool ZelnetGuardsSet() { return pmZelnetGuard >= 0 && pmZelnetGuardEnd >= 0; }
+// "A5F0" (also "$A5F0", "0xA5F0") to its value; -1 for an empty or invalid text.
+int ParseGuardText(std::string_view aText);
+// Four upper-case hexadecimal digits; empty for -1.
+std::string GuardToText(int aGuard);
 
 // ---- Defaults of the effect timings ("Timing") -------------------------------------------------
 inline constexpr int defNeonMin = 1500, defNeonMax = 3000;

@@ -261,6 +261,18 @@ const std::vector<StufenKey>& StufenKeys()
     return keys;
 }
 
+// The controller's guard values: hexadecimal texts, empty when not set.
+struct GuardKey {
+    const char* Key; // in "Hardware2"
+    Relaxed<int>* Var;
+};
+
+const std::vector<GuardKey>& GuardKeys()
+{
+    static const std::vector<GuardKey> keys = {{"ZelnetGuard", &pmZelnetGuard}, {"ZelnetGuardEnd", &pmZelnetGuardEnd}};
+    return keys;
+}
+
 QString L(const char* text) { return QString::fromLatin1(text); }
 
 int ReadLimited(const TFBIniFile& ini, const IntKey& k)
@@ -337,6 +349,8 @@ void ReadFromIni(TFBIniFile& ini)
     }
     for (const TimeKey& k : TimeKeys())
         *k.Var = ini.ReadTime(L(k.Group), L(k.Key), k.Default);
+    for (const GuardKey& k : GuardKeys()) // a text that is no guard value leaves it unset
+        *k.Var = ParseGuardText(ini.ReadString(QStringLiteral("Hardware2"), L(k.Key), QString()).toStdString());
     if (pmHardware.ZelnetAktiv)
         pmHardwareTyp = 2;
 
@@ -374,6 +388,8 @@ void WriteToIni(TFBIniFile& ini)
         ini.WriteString(L(k.Group), L(k.Key), QString::fromStdString(k.Var->Get()));
     for (const TimeKey& k : TimeKeys())
         ini.WriteTime(L(k.Group), L(k.Key), *k.Var);
+    for (const GuardKey& k : GuardKeys())
+        ini.WriteString(QStringLiteral("Hardware2"), L(k.Key), QString::fromStdString(GuardToText(*k.Var)));
     for (const StufenKey& k : StufenKeys())
         ini.WriteString(QStringLiteral("Raumlicht"), L(k.Key), FarbStufenText(k.Var->Get()));
 }

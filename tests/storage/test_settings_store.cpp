@@ -143,6 +143,46 @@ TEST_F(SettingsStore, SpecialRulesOfReading)
     EXPECT_EQ(pmwAmpel2Strasse1, 12000);
 }
 
+TEST_F(SettingsStore, TheControllerGuardValuesAreReadWrittenAndEnableProgrammingOnlyTogether)
+{
+    struct Case {
+        const char* Guard;
+        const char* GuardEnd;
+        int Expected;
+        int ExpectedEnd;
+    } cases[] = {
+        {"", "", -1, -1},         {"a55a", "", 0xA55A, -1},     {"$A55A", "0x1234", 0xA55A, 0x1234},
+        {"12345", "12", -1, 0x12}, {"XYZ", "-1", -1, -1},        {"A55A", "1234", 0xA55A, 0x1234},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Guard) + " / " + c.GuardEnd);
+        Store("Hardware2", "ZelnetGuard", c.Guard);
+        Store("Hardware2", "ZelnetGuardEnd", c.GuardEnd);
+        ReadFromIni();
+        EXPECT_EQ(pmZelnetGuard, c.Expected);
+        EXPECT_EQ(pmZelnetGuardEnd, c.ExpectedEnd);
+        EXPECT_EQ(ZelnetGuardsSet(), c.Expected >= 0 && c.ExpectedEnd >= 0);
+    }
+    // Written back in their own form; read again by the next start.
+    pmZelnetGuard = 0x00FF;
+    pmZelnetGuardEnd = 0xBEEF;
+    ASSERT_TRUE(WriteToIni());
+    {
+        TFBIniFile ini(SettingsIniFile());
+        EXPECT_EQ(ini.ReadString("Hardware2", "ZelnetGuard", ""), "00FF");
+        EXPECT_EQ(ini.ReadString("Hardware2", "ZelnetGuardEnd", ""), "BEEF");
+    }
+    pmZelnetGuard = -1;
+    pmZelnetGuardEnd = -1;
+    Restart();
+    ReadFromIni();
+    EXPECT_EQ(pmZelnetGuard, 0x00FF);
+    EXPECT_EQ(pmZelnetGuardEnd, 0xBEEF);
+    EXPECT_TRUE(ZelnetGuardsSet());
+    pmZelnetGuard = -1;
+    pmZelnetGuardEnd = -1;
+}
+
 TEST_F(SettingsStore, WrittenSettingsAreReadBackAndTheClockDisplayIsLeftToItsDialog)
 {
     pmGasGlimm = 6543;

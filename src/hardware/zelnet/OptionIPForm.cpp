@@ -2,7 +2,6 @@
 
 #include "hardware/zelnet/UDPClient.h"
 #include "hardware/zelnet/ZelnetMessages.h"
-#include "hardware/zelnet/ZelnetSettings.h"
 #include "network/NetAdapters.h"
 #include "storage/ProgramSettings.h"
 

@@ -2,7 +2,7 @@
 // simulated controller on loopback.
 #include "hardware/zelnet/OptionIPForm.h"
 #include "hardware/zelnet/SelectIPForm.h"
-#include "hardware/zelnet/ZelnetSettings.h"
+#include "storage/ProgramSettings.h"
 #include "storage/ProgramSettings.h"
 
 #include "ZelnetTestSupport.h"

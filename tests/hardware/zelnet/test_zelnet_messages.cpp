@@ -1,5 +1,5 @@
 #include "hardware/zelnet/ZelnetMessages.h"
-#include "hardware/zelnet/ZelnetSettings.h"
+#include "storage/ProgramSettings.h"
 
 #include <gtest/gtest.h>
 

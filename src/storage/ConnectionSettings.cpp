@@ -46,7 +46,9 @@ QString DefaultDatabaseIniFile() { return KorvellDataFolder() + QStringLiteral("
 QString GetDatabaseIniFile(const QStringList& arguments)
 {
     for (const QString& argument : arguments) {
-        const qsizetype at = argument.toUpper().indexOf(QLatin1String("/CONFIG:"));
+        // Searched without changing the text: upper-casing "ß" or a ligature makes it longer and
+        // would move the position of the file name.
+        const qsizetype at = argument.indexOf(QLatin1String("/CONFIG:"), 0, Qt::CaseInsensitive);
         if (at >= 0) {
             pmdbIniIndividuell = argument.mid(at + 8, 255);
             break;

@@ -6,6 +6,7 @@
 #include "storage/IniFile.h"
 #include "storage/KorvellFolders.h"
 #include "storage/ProgramSettings.h"
+#include "storage/ValueText.h"
 #include "storage/WindowMessages.h"
 
 #include <QDateTime>
@@ -325,7 +326,7 @@ std::array<int, 5> ParseFarbStufen(const QString& text)
     const QStringList pieces = text.split(QLatin1Char(','));
     for (int i = 0; i < 5 && i < pieces.size(); ++i) {
         bool ok = false;
-        const int value = pieces[i].trimmed().toInt(&ok);
+        const int value = ParseIntegerText(pieces[i], &ok);
         steps[i] = ok ? std::clamp(value, 0, 255) : 0;
     }
     return steps;

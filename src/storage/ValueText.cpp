@@ -1,6 +1,9 @@
 #include "storage/ValueText.h"
 
+#include <QRegularExpression>
 #include <QStringList>
+
+#include <algorithm>
 
 #include <cmath>
 #include <limits>
@@ -11,29 +14,53 @@ namespace {
 constexpr qint64 kMsPerDay = 86'400'000;
 }
 
+namespace {
+
+int DigitValue(QChar c, int base)
+{
+    const char16_t u = c.unicode();
+    int digit = -1;
+    if (u >= u'0' && u <= u'9')
+        digit = u - u'0';
+    else if (u >= u'a' && u <= u'f')
+        digit = u - u'a' + 10;
+    else if (u >= u'A' && u <= u'F')
+        digit = u - u'A' + 10;
+    return digit < base ? digit : -1;
+}
+
+} // namespace
+
 int ParseIntegerText(const QString& text, bool* ok)
 {
-    QString t = text.trimmed();
-    bool good = false;
-    qlonglong value = 0;
+    // Blanks around the number are ignored; inside it only the sign, the prefix and digits count.
+    const QString t = text.trimmed();
+    qsizetype i = 0;
     bool negative = false;
-    if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) {
-        negative = t.startsWith(QLatin1Char('-'));
-        t.remove(0, 1);
+    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
+        negative = t[i++] == QLatin1Char('-');
+    int base = 10;
+    if (i < t.size() && t[i] == QLatin1Char('$')) {
+        base = 16;
+        i += 1;
+    } else if (i + 1 < t.size() && t[i] == QLatin1Char('0') && (t[i + 1] == QLatin1Char('x') || t[i + 1] == QLatin1Char('X'))) {
+        base = 16;
+        i += 2;
     }
-    if (t.startsWith(QLatin1Char('$')))
-        value = t.mid(1).toLongLong(&good, 16);
-    else if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-        value = t.mid(2).toLongLong(&good, 16);
-    else if (!t.isEmpty() && t[0].isDigit())
-        value = t.toLongLong(&good, 10);
-    if (negative)
-        value = -value;
-    if (good && (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()))
-        good = false;
+    // The magnitude is refused as soon as it leaves the range of an int of that sign, so nothing
+    // ever overflows, however long the text.
+    const qint64 limit = negative ? -qint64(std::numeric_limits<int>::min()) : std::numeric_limits<int>::max();
+    qint64 magnitude = 0;
+    bool good = i < t.size();
+    for (; good && i < t.size(); ++i) {
+        const int digit = DigitValue(t[i], base);
+        good = digit >= 0;
+        magnitude = magnitude * base + std::max(digit, 0);
+        good = good && magnitude <= limit;
+    }
     if (ok)
         *ok = good;
-    return good ? static_cast<int>(value) : 0;
+    return good ? static_cast<int>(negative ? -magnitude : magnitude) : 0;
 }
 
 QString FormatFloatText(double value)
@@ -101,15 +128,42 @@ double ParseTimeText(const QString& text, bool* ok)
 
 QString FormatDateText(const QDate& date) { return date.toString(Qt::ISODate); }
 
+namespace {
+
+// A date as the whole text: "yyyy-MM-dd" or "d.M.yyyy", years 1..9999; a time may follow.
+struct DateTimeParts {
+    QDate Date;
+    QString Rest; // what follows the date after one blank or "T"
+    bool Ok = false;
+};
+
+DateTimeParts SplitDate(const QString& t)
+{
+    static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})(?:[ T](.*))?$"));
+    static const QRegularExpression german(QStringLiteral("^(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4})(?: (.*))?$"));
+    DateTimeParts parts;
+    QRegularExpressionMatch m = iso.match(t);
+    if (m.hasMatch()) {
+        parts.Date = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    } else if ((m = german.match(t)).hasMatch()) {
+        parts.Date = QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+    } else {
+        return parts;
+    }
+    parts.Rest = m.captured(4);
+    parts.Ok = parts.Date.isValid() && parts.Date.year() >= 1 && (m.capturedLength(4) > 0 || m.capturedStart(4) < 0);
+    return parts;
+}
+
+} // namespace
+
 QDate ParseDateText(const QString& text, bool* ok)
 {
-    const QString t = text.trimmed();
-    QDate date = QDate::fromString(t, Qt::ISODate);
-    if (!date.isValid())
-        date = QDate::fromString(t, QStringLiteral("d.M.yyyy"));
+    const DateTimeParts parts = SplitDate(text.trimmed());
+    const bool good = parts.Ok && parts.Rest.isNull();
     if (ok)
-        *ok = date.isValid();
-    return date;
+        *ok = good;
+    return good ? parts.Date : QDate();
 }
 
 QString FormatDateTimeText(const QDateTime& dateTime)
@@ -119,19 +173,19 @@ QString FormatDateTimeText(const QDateTime& dateTime)
 
 QDateTime ParseDateTimeText(const QString& text, bool* ok)
 {
-    const QString t = text.trimmed();
+    // A date alone is its midnight; a time that follows must be a valid time of day.
+    const DateTimeParts parts = SplitDate(text.trimmed());
     QDateTime value;
-    for (const char* format : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm", "d.M.yyyy H:mm:ss",
-                               "d.M.yyyy H:mm"}) {
-        value = QDateTime::fromString(t, QLatin1String(format));
-        if (value.isValid())
-            break;
-    }
-    if (!value.isValid()) {
-        bool dateOk = false;
-        const QDate date = ParseDateText(t, &dateOk);
-        if (dateOk)
-            value = QDateTime(date, QTime(0, 0));
+    if (parts.Ok && parts.Rest.isNull()) {
+        value = QDateTime(parts.Date, QTime(0, 0));
+    } else if (parts.Ok) {
+        for (const char* format : {"HH:mm:ss", "H:mm:ss", "HH:mm", "H:mm"}) {
+            const QTime time = QTime::fromString(parts.Rest, QLatin1String(format));
+            if (time.isValid()) {
+                value = QDateTime(parts.Date, time);
+                break;
+            }
+        }
     }
     if (ok)
         *ok = value.isValid();

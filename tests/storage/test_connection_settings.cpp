@@ -38,6 +38,14 @@ TEST_F(ConnectionFile, TheCommandLineNamesTheFileAndOnlyAnExistingOneIsUsed)
     EXPECT_EQ(pmdbIniIndividuell, Path("eigen.ini"));
     pmdbIniIndividuell.clear();
     EXPECT_EQ(GetDatabaseIniFile({"korvell", "/CONFIG:" + Path("fehlt.ini")}), DefaultDatabaseIniFile());
+
+    // Letters whose upper case is longer must not move the place where the file name starts.
+    for (const QString& before : {QString("Straße"), QString::fromUtf8("\xef\xac\x81x"), QString("ßßß-")}) {
+        SCOPED_TRACE(before.toStdString());
+        pmdbIniIndividuell.clear();
+        EXPECT_EQ(GetDatabaseIniFile({"korvell", before + "/Config:" + Path("eigen.ini")}), Path("eigen.ini"));
+        EXPECT_EQ(pmdbIniIndividuell, Path("eigen.ini"));
+    }
 }
 
 TEST_F(ConnectionFile, AnEmbeddedSetupForgetsServerLoginAndAServerSetupKeepsIt)

@@ -11,16 +11,47 @@ TEST(ValueText, IntegersAcceptSignsAndHexAndRejectTheRest)
         const char* Text;
         bool Ok;
         int Value;
-    } cases[] = {{"12", true, 12}, {" -7 ", true, -7}, {"+3", true, 3}, {"$ff", true, 255}, {"0x10", true, 16},
-                 {"", false, 0},   {"1.5", false, 0},  {"abc", false, 0}, {"99999999999", false, 0}};
+    } cases[] = {{"12", true, 12},
+                 {" -7 ", true, -7},
+                 {"+3", true, 3},
+                 {"$ff", true, 255},
+                 {"0x10", true, 16},
+                 {"-$10", true, -16},
+                 {"007", true, 7},
+                 {"2147483647", true, 2147483647},
+                 {"-2147483648", true, -2147483647 - 1},
+                 {"$7FFFFFFF", true, 0x7FFFFFFF},
+                 {"", false, 0},
+                 {"-", false, 0},
+                 {"$", false, 0},
+                 {"0x", false, 0},
+                 {"1.5", false, 0},
+                 {"abc", false, 0},
+                 {"99999999999", false, 0},
+                 {"2147483648", false, 0},
+                 {"-2147483649", false, 0},
+                 {"$80000000", false, 0},
+                 {"-$-8000000000000000", false, 0}, // a sign after the prefix
+                 {"$+10", false, 0},
+                 {"0x-1", false, 0},
+                 {"--1", false, 0},
+                 {"1 2", false, 0},  // blanks inside
+                 {"- 1", false, 0},
+                 {"$ ff", false, 0},
+                 {"12\t3", false, 0},
+                 {"99999999999999999999999999999", false, 0},
+                 {"\xd9\xa3", false, 0}}; // a digit of another script
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.Text);
         bool ok = !c.Ok;
-        const int value = ParseIntegerText(QString::fromLatin1(c.Text), &ok);
-        EXPECT_EQ(ok, c.Ok) << c.Text;
-        if (c.Ok) {
-            EXPECT_EQ(value, c.Value) << c.Text;
-        }
+        const int value = ParseIntegerText(QString::fromUtf8(c.Text), &ok);
+        EXPECT_EQ(ok, c.Ok);
+        EXPECT_EQ(value, c.Value);
     }
+    // Whatever follows a NUL is still part of the text.
+    bool ok = true;
+    EXPECT_EQ(ParseIntegerText(QString::fromLatin1("12\0" "34", 5), &ok), 0);
+    EXPECT_FALSE(ok);
 }
 
 TEST(ValueText, FloatsAreWrittenInTheCLocaleAndReadWithEitherDecimalMark)
@@ -63,8 +94,21 @@ TEST(ValueText, DatesAreWrittenIsoAndReadIsoOrGerman)
     EXPECT_TRUE(ok);
     EXPECT_EQ(ParseDateTimeText("2024-03-09 17:45:01", &ok), QDateTime(QDate(2024, 3, 9), QTime(17, 45, 1)));
     EXPECT_EQ(ParseDateTimeText("09.03.2024 17:45:01", &ok), QDateTime(QDate(2024, 3, 9), QTime(17, 45, 1)));
-    ParseDateTimeText("gestern", &ok);
-    EXPECT_FALSE(ok);
+    EXPECT_EQ(ParseDateTimeText("2024-03-09T17:45", &ok), QDateTime(QDate(2024, 3, 9), QTime(17, 45)));
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(ParseDateTimeText("2024-03-09", &ok), QDateTime(QDate(2024, 3, 9), QTime(0, 0)));
+    EXPECT_TRUE(ok);
+    for (const char* bad : {"gestern", "2024-03-09 25:99:00", "2024-03-09 24:00", "2024-03-09 17:45:01x",
+                            "2024-03-09x", "2024-03-09T", "-2024-03-09", "2024-02-30", "0000-01-01", "9.3.-2024",
+                            "9.3.2024 7", "2024-3-9", "+2024-03-09", "2024-03-09 17:45:01 junk"}) {
+        SCOPED_TRACE(bad);
+        ok = true;
+        EXPECT_FALSE(ParseDateTimeText(QString::fromLatin1(bad), &ok).isValid());
+        EXPECT_FALSE(ok);
+        ok = true;
+        EXPECT_FALSE(ParseDateText(QString::fromLatin1(bad), &ok).isValid());
+        EXPECT_FALSE(ok);
+    }
 }
 
 } // namespace

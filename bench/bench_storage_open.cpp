@@ -1,14 +1,17 @@
 // The start of the storage layer on an existing installation: open the settings and layout
 // databases (with the schema checks of every start), read every setting, and load a layout of
-// 800 shift-bus lights for editing. Goal: well under a second for all of it.
+// 800 shift-bus lights for editing. Goal: well under a second for all of it. Also the plain
+// settings file that stands in when the settings database cannot be reached.
 
 #include "lights/RunList.h"
 #include "storage/ConnectionSettings.h"
 #include "storage/DataModule.h"
 #include "storage/FBIniFile.h"
+#include "storage/IniFile.h"
 #include "storage/LoadSave.h"
 #include "storage/ProgramSettings.h"
 #include "storage/SettingsStore.h"
+#include "storage/SqlTable.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,8 +34,7 @@ void PrepareInstallation()
     kv::TDM dm;
     if (!dm.DataModuleCreate())
         std::abort();
-    QSqlDatabase db = dm.Database();
-    db.transaction();
+    kv::TSqlTransaction transaction(kv::TDM::kConnectionName);
     dm.LichtModule.Delete({});
     dm.LichtPunkte.Delete({});
     for (int m = 1; m <= kModules; ++m) {
@@ -43,7 +45,8 @@ void PrepareInstallation()
                                    {"Modul", m}, {"Port", p}, {"Kommentar", QString("Licht %1/%2").arg(m).arg(p)},
                                    {"Lichter", 20}, {"Hsi", 0}, {"Speed", p % 5}, {"Sound", false}});
     }
-    db.commit();
+    if (!transaction.Commit())
+        std::abort();
 }
 
 struct Installation {
@@ -127,9 +130,32 @@ void BM_SaveLayout800(benchmark::State& state)
     kv::pmHardware.ZelnetAktiv = true;
     kv::TLoadSave io(dm);
     io.LoadLichter(false);
-    for (auto _ : state)
-        io.SaveLichter();
+    int round = 0;
+    for (auto _ : state) {
+        // Every save writes: the comments change each time.
+        state.PauseTiming();
+        ++round;
+        kv::RunListeLow.ForEach([&](kv::TLicht& l) { l.SetKommentar("Runde " + std::to_string(round)); });
+        state.ResumeTiming();
+        if (!io.SaveLichter())
+            state.SkipWithError("save failed");
+    }
     kv::TLoadSave::ClearLichterSounds();
+}
+
+// Reading a plain settings file of n keys in one section (the fallback when the settings
+// database cannot be reached). Goal: linear in n.
+void BM_ParseIniFile(benchmark::State& state)
+{
+    QString text = QStringLiteral("[Timing]\n");
+    for (int i = 0; i < state.range(0); ++i)
+        text += QStringLiteral("Key%1=%2\n").arg(i).arg(i * 7);
+    kv::TIniFile ini{QString()};
+    for (auto _ : state) {
+        ini.Parse(text);
+        benchmark::DoNotOptimize(ini.ReadString("Timing", "Key1", QString()));
+    }
+    state.SetComplexityN(state.range(0));
 }
 
 } // namespace
@@ -138,6 +164,7 @@ BENCHMARK(BM_OpenReadSettingsLoad800)->Unit(benchmark::kMillisecond)->Iterations
 BENCHMARK(BM_ReadAllSettings)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadLayout800)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveLayout800)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ParseIniFile)->RangeMultiplier(4)->Range(2500, 40000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 int main(int argc, char** argv)
 {

@@ -6,8 +6,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 
 namespace kv {
+
+namespace {
+
+void KeepFirst(QHash<QString, qsizetype>& index, const QString& key, qsizetype line)
+{
+    if (!index.contains(key))
+        index.insert(key, line);
+}
+
+} // namespace
 
 TIniFile::TIniFile(QString fileName) : fileName_(std::move(fileName)) { Load(); }
 
@@ -27,45 +38,55 @@ bool TIniFile::Load()
     return true;
 }
 
-void TIniFile::Parse(const QString& text)
+void TIniFile::AddSection(const QString& name, const QString& header)
+{
+    sections_.append(Section{name, header, {}, {}});
+    byName_[Fold(name)].append(sections_.size() - 1);
+}
+
+void TIniFile::IndexKeys(Section& section)
+{
+    section.Keys.clear();
+    for (qsizetype i = 0; i < section.Lines.size(); ++i)
+        if (!section.Lines[i].Key.isEmpty())
+            KeepFirst(section.Keys, Fold(section.Lines[i].Key), i); // the first line of a key counts
+}
+
+void TIniFile::Parse(const QString& input)
 {
     sections_.clear();
-    sections_.append(Section{});
-    qsizetype current = 0;
-    const QStringList lines = text.split(QLatin1Char('\n'));
+    byName_.clear();
+    AddSection(QString(), QString());
+    QString text = input;
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1); // a byte-order mark written by some editors
+    // LF or CR LF ends a line; a file without any LF uses CR alone.
+    const QChar end = text.contains(QLatin1Char('\n')) ? QLatin1Char('\n') : QLatin1Char('\r');
+    const QStringList lines = text.split(end);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         QString raw = lines[i];
-        if (raw.endsWith(QLatin1Char('\r')))
+        if (end == QLatin1Char('\n') && raw.endsWith(QLatin1Char('\r')))
             raw.chop(1);
         const QString line = raw.trimmed();
         if (i == lines.size() - 1 && line.isEmpty())
-            break; // the newline that ends the last line
+            break; // the line end that ends the last line
         if (line.startsWith(QLatin1Char('['))) {
             const qsizetype close = line.indexOf(QLatin1Char(']'));
             if (close > 0) {
-                // A section named twice continues the first one.
-                const QString name = line.mid(1, close - 1).trimmed();
-                current = -1;
-                for (qsizetype k = 0; k < sections_.size(); ++k)
-                    if (!sections_[k].Name.isEmpty() && sections_[k].Name.compare(name, Qt::CaseInsensitive) == 0)
-                        current = k;
-                if (current < 0) {
-                    sections_.append(Section{name, {}});
-                    current = sections_.size() - 1;
-                }
+                AddSection(line.mid(1, close - 1).trimmed(), raw);
                 continue;
             }
         }
-        Section& target = sections_[current];
+        Section& target = sections_.last();
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')) || eq <= 0) {
-            target.Lines.append(Line{QString(), raw});
+            target.Lines.append(Line{QString(), QString(), raw});
             continue;
         }
-        // A key named twice keeps its first value, as the ini readers of the platform do.
         const QString key = line.left(eq).trimmed();
-        if (!FindLine(target, key))
-            target.Lines.append(Line{key, line.mid(eq + 1).trimmed()});
+        target.Lines.append(Line{key, line.mid(eq + 1).trimmed(), raw});
+        // A key named twice keeps its first value, as the ini readers of the platform do.
+        KeepFirst(target.Keys, Fold(key), target.Lines.size() - 1);
     }
     modified_ = true;
 }
@@ -74,11 +95,10 @@ QString TIniFile::ToText() const
 {
     QString text;
     for (const Section& section : sections_) {
-        if (!section.Name.isEmpty())
-            text += QLatin1Char('[') + section.Name + QStringLiteral("]\n");
+        if (!section.Header.isEmpty())
+            text += section.Header + QLatin1Char('\n');
         for (const Line& line : section.Lines)
-            text += line.Key.isEmpty() ? line.Value + QLatin1Char('\n')
-                                       : line.Key + QLatin1Char('=') + line.Value + QLatin1Char('\n');
+            text += (line.Raw.isNull() ? line.Key + QLatin1Char('=') + line.Value : line.Raw) + QLatin1Char('\n');
     }
     return text;
 }
@@ -108,43 +128,38 @@ bool TIniFile::Save(QString* error, QFileDevice::Permissions permissions)
     return true;
 }
 
-const TIniFile::Section* TIniFile::FindSection(const QString& name) const
+const TIniFile::Line* TIniFile::FindLine(const QString& section, const QString& key) const
 {
-    for (const Section& section : sections_)
-        if (section.Name.compare(name, Qt::CaseInsensitive) == 0)
-            return &section;
+    const auto sections = byName_.constFind(Fold(section));
+    if (sections == byName_.cend())
+        return nullptr;
+    const QString folded = Fold(key);
+    for (const qsizetype index : *sections) {
+        const Section& s = sections_[index];
+        const auto line = s.Keys.constFind(folded);
+        if (line != s.Keys.cend())
+            return &s.Lines[*line];
+    }
     return nullptr;
 }
 
-TIniFile::Section* TIniFile::FindSection(const QString& name)
+TIniFile::Line* TIniFile::FindLine(const QString& section, const QString& key)
 {
-    return const_cast<Section*>(std::as_const(*this).FindSection(name));
-}
-
-const TIniFile::Line* TIniFile::FindLine(const Section& section, const QString& key)
-{
-    for (const Line& line : section.Lines)
-        if (!line.Key.isEmpty() && line.Key.compare(key, Qt::CaseInsensitive) == 0)
-            return &line;
-    return nullptr;
+    return const_cast<Line*>(std::as_const(*this).FindLine(section, key));
 }
 
 bool TIniFile::SectionExists(const QString& section) const
 {
-    return !section.isEmpty() && FindSection(section) != nullptr;
+    return !section.isEmpty() && byName_.contains(Fold(section));
 }
 
-bool TIniFile::ValueExists(const QString& section, const QString& key) const
-{
-    const Section* s = FindSection(section);
-    return s && FindLine(*s, key);
-}
+bool TIniFile::ValueExists(const QString& section, const QString& key) const { return FindLine(section, key) != nullptr; }
 
 QStringList TIniFile::Sections() const
 {
     QStringList names;
     for (const Section& section : sections_)
-        if (!section.Name.isEmpty())
+        if (!section.Name.isEmpty() && byName_.value(Fold(section.Name)).first() == &section - sections_.constData())
             names.append(section.Name);
     return names;
 }
@@ -152,17 +167,19 @@ QStringList TIniFile::Sections() const
 QList<QPair<QString, QString>> TIniFile::Entries(const QString& section) const
 {
     QList<QPair<QString, QString>> entries;
-    if (const Section* s = FindSection(section))
-        for (const Line& line : s->Lines)
-            if (!line.Key.isEmpty())
+    QSet<QString> seen;
+    for (const qsizetype index : byName_.value(Fold(section)))
+        for (const Line& line : sections_[index].Lines)
+            if (!line.Key.isEmpty() && !seen.contains(Fold(line.Key))) {
+                seen.insert(Fold(line.Key));
                 entries.append({line.Key, line.Value});
+            }
     return entries;
 }
 
 QString TIniFile::ReadString(const QString& section, const QString& key, const QString& aDefault) const
 {
-    const Section* s = FindSection(section);
-    const Line* line = s ? FindLine(*s, key) : nullptr;
+    const Line* line = FindLine(section, key);
     return line ? line->Value : aDefault;
 }
 
@@ -180,56 +197,61 @@ bool TIniFile::ReadBool(const QString& section, const QString& key, bool aDefaul
     return ok ? value != 0 : aDefault;
 }
 
-void TIniFile::WriteString(const QString& section, const QString& key, const QString& value)
+bool TIniFile::WriteString(const QString& section, const QString& key, const QString& value)
 {
-    if (key.trimmed().isEmpty())
-        return;
-    // Line breaks would split the entry into lines of their own when the file is read again.
+    const QString name = section.trimmed();
+    const QString k = key.trimmed();
+    auto breaks = [](const QString& t) { return t.contains(QLatin1Char('\n')) || t.contains(QLatin1Char('\r')); };
+    if (k.isEmpty() || k.contains(QLatin1Char('=')) || breaks(k) || k.startsWith(QLatin1Char('[')) ||
+        k.startsWith(QLatin1Char(';')) || k.startsWith(QLatin1Char('#')) || name.contains(QLatin1Char(']')) ||
+        breaks(name))
+        return false;
+    // An entry is one line; a CR on its own inside the value is kept (lines end in LF when written).
     QString clean = value;
-    clean.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    clean.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
     clean = clean.trimmed();
-    Section* s = FindSection(section);
-    if (!s) {
-        if (sections_.isEmpty())
-            sections_.append(Section{});
-        sections_.append(Section{section, {}});
-        s = &sections_.last();
-    }
-    for (Line& line : s->Lines)
-        if (!line.Key.isEmpty() && line.Key.compare(key, Qt::CaseInsensitive) == 0) {
-            if (line.Value != clean) {
-                line.Value = clean;
-                modified_ = true;
-            }
-            return;
+    if (Line* line = FindLine(name, k)) {
+        if (line->Value != clean) {
+            line->Value = clean;
+            line->Raw = QString();
+            modified_ = true;
         }
+        return true;
+    }
+    if (!byName_.contains(Fold(name)))
+        AddSection(name, QLatin1Char('[') + name + QLatin1Char(']'));
+    Section& s = sections_[byName_.value(Fold(name)).first()];
     // A new key goes after the last entry, ahead of trailing blank lines.
-    int at = s->Lines.size();
-    while (at > 0 && s->Lines[at - 1].Key.isEmpty() && s->Lines[at - 1].Value.trimmed().isEmpty())
+    qsizetype at = s.Lines.size();
+    while (at > 0 && s.Lines[at - 1].Key.isEmpty() && s.Lines[at - 1].Raw.trimmed().isEmpty())
         --at;
-    s->Lines.insert(at, Line{key.trimmed(), clean});
+    s.Lines.insert(at, Line{k, clean, QString()});
+    IndexKeys(s);
     modified_ = true;
+    return true;
 }
 
-void TIniFile::WriteInteger(const QString& section, const QString& key, int value)
+bool TIniFile::WriteInteger(const QString& section, const QString& key, int value)
 {
-    WriteString(section, key, QString::number(value));
+    return WriteString(section, key, QString::number(value));
 }
 
-void TIniFile::WriteBool(const QString& section, const QString& key, bool value)
+bool TIniFile::WriteBool(const QString& section, const QString& key, bool value)
 {
-    WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+    return WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void TIniFile::DeleteKey(const QString& section, const QString& key)
 {
-    if (Section* s = FindSection(section))
-        for (qsizetype i = 0; i < s->Lines.size(); ++i)
-            if (!s->Lines[i].Key.isEmpty() && s->Lines[i].Key.compare(key, Qt::CaseInsensitive) == 0) {
-                s->Lines.removeAt(i);
-                modified_ = true;
-                return;
-            }
+    const QString folded = Fold(key);
+    for (const qsizetype index : byName_.value(Fold(section))) {
+        Section& s = sections_[index];
+        if (!s.Keys.contains(folded))
+            continue;
+        s.Lines.removeIf([&](const Line& line) { return !line.Key.isEmpty() && Fold(line.Key) == folded; });
+        IndexKeys(s);
+        modified_ = true;
+    }
 }
 
 } // namespace kv

@@ -55,5 +55,93 @@ TEST(IniFile, SaveKeepsCommentsAndOrderAndAppliesThePermissions)
     EXPECT_FALSE(again.ValueExists("App", "PCName"));
 }
 
+// Every (section, key) -> value a reader sees, in file order.
+QStringList Seen(const TIniFile& ini)
+{
+    QStringList seen;
+    for (const QString& section : ini.Sections())
+        for (const auto& [key, value] : ini.Entries(section))
+            seen.append(section + "/" + key + "=" + value);
+    for (const char* key : {"Password", "x", "k"}) // keys of the lines before any section and of "[]"
+        if (ini.ValueExists("", key))
+            seen.append(QStringLiteral("/%1=%2").arg(key, ini.ReadString("", key, "")));
+    return seen;
+}
+
+TEST(IniFile, ReadingAndWritingBackNeverMovesMergesOrDropsAnEntry)
+{
+    struct Case {
+        const char* Name;
+        const char* Text;
+        const char* Written; // what is written back; nullptr: the text itself
+    } cases[] = {
+        {"empty header", "[Database]\nPassword=a\n[]\nPassword=b\n", nullptr},
+        {"section twice", "[A]\nx=1\n[B]\ny=2\n[a]\nx=3\nz=4\n", nullptr},
+        {"key twice", "[A]\nx=1\nX = 2\n", nullptr},
+        {"spacing and comments", "; top\n  [A] ; note\n  Key =  v a l  \n# c\n\n", nullptr},
+        {"CR LF", "[A]\r\nx=1\r\n[B]\r\ny=2\r\n", "[A]\nx=1\n[B]\ny=2\n"},
+        {"CR only", "[A]\rx=1\r[B]\ry=2\r", "[A]\nx=1\n[B]\ny=2\n"},
+        {"CR inside a value", "[A]\nx=a\rb\n", nullptr},
+        {"byte-order mark", "\xef\xbb\xbf[A]\nx=1\n", "[A]\nx=1\n"},
+        {"no line end at the end", "[A]\nx=1", "[A]\nx=1\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TIniFile first{QString()};
+        first.Parse(QString::fromUtf8(c.Text));
+        const QString written = first.ToText();
+        EXPECT_EQ(written.toStdString(), c.Written ? c.Written : c.Text);
+        TIniFile second{QString()};
+        second.Parse(written);
+        EXPECT_EQ(Seen(second), Seen(first));
+        EXPECT_EQ(second.ToText(), written); // and the second time the same
+    }
+
+    TIniFile ini{QString()};
+    ini.Parse("[Database]\nPassword=a\n[]\nPassword=b\n");
+    EXPECT_EQ(ini.ReadString("Database", "Password", ""), "a");
+    EXPECT_EQ(ini.ReadString("", "Password", ""), "b");
+    ini.Parse("[A]\rx=1\r[B]\ry=2\r");
+    EXPECT_EQ(ini.ReadString("B", "y", ""), "2");
+    ini.Parse("[A]\nx=1\n[B]\n[a]\nx=3\nz=4\n");
+    EXPECT_EQ(ini.ReadString("A", "x", ""), "1");
+    EXPECT_EQ(ini.ReadString("A", "z", ""), "4"); // a repeated section continues the first
+    ini.DeleteKey("a", "X");
+    EXPECT_FALSE(ini.ValueExists("A", "x")); // gone from both, not uncovered in the second
+    EXPECT_EQ(ini.ToText(), "[A]\n[B]\n[a]\nz=4\n");
+}
+
+TEST(IniFile, WritingKeepsWhatCanBeReadBackAndRefusesWhatCannot)
+{
+    QTemporaryDir dir;
+    const QString name = dir.path() + "/Tamsel.ini";
+    {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Hardware2]\rZelnetIP=10.0.0.2\r[Edit]\rGrid=1\r");
+    }
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        TIniFile ini(name);
+        EXPECT_TRUE(ini.WriteString("Edit", "Faktor", QString::number(round)));
+        EXPECT_TRUE(ini.WriteString("Raumlicht", "Text", "a\rb"));
+        for (const auto& [section, key] : QList<QPair<QString, QString>>{{"A", "x=y"},
+                                                                           {"A", "[B]"},
+                                                                           {"A", ";x"},
+                                                                           {"A", "a\nb"},
+                                                                           {"A", " "},
+                                                                           {"A]", "x"},
+                                                                           {"A\nB", "x"}})
+            EXPECT_FALSE(ini.WriteString(section, key, "1")) << section.toStdString() << " " << key.toStdString();
+        ASSERT_TRUE(ini.Save());
+        const TIniFile again(name);
+        EXPECT_EQ(again.ReadString("Hardware2", "ZelnetIP", ""), "10.0.0.2");
+        EXPECT_EQ(again.ReadString("Edit", "Grid", ""), "1");
+        EXPECT_EQ(again.ReadInteger("Edit", "Faktor", 0), round);
+        EXPECT_EQ(again.ReadString("Raumlicht", "Text", ""), "a\rb");
+        EXPECT_EQ(again.Sections(), QStringList({"Hardware2", "Edit", "Raumlicht"}));
+    }
+}
+
 } // namespace
 } // namespace kv

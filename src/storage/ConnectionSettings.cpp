@@ -69,9 +69,10 @@ QString GetHeadName(const QString& pcName)
     return host.isEmpty() ? QStringLiteral("Korvell") : host;
 }
 
-void ReadDatabaseFromIni(const QString& fileName, TSQLVerbindung& sql)
+void ReadDatabaseFromIni(const QString& fileName, TSQLVerbindung& sql) { ReadDatabaseFromIni(TIniFile(fileName), sql); }
+
+void ReadDatabaseFromIni(const TIniFile& ini, TSQLVerbindung& sql)
 {
-    const TIniFile ini(fileName);
     sql.AppName = ini.ReadString(QStringLiteral("App"), QStringLiteral("AppName"), QString());
     sql.PCName = ini.ReadString(QStringLiteral("App"), QStringLiteral("PCName"), QString());
     sql.DataStandort = ClampStandort(ini.ReadInteger(QStringLiteral("Database"), QStringLiteral("DataStandort"), 0));
@@ -99,8 +100,14 @@ void ReadDatabaseFromIni(const QString& fileName, TSQLVerbindung& sql)
 
 bool WriteDatabaseToIni(const QString& fileName, TSQLVerbindung& sql)
 {
-    ResetWhenEmbedded(sql);
     TIniFile ini(fileName.isEmpty() ? DefaultDatabaseIniFile() : fileName);
+    WriteDatabaseToIni(ini, sql);
+    return ini.Save(nullptr, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void WriteDatabaseToIni(TIniFile& ini, TSQLVerbindung& sql)
+{
+    ResetWhenEmbedded(sql);
     const QString local = QStringLiteral("127.0.0.1");
     ini.WriteString(QStringLiteral("App"), QStringLiteral("AppName"), sql.AppName);
     ini.WriteString(QStringLiteral("App"), QStringLiteral("PCName"), sql.PCName);
@@ -123,7 +130,6 @@ bool WriteDatabaseToIni(const QString& fileName, TSQLVerbindung& sql)
     ini.WriteString(QStringLiteral("Database"), QStringLiteral("Database"), sql.DataDatabase);
     ini.WriteString(QStringLiteral("Database"), QStringLiteral("RealDatabase"), sql.RealDatabase);
     ini.WriteString(QStringLiteral("Ini"), QStringLiteral("RealIni"), sql.RealIni);
-    return ini.Save(nullptr, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 QString DataDatabaseFileName(const TSQLVerbindung& sql)

@@ -50,11 +50,16 @@ QString GetDatabaseIniFile(const QStringList& arguments);
 // The PC name: `pcName` when not empty, else this computer's host name.
 QString GetHeadName(const QString& pcName);
 
+class TIniFile;
+
 // Reads the record from the file (empty name: every key takes its default).
 void ReadDatabaseFromIni(const QString& fileName, TSQLVerbindung& sql);
+void ReadDatabaseFromIni(const TIniFile& ini, TSQLVerbindung& sql);
 // Writes the record back (empty name: "db.ini" of the common data folder). The file holds the
 // database password, so only its owner may read it. Answers false when it cannot be written.
 bool WriteDatabaseToIni(const QString& fileName, TSQLVerbindung& sql);
+// The same into an ini file in memory (not saved).
+void WriteDatabaseToIni(TIniFile& ini, TSQLVerbindung& sql);
 
 // The layout and configuration database files (empty when not found).
 QString GetDatabaseKVfdbFile(const TSQLVerbindung& sql);

@@ -76,26 +76,76 @@ char GetIPClass(const TIPValue& v)
 
 char GetIPClass(std::string_view aIP) { return GetIPClass(GetIPValue(aIP)); }
 
-bool ValidIP(std::string_view aIP)
+std::optional<TIPValue> ParseIPValue(std::string_view aIP)
 {
-    int dots = 0;
+    TIPValue value{};
+    std::size_t group = 0;
     int digits = 0;
     int current = 0;
     for (const char c : aIP) {
         if (IsDigit(c)) {
             if (++digits > 3)
-                return false;
+                return std::nullopt;
             current = current * 10 + (c - '0');
         } else if (c == '.') {
-            if (digits == 0 || current >= 256 || ++dots > 3)
-                return false;
+            if (digits == 0 || current >= 256 || group >= 3)
+                return std::nullopt;
+            value[group++] = static_cast<std::uint8_t>(current);
             digits = 0;
             current = 0;
         } else {
-            return false;
+            return std::nullopt;
         }
     }
-    return dots == 3 && digits > 0 && current < 256;
+    if (group != 3 || digits == 0 || current >= 256)
+        return std::nullopt;
+    value[3] = static_cast<std::uint8_t>(current);
+    return value;
+}
+
+std::optional<std::uint32_t> ParseIPv4(std::string_view aIP)
+{
+    const auto v = ParseIPValue(aIP);
+    if (!v)
+        return std::nullopt;
+    return static_cast<std::uint32_t>((*v)[0]) << 24 | static_cast<std::uint32_t>((*v)[1]) << 16 |
+           static_cast<std::uint32_t>((*v)[2]) << 8 | (*v)[3];
+}
+
+std::string IPv4ToText(std::uint32_t aAddress)
+{
+    return IPToText({static_cast<std::uint8_t>(aAddress >> 24), static_cast<std::uint8_t>(aAddress >> 16),
+                     static_cast<std::uint8_t>(aAddress >> 8), static_cast<std::uint8_t>(aAddress)});
+}
+
+bool ValidIP(std::string_view aIP) { return ParseIPValue(aIP).has_value(); }
+
+bool IsHostName(std::string_view aText)
+{
+    if (aText.ends_with('.'))
+        aText.remove_suffix(1); // a fully qualified name may end with the root's dot
+    if (aText.empty() || aText.size() > 253)
+        return false;
+    std::string_view last;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t dot = aText.find('.', start);
+        const std::string_view label =
+            aText.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+        if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-')
+            return false;
+        for (const char c : label)
+            if (!IsDigit(c) && c != '-' && c != '_' && !((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
+                return false;
+        last = label;
+        if (dot == std::string_view::npos)
+            break;
+        start = dot + 1;
+    }
+    const bool decimal = last.find_first_not_of("0123456789") == std::string_view::npos;
+    const bool hexadecimal = last.size() >= 2 && last[0] == '0' && (last[1] == 'x' || last[1] == 'X') &&
+                             last.find_first_not_of("0123456789abcdefABCDEF", 2) == std::string_view::npos;
+    return !decimal && !hexadecimal;
 }
 
 bool ValidIPInput(std::string_view aIP, std::string_view aOwnIP)

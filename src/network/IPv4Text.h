@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,8 +26,29 @@ TMacAddress GetMACValue(std::string_view aMAC);
 char GetIPClass(std::string_view aIP);
 char GetIPClass(const TIPValue& aIP);
 
-// Exactly four groups of 1..3 digits separated by three dots, each below 256.
+// The one reading of a complete dotted address, used by every part of the program that turns a
+// text into an address (sockets, ping, neighbour lookup, dialogs, settings): exactly four groups
+// of 1..3 decimal digits separated by three dots, each below 256; nothing else is allowed (no
+// spaces, signs, hexadecimal or fewer groups). Leading zeros are decimal: "192.168.001.010" is
+// 192.168.1.10, the same bytes GetIPValue gives and the controller is programmed with. The
+// system's parsers read such groups as octal (010 = 8) or accept short forms ("127.1"), so they
+// are never asked.
+std::optional<TIPValue> ParseIPValue(std::string_view aIP);
+// The same as one number in host byte order (first octet in the high byte).
+std::optional<std::uint32_t> ParseIPv4(std::string_view aIP);
+// The plain dotted text of an address in host byte order ("192.168.1.10").
+std::string IPv4ToText(std::uint32_t aAddress);
+
+// Exactly four groups of 1..3 digits separated by three dots, each below 256 (ParseIPValue
+// gives a value).
 bool ValidIP(std::string_view aIP);
+
+// A text the system resolver may look up as a name: labels of letters, digits, "-" and "_"
+// (1..63 characters, not starting or ending with "-") separated by dots, perhaps with a final dot, whose last label is not a
+// number (all digits, or "0x" and hexadecimal digits). The resolver reads any numeric text as an
+// address of its own making ("192.168.001.010" as 192.168.1.8, "3232235786" as 192.168.1.10),
+// so a numeric text is an address for ParseIPv4 or nothing.
+bool IsHostName(std::string_view aText);
 
 // While the user types: can the text so far still be an address of the PC's own network?
 bool ValidIPInput(std::string_view aIP, std::string_view aOwnIP);

@@ -1,5 +1,7 @@
 #include "network/IcmpPing.h"
 
+#include "network/IPv4Text.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/ip.h>
@@ -63,10 +65,12 @@ bool icmpPing(std::string_view aIP, int aZeit)
 {
     if (aIP.empty())
         return false;
+    const auto ip = ParseIPv4(aIP);
+    if (!ip)
+        return false;
     sockaddr_in to{};
     to.sin_family = AF_INET;
-    if (inet_pton(AF_INET, std::string(aIP).c_str(), &to.sin_addr) != 1)
-        return false;
+    to.sin_addr.s_addr = htonl(*ip);
     PingSocket s;
     OpenPingSocket(s);
     if (s.fd < 0)

@@ -71,21 +71,10 @@ std::string FirstInterfaceAddress(bool loopback)
 
 std::string HostNameAddress()
 {
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_DGRAM;
-    addrinfo* answer = nullptr;
-    const std::string name = GetLocalName();
-    if (name.empty() || ::getaddrinfo(name.c_str(), nullptr, &hints, &answer) != 0)
-        return {};
-    std::string result;
-    for (addrinfo* a = answer; a && result.empty(); a = a->ai_next) {
-        const in_addr addr = reinterpret_cast<sockaddr_in*>(a->ai_addr)->sin_addr;
-        if (!IsLoopback(addr))
-            result = ToText(addr);
-    }
-    ::freeaddrinfo(answer);
-    return result;
+    for (const std::uint32_t a : ResolveIPv4(GetLocalName()))
+        if ((a >> 24) != 127)
+            return IPv4ToText(a);
+    return {};
 }
 
 } // namespace
@@ -114,14 +103,33 @@ std::string GetLocalIP() { return GetLocalIP(pmLocalIP.Get()); }
 
 std::string GetLocalIP(std::string_view aPreferred)
 {
-    if (ValidIP(aPreferred))
-        return std::string(aPreferred);
+    if (const auto preferred = ParseIPv4(aPreferred))
+        return IPv4ToText(*preferred);
     for (auto source : {OutwardAddress, +[] { return FirstInterfaceAddress(false); }, HostNameAddress}) {
         std::string ip = source();
         if (!ip.empty())
             return ip;
     }
     return FirstInterfaceAddress(true).empty() ? std::string() : std::string("127.0.0.1");
+}
+
+std::vector<std::uint32_t> ResolveIPv4(std::string_view aText)
+{
+    if (const auto ip = ParseIPv4(aText))
+        return {*ip};
+    std::vector<std::uint32_t> result;
+    if (!IsHostName(aText))
+        return result;
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* answer = nullptr;
+    if (::getaddrinfo(std::string(aText).c_str(), nullptr, &hints, &answer) != 0)
+        return result;
+    for (addrinfo* a = answer; a; a = a->ai_next)
+        result.push_back(ntohl(reinterpret_cast<sockaddr_in*>(a->ai_addr)->sin_addr.s_addr));
+    ::freeaddrinfo(answer);
+    return result;
 }
 
 bool IsNetworkConnected()

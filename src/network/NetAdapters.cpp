@@ -87,13 +87,12 @@ void FillFromSysfs(TAdapterInfo& a, const std::filesystem::path& dir)
 
 // A neighbour that is not known yet is resolved by the kernel as soon as something is sent to
 // it; one empty datagram to the discard port is the least intrusive way.
-void ProvokeNeighbourLookup(std::string_view ip)
+void ProvokeNeighbourLookup(std::uint32_t ip)
 {
     sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_port = htons(9);
-    if (inet_pton(AF_INET, std::string(ip).c_str(), &to.sin_addr) != 1)
-        return;
+    to.sin_addr.s_addr = htonl(ip);
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return;
@@ -179,32 +178,37 @@ bool GetARPTable(std::vector<std::string>& aList, const std::string& procNetArp)
 
 std::string GetMACAddress(std::string_view aIP, int aWaitMs)
 {
-    if (!ValidIP(aIP))
+    // The adapters and the neighbour table list plain dotted texts: compare with the plain text
+    // of the address ("192.168.001.010" is 192.168.1.10).
+    const auto address = ParseIPv4(aIP);
+    if (!address)
         return {};
+    const std::string ip = IPv4ToText(*address);
     std::vector<TAdapterInfo> adapters;
     if (Get_EthernetAdapterDetail(adapters))
         for (const TAdapterInfo& a : adapters)
-            if (a.IP == aIP)
+            if (a.IP == ip)
                 return a.MAC;
     const std::string procNetArp = "/proc/net/arp";
-    std::string mac = LookupArp(aIP, procNetArp);
-    if (!mac.empty() || GetIPValue(aIP)[0] == 127)
+    std::string mac = LookupArp(ip, procNetArp);
+    if (!mac.empty() || (*address >> 24) == 127)
         return mac;
-    ProvokeNeighbourLookup(aIP);
+    ProvokeNeighbourLookup(*address);
     // Real time on purpose: this waits for the kernel, not for the program's clock.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(aWaitMs > 0 ? aWaitMs : 0);
     while (mac.empty() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        mac = LookupArp(aIP, procNetArp);
+        mac = LookupArp(ip, procNetArp);
     }
     return mac;
 }
 
 std::string CreateMultiCast(std::string_view aOwnIP, const std::vector<TAdapterInfo>& aAdapters)
 {
+    const auto own = ParseIPv4(aOwnIP);
     const TAdapterInfo* match = nullptr;
     for (const TAdapterInfo& a : aAdapters)
-        if (a.IP == aOwnIP && ValidIP(a.Mask))
+        if (own && ParseIPv4(a.IP) == own && ValidIP(a.Mask))
             match = &a;
     if (!match)
         return CreateMultiCastAlt(aOwnIP);

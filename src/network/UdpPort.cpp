@@ -24,23 +24,6 @@ std::map<std::string, std::weak_ptr<UdpPort>>& Registry()
 
 } // namespace
 
-std::optional<std::uint32_t> ParseIPv4(const std::string& aText)
-{
-    in_addr a{};
-    if (inet_pton(AF_INET, aText.c_str(), &a) != 1)
-        return std::nullopt;
-    return ntohl(a.s_addr);
-}
-
-std::string IPv4ToText(std::uint32_t aAddress)
-{
-    in_addr a{};
-    a.s_addr = htonl(aAddress);
-    char text[INET_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET, &a, text, sizeof text);
-    return text;
-}
-
 UdpPort::Subscription& UdpPort::Subscription::operator=(Subscription&& other) noexcept
 {
     if (this != &other) {
@@ -62,22 +45,25 @@ void UdpPort::Subscription::Reset()
 
 std::shared_ptr<UdpPort> UdpPort::Acquire(std::uint16_t aPort, const std::string& aBindAddress, std::string* aError)
 {
-    const std::string key = aBindAddress + ":" + std::to_string(aPort);
-    std::lock_guard lock(registryMutex);
-    if (aPort != 0)
-        if (auto existing = Registry()[key].lock())
-            return existing;
-
     auto fail = [&](const std::string& what) -> std::shared_ptr<UdpPort> {
         if (aError)
             *aError = what;
         return nullptr;
     };
+    const auto bindIP = ParseIPv4(aBindAddress);
+    if (!bindIP)
+        return fail("invalid local address " + aBindAddress);
+    const std::string bindText = IPv4ToText(*bindIP);
+    const std::string key = bindText + ":" + std::to_string(aPort);
+    std::lock_guard lock(registryMutex);
+    if (aPort != 0)
+        if (auto existing = Registry()[key].lock())
+            return existing;
+
     sockaddr_in local{};
     local.sin_family = AF_INET;
     local.sin_port = htons(aPort);
-    if (inet_pton(AF_INET, aBindAddress.c_str(), &local.sin_addr) != 1)
-        return fail("invalid local address " + aBindAddress);
+    local.sin_addr.s_addr = htonl(*bindIP);
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return fail(std::string("socket: ") + std::strerror(errno));
@@ -93,7 +79,7 @@ std::shared_ptr<UdpPort> UdpPort::Acquire(std::uint16_t aPort, const std::string
     }
     socklen_t len = sizeof local;
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &len);
-    std::shared_ptr<UdpPort> port(new UdpPort(fd, ntohs(local.sin_port), aBindAddress));
+    std::shared_ptr<UdpPort> port(new UdpPort(fd, ntohs(local.sin_port), bindText));
     port->self_ = port;
     if (aPort != 0)
         Registry()[key] = port;

@@ -12,6 +12,8 @@
 // Receiving happens on the thread that acquired the port (the main thread: the socket is
 // watched by its event loop). Sending is allowed from any thread.
 
+#include "network/IPv4Text.h"
+
 #include <QObject>
 
 #include <cstdint>
@@ -24,10 +26,6 @@
 class QSocketNotifier;
 
 namespace kv {
-
-// Dotted text to an IPv4 address in host byte order; nothing for anything else.
-std::optional<std::uint32_t> ParseIPv4(const std::string& aText);
-std::string IPv4ToText(std::uint32_t aAddress);
 
 struct UdpDatagram {
     std::uint32_t SenderIP = 0; // host byte order
@@ -59,7 +57,8 @@ public:
 
     // The owner of aPort on aBindAddress, bound now if nobody holds it yet. Port 0 always
     // gives a new socket on a port the system chooses. Null (and aError set) when the port
-    // cannot be bound.
+    // cannot be bound or aBindAddress is not an address for ParseIPv4. "127.000.000.001" and
+    // "127.0.0.1" are the same owner.
     static std::shared_ptr<UdpPort> Acquire(std::uint16_t aPort, const std::string& aBindAddress = "0.0.0.0",
                                             std::string* aError = nullptr);
     ~UdpPort() override;
@@ -67,7 +66,8 @@ public:
     std::uint16_t LocalPort() const { return localPort_; }
     const std::string& BindAddress() const { return bindAddress_; }
 
-    // Sends one datagram (broadcast addresses allowed); any thread. False on failure.
+    // Sends one datagram (broadcast addresses allowed); any thread. False on failure, and for a
+    // text that ParseIPv4 does not read as an address.
     bool SendTo(std::uint32_t aIP, std::uint16_t aPort, const void* aData, std::size_t aLen) const;
     bool SendTo(const std::string& aIP, std::uint16_t aPort, const void* aData, std::size_t aLen) const;
 

@@ -36,11 +36,13 @@ bool WakeUpComputer(std::string_view aMacAddress, const std::string& aTarget, st
     const auto packet = BuildWakeUpPacket(aMacAddress);
     if (!packet)
         return false;
+    const auto ip = ParseIPv4(aTarget);
+    if (!ip)
+        return false;
     sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_port = htons(aPort);
-    if (inet_pton(AF_INET, aTarget.c_str(), &to.sin_addr) != 1)
-        return false;
+    to.sin_addr.s_addr = htonl(*ip);
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return false;

@@ -1,8 +1,12 @@
 #include "network/IPv4Text.h"
+#include "network/LocalHost.h"
 #include "network/ModelTimeText.h"
+
+#include "network/AddressTextCases.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -38,6 +42,46 @@ TEST(IPv4Text, ValidIPNeedsExactlyFourGroups)
     for (const char* bad : {"10.0.0.", "10.0.0.1.5", "10.0.0", "", "10..0.1", "256.0.0.1", "1.2.3.4 ", "1.2.3.1000",
                             "a.b.c.d", "-1.2.3.4"})
         EXPECT_FALSE(ValidIP(bad)) << bad;
+}
+
+TEST(IPv4Text, EveryReadingOfAnAddressTextAgrees)
+{
+    // The check the dialogs use, the bytes the controller is programmed with, the address the
+    // sockets use and the resolver front all read a text the same way, or all refuse it.
+    for (const test::AddressTextCase& c : test::AddressTextCases()) {
+        SCOPED_TRACE(std::string("text \"") + c.Text + "\"");
+        EXPECT_EQ(ParseIPv4(c.Text), c.Address);
+        EXPECT_EQ(ValidIP(c.Text), c.Address.has_value());
+        EXPECT_FALSE(IsHostName(c.Text)); // never handed to the resolver
+        EXPECT_EQ(ResolveIPv4(c.Text), c.Address ? std::vector<std::uint32_t>{*c.Address} : std::vector<std::uint32_t>{});
+        if (!c.Address)
+            continue;
+        const std::uint32_t a = *c.Address;
+        const TIPValue bytes{static_cast<std::uint8_t>(a >> 24), static_cast<std::uint8_t>(a >> 16),
+                             static_cast<std::uint8_t>(a >> 8), static_cast<std::uint8_t>(a)};
+        EXPECT_EQ(ParseIPValue(c.Text), bytes);
+        EXPECT_EQ(GetIPValue(c.Text), bytes);
+        EXPECT_EQ(IPv4ToText(a), IPToText(bytes));
+        EXPECT_EQ(ParseIPv4(IPv4ToText(a)), a);
+    }
+    EXPECT_EQ(IPv4ToText(*ParseIPv4("192.168.001.010")), "192.168.1.10");
+}
+
+TEST(IPv4Text, OnlyNamesGoToTheResolver)
+{
+    for (const std::string name : {"localhost", "viz-controller", "controller.lan", "controller.lan.", "pc_12", "a1.example",
+                             "1.2.3.4a", "0x7f.example", "123-controller"})
+        EXPECT_TRUE(IsHostName(name)) << name;
+    for (const std::string& text : {std::string(), std::string("."), std::string("a..b"), std::string(".lan"),
+                                   std::string("has space"), std::string("bad/char"), std::string("1.2.3.0x1f"),
+                                   std::string("0x7f"), std::string("0X7F"), std::string("0x"), std::string("10"),
+                                   std::string("lan.010"), std::string("192.168.1.10."), std::string("-lan"),
+                                   std::string("lan-"), std::string(64, 'a')})
+        EXPECT_FALSE(IsHostName(text)) << text;
+    // A name is resolved by the system (localhost is in every hosts file).
+    const auto local = ResolveIPv4("localhost");
+    EXPECT_NE(std::find(local.begin(), local.end(), test::Ip(127, 0, 0, 1)), local.end());
+    EXPECT_TRUE(ResolveIPv4("has space").empty());
 }
 
 TEST(IPv4Text, AddressClasses)

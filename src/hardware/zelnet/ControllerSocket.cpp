@@ -1,31 +1,9 @@
 #include "hardware/zelnet/ControllerSocket.h"
 
+#include "network/LocalHost.h"
 #include "storage/ProgramSettings.h"
 
-#include <netdb.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-
 namespace kv {
-namespace {
-
-// A dotted address, or a host name resolved once to its first IPv4 address.
-std::optional<std::uint32_t> ResolveHost(const std::string& host)
-{
-    if (auto ip = ParseIPv4(host))
-        return ip;
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_DGRAM;
-    addrinfo* answer = nullptr;
-    if (::getaddrinfo(host.c_str(), nullptr, &hints, &answer) != 0 || !answer)
-        return std::nullopt;
-    const std::uint32_t ip = ntohl(reinterpret_cast<sockaddr_in*>(answer->ai_addr)->sin_addr.s_addr);
-    ::freeaddrinfo(answer);
-    return ip;
-}
-
-} // namespace
 
 TControllerSocket::TControllerSocket(TqbSinglePass* aGate, QObject* aParent) : QObject(aParent), replies_(aGate) {}
 
@@ -80,9 +58,11 @@ std::uint16_t TControllerSocket::LocalPort() const
 void TControllerSocket::SetRemote(const std::string& aHost, std::uint16_t aPort)
 {
     std::uint64_t packed = 0;
+    // A dotted address is read by ParseIPv4 (leading zeros are decimal, as everywhere in the
+    // program); only a host name goes to the resolver, once, and its first address is taken.
     if (!aHost.empty() && aPort != 0)
-        if (const auto ip = ResolveHost(aHost); ip && *ip != 0)
-            packed = static_cast<std::uint64_t>(*ip) << 16 | aPort;
+        if (const auto ips = ResolveIPv4(aHost); !ips.empty() && ips.front() != 0)
+            packed = static_cast<std::uint64_t>(ips.front()) << 16 | aPort;
     remote_.store(packed, std::memory_order_release);
 }
 

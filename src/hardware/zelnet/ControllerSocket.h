@@ -35,7 +35,8 @@ public:
     bool Exists() const;
     std::uint16_t LocalPort() const;
 
-    // The controller to talk to; an empty or unresolvable host means nothing is sent (main thread).
+    // The controller to talk to: a dotted address (ParseIPv4) or a host name (ResolveIPv4); an
+    // empty, unresolvable or otherwise numeric host means nothing is sent (main thread).
     void SetRemote(const std::string& aHost, std::uint16_t aPort);
     bool HasRemoteHost() const { return remote_.load(std::memory_order_acquire) != 0; }
     std::string RemoteHost() const;

@@ -146,7 +146,9 @@ void TOptionIPForm::Programmieren()
         return;
     }
 
-    pmIPAddr = ipText;
+    // Stored as the plain text of the address the controller was given, so that no reader of
+    // the settings can take "192.168.001.010" for anything but 192.168.1.10.
+    pmIPAddr = IPToText(ip);
     pmMACAddrWritten = mac[5];
     if (services_.SaveSettings)
         services_.SaveSettings();

@@ -50,12 +50,13 @@ bool qbFindController(std::vector<TController>& aIP, std::uint8_t /*aTyp*/, int 
     if (!aNet.Connected())
         return false;
 
-    // While collecting, only discovery replies are ours; while asking one controller for its
-    // type, any reply from that controller.
-    std::optional<std::uint32_t> asking;
+    // While collecting, only discovery replies are ours; while asking the controllers for their
+    // type, any other reply from one of them.
+    std::vector<std::uint32_t> asking;
     TUDPClient client(aNet.DiscoveryLocalPort, aNet.LocalAddress, [&](const UdpDatagram& d) {
-        if (asking)
-            return d.SenderIP == *asking && !d.Data.empty() && d.Data[0] == cmdLANAck && !IsDiscoveryReply(d);
+        if (!asking.empty())
+            return std::find(asking.begin(), asking.end(), d.SenderIP) != asking.end() && !d.Data.empty() &&
+                   d.Data[0] == cmdLANAck && !IsDiscoveryReply(d);
         return IsDiscoveryReply(d);
     });
     if (!client.Ok())
@@ -64,10 +65,13 @@ bool qbFindController(std::vector<TController>& aIP, std::uint8_t /*aTyp*/, int 
     if (!client.SendBuffer(1, aNet.BroadcastAddress(), aNet.DiscoveryPort))
         return false;
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(aWait);
+    using Clock = std::chrono::steady_clock;
+    const auto msLeft = [](Clock::time_point until) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+    };
+    const auto deadline = Clock::now() + std::chrono::milliseconds(aWait);
     for (;;) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        const auto left = msLeft(deadline);
         if (left <= 0)
             break;
         const int n = client.Received(static_cast<int>(std::min<long long>(left, 1000)));
@@ -75,26 +79,54 @@ bool qbFindController(std::vector<TController>& aIP, std::uint8_t /*aTyp*/, int 
             break;
         if (n == 0)
             continue;
-        auto found = ParseDiscoveryReply(std::span<const std::uint8_t>(client.RecBuff.data(), static_cast<std::size_t>(n)));
+        auto found = AcceptDiscoveryReply(
+            std::span<const std::uint8_t>(client.RecBuff.data(), static_cast<std::size_t>(n)), client.RecFrom);
         // A controller that answers twice (two interfaces, a repeated broadcast) is listed once.
-        if (found && std::none_of(aIP.begin(), aIP.end(), [&](const TController& c) { return c.IP == found->IP; }))
+        if (found && aIP.size() < kMaxControllers &&
+            std::none_of(aIP.begin(), aIP.end(), [&](const TController& c) { return c.IP == found->IP; }))
             aIP.push_back(*found);
     }
 
-    for (TController& c : aIP) {
+    // Every listed controller named its sender's address, so the status replies are told apart
+    // by their sender; the first reply of each counts.
+    client.Discard();
+    std::vector<std::size_t> askedIndex; // asking[j] is the address of aIP[askedIndex[j]]
+    for (std::size_t i = 0; i < aIP.size(); ++i) {
+        const TController& c = aIP[i];
         const auto ip = ParseIPv4(c.IP);
         if (!ip)
             continue;
-        asking = *ip;
-        client.Discard();
         client.SendBuff[0] = cmdLANGetStatus;
         const std::uint16_t port = c.Port > 0 && c.Port <= 65535 ? static_cast<std::uint16_t>(c.Port) : 0;
         if (port == 0 || !client.SendBuffer(1, c.IP, port))
             if (!client.SendBuffer(1, c.IP, aNet.DiscoveryPort))
                 continue;
-        const int n = client.Received(1000);
-        if (n > 4)
-            c.Typ = client.RecBuff[4];
+        asking.push_back(*ip);
+        askedIndex.push_back(i);
+    }
+    std::vector<bool> answered(asking.size(), false);
+    std::size_t open = asking.size();
+    const auto statusDeadline = Clock::now() + std::chrono::milliseconds(aNet.StatusWaitMs);
+    while (open > 0) {
+        const auto left = msLeft(statusDeadline);
+        if (left <= 0)
+            break;
+        const int n = client.Received(static_cast<int>(left));
+        if (n < 0)
+            break;
+        if (n == 0)
+            continue;
+        const auto from = std::find(asking.begin(), asking.end(), client.RecFrom);
+        if (from == asking.end())
+            continue;
+        const auto j = static_cast<std::size_t>(from - asking.begin());
+        if (answered[j])
+            continue;
+        answered[j] = true;
+        --open;
+        if (const auto typ = ParseStatusReply(
+                std::span<const std::uint8_t>(client.RecBuff.data(), static_cast<std::size_t>(n))))
+            aIP[askedIndex[j]].Typ = *typ;
     }
     return !aIP.empty();
 }

@@ -13,6 +13,11 @@
 
 namespace kv {
 
+// At most this many controllers are listed by one discovery; further replies are dropped.
+inline constexpr std::size_t kMaxControllers = 64;
+// How long discovery waits for the status replies of the controllers it found (all at once).
+inline constexpr int kStatusWaitMs = 1000;
+
 // Where and how the controller protocol reaches the network. The defaults are the real ones;
 // tests point everything at loopback.
 struct TZelnetNetwork {
@@ -23,6 +28,7 @@ struct TZelnetNetwork {
     std::string DiscoveryBroadcast;                          // empty: the subnet broadcast (CreateMultiCast)
     std::string FactoryResetBroadcast = "255.255.255.255";
     int SelectWaitMs = 2000;                                 // discovery time of the selection
+    int StatusWaitMs = kStatusWaitMs;                        // status replies of the found controllers
     std::function<bool()> NetworkConnected;                  // default: IsNetworkConnected and sockets work
     std::function<std::string()> LocalIP;                    // default: MyIP
     std::function<bool(const std::string&, int)> Ping;       // default: icmpPing
@@ -37,7 +43,10 @@ struct TZelnetNetwork {
 TZelnetNetwork& ZelnetNetwork();
 
 // Discovery: asks the local network for controllers, collects the replies for aWait ms, then
-// asks each for its type. True when at least one answered. aTyp is not used for filtering here.
+// asks all of them for their type at once and waits at most StatusWaitMs for the answers, so the
+// search takes at most aWait + StatusWaitMs however many replies come. Only replies that
+// AcceptDiscoveryReply takes count, at most kMaxControllers of them. True when at least one
+// answered. aTyp is not used for filtering here.
 bool qbFindController(std::vector<TController>& aIP, std::uint8_t aTyp, int aWait,
                       const TZelnetNetwork& aNet = ZelnetNetwork());
 

@@ -1,6 +1,7 @@
 #include "hardware/zelnet/ZelnetMessages.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace kv {
 
@@ -25,6 +26,27 @@ std::optional<TController> ParseDiscoveryReply(std::span<const std::uint8_t> d)
     std::copy(d.begin() + 10, d.begin() + 16, c.Mac.begin());
     c.Port = d[16] << 8 | d[17];
     return c;
+}
+
+std::optional<TController> AcceptDiscoveryReply(std::span<const std::uint8_t> d, std::uint32_t aSenderIP)
+{
+    auto c = ParseDiscoveryReply(d);
+    if (!c)
+        return std::nullopt;
+    const std::uint32_t ip = std::uint32_t{d[2]} << 24 | std::uint32_t{d[3]} << 16 | std::uint32_t{d[4]} << 8 | d[5];
+    const std::uint32_t mask = std::uint32_t{d[6]} << 24 | std::uint32_t{d[7]} << 16 | std::uint32_t{d[8]} << 8 | d[9];
+    const std::uint32_t host = ~mask;
+    const bool subnetEnd = std::popcount(host) >= 2 && ((ip & host) == host || (ip & host) == 0);
+    if (ip != aSenderIP || (ip >> 24) == 0 || (ip >> 24) >= 224 || subnetEnd || c->Port == 0)
+        return std::nullopt;
+    return c;
+}
+
+std::optional<std::uint8_t> ParseStatusReply(std::span<const std::uint8_t> d)
+{
+    if (d.size() <= 4 || d[0] != cmdLANAck)
+        return std::nullopt;
+    return d[4];
 }
 
 std::array<std::uint8_t, kDiscoveryReplySize> BuildDiscoveryReply(const TIPValue& aIP, const TIPValue& aMask,

@@ -20,6 +20,18 @@ inline constexpr std::size_t kFactoryDefaultMessageSize = 13;
 // port high byte first. Any other datagram gives nothing. Typ stays 0.
 std::optional<TController> ParseDiscoveryReply(std::span<const std::uint8_t> aData);
 
+// A discovery reply that came from aSenderIP (host byte order) and describes a controller that
+// can be talked to: well formed (ParseDiscoveryReply), naming the sender's own address, and
+// with an address and port a controller can have. Dropped: replies naming another host (a third
+// party could otherwise direct the light traffic anywhere), addresses 0.x.x.x, multicast and
+// reserved ones (224.0.0.0 and up, 255.255.255.255 among them), the broadcast or network
+// address of the reply's own subnet, and port 0.
+std::optional<TController> AcceptDiscoveryReply(std::span<const std::uint8_t> aData, std::uint32_t aSenderIP);
+
+// The controller type in a status reply: byte 4 of a reply of more than 4 bytes that starts
+// with cmdLANAck; nothing for anything else.
+std::optional<std::uint8_t> ParseStatusReply(std::span<const std::uint8_t> aData);
+
 // The 18-byte reply a controller sends (the simulator uses it; tests build replies with it).
 std::array<std::uint8_t, kDiscoveryReplySize> BuildDiscoveryReply(const TIPValue& aIP, const TIPValue& aMask,
                                                                    const TMacAddress& aMac, std::uint16_t aPort);

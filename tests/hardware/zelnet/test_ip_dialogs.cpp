@@ -6,6 +6,7 @@
 #include "storage/ProgramSettings.h"
 
 #include "ZelnetTestSupport.h"
+#include "network/AddressTextCases.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -171,6 +172,41 @@ TEST_F(IPDialogTest, ProgrammingSendsTheAddressToTheNewSubnet)
     form.Programmieren();
     EXPECT_EQ(form.StatusText(), TOptionIPForm::kNetzwerkfehler);
     EXPECT_EQ(form.StatusColor(), "red");
+}
+
+TEST_F(IPDialogTest, LeadingZerosAreTheSameAddressInEveryStep)
+{
+    pmZelnetGuard = 0xA55A;
+    pmZelnetGuardEnd = 0x1234;
+    TOptionIPForm form(net, services);
+
+    // Reading: the controller at 127.0.0.2 answers.
+    form.IPEdit()->setText("127.000.000.002");
+    EXPECT_TRUE(form.LesenButton()->isEnabled());
+    form.Lesen();
+    EXPECT_EQ(form.StatusText(), TOptionIPForm::kLesenOk);
+    EXPECT_EQ(form.IPEdit()->text(), "127.0.0.2");
+
+    // Programming: the bytes sent, the address stored and the address pinged are one address.
+    std::vector<std::string> pinged;
+    net.Ping = [&](const std::string& ip, int) {
+        pinged.push_back(ip);
+        return true;
+    };
+    TOptionIPForm programming(net, services);
+    for (int round = 1; round <= 2; ++round) { // a second programming stores the same
+        SCOPED_TRACE(round);
+        pmIPAddr = std::string();
+        programming.IPEdit()->setText("127.000.000.010");
+        programming.Programmieren();
+        ASSERT_TRUE(controller->WaitUntil(
+            [&](const sim::ZelnetSimState& s) { return s.Programming.size() == static_cast<std::size_t>(round); }, 5s));
+        const Bytes sent = controller->State().Programming.back();
+        EXPECT_EQ(Bytes(sent.begin() + 3, sent.begin() + 7), (Bytes{127, 0, 0, 10}));
+        EXPECT_EQ(pmIPAddr.Get(), "127.0.0.10");
+        ASSERT_EQ(pinged.size(), static_cast<std::size_t>(round));
+        EXPECT_EQ(ParseIPv4(pinged.back()), test::Ip(127, 0, 0, 10));
+    }
 }
 
 TEST_F(IPDialogTest, FactoryResetOnlyAfterConfirmation)

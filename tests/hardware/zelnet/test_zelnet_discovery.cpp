@@ -10,7 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <map>
 #include <poll.h>
 #include <thread>
 
@@ -21,13 +24,29 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// A peer on the discovery port that answers the discovery request with whatever the test
-// gives it, from its own address (127.0.0.5).
+// Peers that hear the discovery request on the loopback broadcast and answer it with whatever
+// the test gives them, each answer from its own sender address (127.0.0.5 unless the test says
+// otherwise). They never answer a status request.
 class FakePeer {
 public:
-    FakePeer(std::uint16_t aPort, std::vector<Bytes> aAnswers) : answers_(std::move(aAnswers))
+    struct Answer {
+        std::string From;
+        Bytes Data;
+    };
+    FakePeer(std::uint16_t aPort, const std::vector<Bytes>& aAnswers)
+        : FakePeer(aPort, [&] {
+              std::vector<Answer> a;
+              for (const Bytes& b : aAnswers)
+                  a.push_back({"127.0.0.5", b});
+              return a;
+          }())
     {
-        unicast_ = Bind("127.0.0.5", aPort, false);
+    }
+    FakePeer(std::uint16_t aPort, std::vector<Answer> aAnswers) : answers_(std::move(aAnswers))
+    {
+        for (const Answer& a : answers_)
+            if (!senders_.count(a.From))
+                senders_[a.From] = Bind(a.From.c_str(), 0, false);
         broadcast_ = Bind("127.255.255.255", aPort, true);
         thread_ = std::thread([this] { Run(); });
     }
@@ -35,7 +54,8 @@ public:
     {
         stop_ = true;
         thread_.join();
-        ::close(unicast_);
+        for (const auto& [from, fd] : senders_)
+            ::close(fd);
         ::close(broadcast_);
     }
 
@@ -65,15 +85,22 @@ private:
             std::uint8_t b[64];
             if (::recvfrom(broadcast_, b, sizeof b, 0, reinterpret_cast<sockaddr*>(&from), &len) < 1 || b[0] != 0xF5)
                 continue;
-            for (const Bytes& a : answers_)
-                ::sendto(unicast_, a.data(), a.size(), 0, reinterpret_cast<sockaddr*>(&from), len);
+            for (const Answer& a : answers_)
+                ::sendto(senders_.at(a.From), a.Data.data(), a.Data.size(), 0, reinterpret_cast<sockaddr*>(&from), len);
         }
     }
-    std::vector<Bytes> answers_;
-    int unicast_ = -1, broadcast_ = -1;
+    std::vector<Answer> answers_;
+    std::map<std::string, int> senders_;
+    int broadcast_ = -1;
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
+
+Bytes Reply(const TIPValue& aIP, const TIPValue& aMask, std::uint16_t aPort, std::uint8_t aMacLast = 0x66)
+{
+    const auto r = BuildDiscoveryReply(aIP, aMask, {0x02, 0, 0, 0, 0, aMacLast}, aPort);
+    return Bytes(r.begin(), r.end());
+}
 
 class ZelnetDiscoveryTest : public ::testing::Test {
 protected:
@@ -174,7 +201,7 @@ TEST_F(ZelnetDiscoveryTest, WrongLengthsAreIgnoredAndOtherTrafficOnThePortStillA
     std::vector<Bytes> interPc;
     auto sub = shared->Listen(nullptr, [&](const UdpDatagram& d) { interPc.push_back(d.Data); });
 
-    auto good = BuildDiscoveryReply({127, 0, 0, 6}, {255, 0, 0, 0}, {1, 2, 3, 4, 5, 6}, 4711);
+    auto good = BuildDiscoveryReply({127, 0, 0, 5}, {255, 0, 0, 0}, {1, 2, 3, 4, 5, 6}, 4711);
     Bytes reply(good.begin(), good.end());
     Bytes shortReply(reply.begin(), reply.end() - 1);
     Bytes longReply = reply;
@@ -185,13 +212,74 @@ TEST_F(ZelnetDiscoveryTest, WrongLengthsAreIgnoredAndOtherTrafficOnThePortStillA
     std::vector<TController> found;
     ASSERT_TRUE(qbFindController(found, 0, 300, net));
     ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(found[0].IP, "127.0.0.6"); // the address the reply carries
+    EXPECT_EQ(found[0].IP, "127.0.0.5"); // the address the reply carries, which is its sender's
     EXPECT_EQ(found[0].Port, 4711);
     EXPECT_EQ(found[0].Typ, 0);          // nobody answered the status request
 
     // What discovery did not claim went to the port's permanent listener.
     ASSERT_TRUE(QTest::qWaitFor([&] { return interPc.size() >= 3; }, 2000));
     EXPECT_EQ(interPc, (std::vector<Bytes>{shortReply, longReply, clock}));
+}
+
+TEST_F(ZelnetDiscoveryTest, ForgedAndUnusableRepliesAreDropped)
+{
+    auto real = test::StartSim("127.0.0.3", port, discovery, port, 1);
+    const TIPValue a8{255, 0, 0, 0};
+    FakePeer peers(discovery, std::vector<FakePeer::Answer>{
+                                  {"127.0.0.5", Reply({127, 0, 0, 2}, a8, 4711)},         // names a host nobody is at
+                                  {"127.0.0.5", Reply({127, 0, 0, 3}, a8, 9999, 0x99)},   // names the real controller
+                                  {"127.0.0.5", Reply({0, 1, 2, 3}, a8, 4711)},
+                                  {"127.0.0.5", Reply({255, 255, 255, 255}, a8, 4711)},
+                                  {"127.0.0.5", Reply({224, 0, 0, 1}, a8, 4711)},
+                                  {"127.0.0.6", Reply({127, 0, 0, 6}, a8, 0)},            // its own address, port 0
+                                  {"127.0.0.7", Reply({127, 0, 0, 7}, {255, 255, 255, 248}, 4711)}, // its subnet's broadcast
+                                  {"127.0.0.9", Reply({127, 0, 0, 9}, a8, 4712)},         // a plain answer of its own
+                              });
+    net.StatusWaitMs = 500;
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<TController> found;
+        ASSERT_TRUE(qbFindController(found, 0, 300, net));
+        std::sort(found.begin(), found.end(), [](const TController& x, const TController& y) { return x.IP < y.IP; });
+        ASSERT_EQ(found.size(), 2u);
+        EXPECT_EQ(found[0], (TController{"127.0.0.3", "255.0.0.0", {0x02, 0x81, 0x7E, 0, 0, 3}, port, 1}));
+        EXPECT_EQ(found[1], (TController{"127.0.0.9", "255.0.0.0", {0x02, 0, 0, 0, 0, 0x66}, 4712, 0}));
+    }
+}
+
+TEST_F(ZelnetDiscoveryTest, ManyRepliesKeepTheCapAndTheTimeBudget)
+{
+    // More answering hosts than the list holds; none of them answers the status request.
+    std::vector<FakePeer::Answer> answers;
+    for (int k = 1; k <= static_cast<int>(kMaxControllers) + 6; ++k) {
+        const auto last = static_cast<std::uint8_t>(k);
+        answers.push_back({"127.0.1." + std::to_string(k),
+                           Reply({127, 0, 1, last}, {255, 0, 0, 0}, static_cast<std::uint16_t>(5000 + k), last)});
+    }
+    FakePeer peers(discovery, answers);
+    const int wait = 300;
+    net.StatusWaitMs = 300;
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<TController> found;
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(qbFindController(found, 0, wait, net));
+        const auto took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(found.size(), kMaxControllers);
+        // The collection and one status wait, with room for a slow, busy machine; one status wait
+        // per listed reply would take 64 times as long.
+        EXPECT_LT(took, wait + net.StatusWaitMs + 2000);
+        std::vector<std::string> ips;
+        for (const TController& c : found) {
+            ips.push_back(c.IP);
+            EXPECT_EQ(c.IP.rfind("127.0.1.", 0), 0u) << c.IP;
+            EXPECT_EQ(c.Port, 5000 + GetIPValue(c.IP)[3]) << c.IP;
+            EXPECT_EQ(c.Typ, 0);
+        }
+        std::sort(ips.begin(), ips.end());
+        EXPECT_EQ(std::unique(ips.begin(), ips.end()), ips.end());
+    }
 }
 
 TEST_F(ZelnetDiscoveryTest, NoNetworkMeansNoSearch)

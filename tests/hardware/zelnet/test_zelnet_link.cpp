@@ -4,6 +4,7 @@
 #include "storage/ProgramSettings.h"
 
 #include "ZelnetTestSupport.h"
+#include "network/AddressTextCases.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -124,6 +125,51 @@ TEST_F(ZelnetLinkTest, WithoutARemoteHostNothingIsSentAndNothingAccepted)
     EXPECT_FALSE(socket.Exists());
     socket.SetRemote("127.0.0.2", port);
     EXPECT_FALSE(socket.Send(frame.data(), frame.size()));
+}
+
+TEST_F(ZelnetLinkTest, EveryAddressTextReachesTheSameController)
+{
+    // Controllers at 127.0.0.10 and at 127.0.0.8, where an octal reading of "010" would lead.
+    auto ten = test::StartSim("127.0.0.10", port, discovery, port);
+    auto eight = test::StartSim("127.0.0.8", port, discovery, port);
+    const auto frames = [](const sim::ZelnetControllerSim& s) { return s.State().ShiftFrames.size(); };
+    std::uint8_t mark = 0;
+    for (const test::AddressTextCase& c : test::AddressTextCases()) {
+        SCOPED_TRACE(std::string("text \"") + c.Text + "\"");
+        // The same socket takes one text after the other: a refused text leaves no old address.
+        socket.SetRemote(c.Text, port);
+        EXPECT_EQ(socket.HasRemoteHost(), c.Address.has_value());
+        EXPECT_EQ(socket.RemoteHost(), c.Address ? IPv4ToText(*c.Address) : std::string());
+        const bool loopback = !c.Address || (*c.Address >> 24) == 127;
+        if (!loopback)
+            continue;
+
+        const std::size_t tenBefore = frames(*ten), eightBefore = frames(*eight);
+        const Bytes frame{0x01, 1, ++mark};
+        gate.Enter();
+        EXPECT_EQ(socket.Send(frame.data(), frame.size()), c.Address.has_value());
+        if (c.Address) {
+            auto& right = *c.Address == test::kOctalTrap ? *eight : *ten;
+            auto& wrong = *c.Address == test::kOctalTrap ? *ten : *eight;
+            ASSERT_TRUE(right.WaitUntil([&](const sim::ZelnetSimState& st) { return !st.ShiftFrames.empty() &&
+                                                                                    st.ShiftFrames.back().Data == frame; },
+                                        5s));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !gate.Taken(); }, 5000)); // its acknowledgement counts
+            EXPECT_EQ(frames(wrong), (&wrong == ten.get() ? tenBefore : eightBefore)) << "sent to the other host";
+        }
+        if (gate.Taken())
+            gate.Leave();
+
+        // Ping and the configuration read reach the same controller, or refuse the text too.
+        EXPECT_EQ(qbControllerPing(c.Text, 2000, net), c.Address.has_value());
+        const auto config = ReadControllerConfig(c.Text, 2000, net);
+        EXPECT_EQ(config.has_value(), c.Address.has_value());
+        if (config) {
+            EXPECT_EQ(config->IP, IPv4ToText(*c.Address));
+        }
+    }
+    EXPECT_EQ(frames(*ten), 3u);   // 127.0.0.10, 127.000.000.010, 127.0.0.010
+    EXPECT_EQ(frames(*eight), 2u); // 127.0.0.08, 127.0.0.8
 }
 
 TEST_F(ZelnetLinkTest, OpensFromTheSettings)

@@ -73,6 +73,56 @@ TEST(ZelnetMessages, DiscoveryRepliesOfExactlyEighteenBytes)
         EXPECT_FALSE(ParseDiscoveryReply(bad).has_value()) << bad.size();
 }
 
+TEST(ZelnetMessages, DiscoveryReplyMustComeFromTheAddressItNames)
+{
+    struct Case {
+        const char* name;
+        TIPValue ip, mask;
+        std::uint16_t port;
+        TIPValue sender;
+        bool accepted;
+    };
+    const TIPValue c24{255, 255, 255, 0};
+    const std::vector<Case> cases = {
+        {"its own address", {192, 168, 1, 77}, c24, 11081, {192, 168, 1, 77}, true},
+        {"loopback", {127, 0, 0, 2}, {255, 0, 0, 0}, 11081, {127, 0, 0, 2}, true},
+        {"a /31 has no broadcast", {10, 0, 0, 1}, {255, 255, 255, 254}, 1, {10, 0, 0, 1}, true},
+        {"names another host", {192, 168, 1, 77}, c24, 11081, {192, 168, 1, 66}, false},
+        {"names this PC from elsewhere", {192, 168, 1, 10}, c24, 11081, {192, 168, 1, 77}, false},
+        {"0.x.x.x", {0, 1, 2, 3}, c24, 11081, {0, 1, 2, 3}, false},
+        {"0.0.0.0", {0, 0, 0, 0}, c24, 11081, {0, 0, 0, 0}, false},
+        {"everyone", {255, 255, 255, 255}, c24, 11081, {255, 255, 255, 255}, false},
+        {"multicast", {224, 0, 0, 1}, c24, 11081, {224, 0, 0, 1}, false},
+        {"reserved", {240, 1, 2, 3}, c24, 11081, {240, 1, 2, 3}, false},
+        {"its subnet's broadcast", {192, 168, 1, 255}, c24, 11081, {192, 168, 1, 255}, false},
+        {"its subnet's network address", {192, 168, 1, 0}, c24, 11081, {192, 168, 1, 0}, false},
+        {"port 0", {192, 168, 1, 77}, c24, 0, {192, 168, 1, 77}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto reply = BuildDiscoveryReply(c.ip, c.mask, {0x02, 0x81, 0x7E, 0, 0, 1}, c.port);
+        const std::uint32_t sender = std::uint32_t{c.sender[0]} << 24 | std::uint32_t{c.sender[1]} << 16 |
+                                     std::uint32_t{c.sender[2]} << 8 | c.sender[3];
+        const auto accepted = AcceptDiscoveryReply(reply, sender);
+        EXPECT_EQ(accepted.has_value(), c.accepted);
+        if (accepted) {
+            EXPECT_EQ(*accepted, *ParseDiscoveryReply(reply));
+        }
+    }
+    // Malformed replies stay malformed whoever sends them.
+    EXPECT_FALSE(AcceptDiscoveryReply(Bytes{0x21, 0xF5, 192, 168, 1, 77}, 0xC0A8014D).has_value());
+    EXPECT_FALSE(AcceptDiscoveryReply(Bytes{}, 0).has_value());
+}
+
+TEST(ZelnetMessages, StatusReplyCarriesTheTypeInByteFour)
+{
+    EXPECT_EQ(ParseStatusReply(Bytes{0x21, 0x0F, 0, 0, 252, 1, 0, 0}), std::optional<std::uint8_t>(252));
+    EXPECT_EQ(ParseStatusReply(Bytes{0x21, 0x0F, 0, 0, 1}), std::optional<std::uint8_t>(1));
+    EXPECT_FALSE(ParseStatusReply(Bytes{0x21, 0x0F, 0, 0}).has_value()); // four bytes are too few
+    EXPECT_FALSE(ParseStatusReply(Bytes{0x20, 0x0F, 0, 0, 1}).has_value());
+    EXPECT_FALSE(ParseStatusReply(Bytes{}).has_value());
+}
+
 TEST(ZelnetMessages, ProgrammingAndFactoryDefaultLayouts)
 {
     const auto p = BuildProgrammingMessage(0xA55A, 0x1234, {10, 0, 0, 5}, {255, 0, 0, 0}, {2, 0x81, 0x7E, 0, 0, 9});

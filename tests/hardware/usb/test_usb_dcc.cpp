@@ -445,6 +445,7 @@ TEST(UsbGenerator, AShortAnswerLeavesTheStoredValues)
 {
     GeneratorRig rig;
     rig.Start(); // the greeting and the status after "go": version 3, serial 0/17, track on
+    rig.backend->Settle();
     ASSERT_EQ(rig.driver->VersionLo(), 3);
     ASSERT_EQ(rig.driver->SerialLo(), 17);
     ASSERT_EQ(rig.driver->GleisStatus(), sgStart);

@@ -24,7 +24,7 @@ THidDevicePtr TUSBEasy::MyDevice() const
     return MyDevice_;
 }
 
-bool TUSBEasy::IsOpen() const { return MyDevice() != nullptr; }
+bool TUSBEasy::IsOpen() const { return TUSBJedi::IsOpenDevice(MyDevice()); }
 
 void TUSBEasy::Open()
 {

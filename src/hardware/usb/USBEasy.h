@@ -45,6 +45,7 @@ public:
     void Open();
     // ResetBuffer, then close the device.
     void Close();
+    // A device was opened and has not been reported removed since.
     bool IsOpen() const;
     bool ScanDevices();
 

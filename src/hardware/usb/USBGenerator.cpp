@@ -33,7 +33,7 @@ THidDevicePtr TUSBGenerator::MyDevice() const
     return MyDevice_;
 }
 
-bool TUSBGenerator::IsOpen() const { return MyDevice() != nullptr; }
+bool TUSBGenerator::IsOpen() const { return TUSBJedi::IsOpenDevice(MyDevice()); }
 
 void TUSBGenerator::Open()
 {

@@ -85,6 +85,7 @@ public:
 
     void Open();
     void Close();
+    // A device was opened and has not been reported removed since.
     bool IsOpen() const;
     bool ScanDevices();
     void DoStart();

@@ -123,6 +123,78 @@ TEST(UsbGateway, RescanKeepsOpenDeviceAlive)
     EXPECT_TRUE(weak.expired());
 }
 
+// An enumeration that leaves out an open device (a stale or faulty list) and a later one that
+// names it again: the open device keeps its one object, so its removal reaches the driver's
+// object (no "removed, restart" message for a device in use), and the driver sees it closed.
+TEST(UsbGateway, AnOpenDeviceIsNeverDuplicated)
+{
+    // Passes the simulator through, but can leave every device out of, or repeat every device
+    // in, the next enumerations.
+    class FaultyListBackend : public IHidBackend {
+    public:
+        explicit FaultyListBackend(std::shared_ptr<IHidBackend> inner) : inner_(std::move(inner)) {}
+        std::vector<HidDeviceInfo> Enumerate() override
+        {
+            auto list = inner_->Enumerate();
+            if (Empty > 0) {
+                --Empty;
+                list.clear();
+            }
+            if (Repeated > 0) {
+                --Repeated;
+                auto again = list;
+                list.insert(list.end(), again.begin(), again.end());
+            }
+            return list;
+        }
+        std::shared_ptr<IHidConnection> Open(const std::string& path) override { return inner_->Open(path); }
+        void SetHotplugHandler(HidHotplugHandler handler) override { inner_->SetHotplugHandler(std::move(handler)); }
+        std::atomic<int> Empty{0}, Repeated{0};
+
+    private:
+        std::shared_ptr<IHidBackend> inner_;
+    };
+    UsbRig rig;
+    RecordingMessages messages;
+    auto devo = std::make_shared<sim::SimDevo>("42-0001", "sim:devo");
+    rig.bus->Plug(devo);
+    auto backend = std::make_shared<FaultyListBackend>(rig.backend);
+    TUSBJedi usb(backend);
+    std::vector<THidDevicePtr> removed;
+    usb.SetOnHidRemovalInfo([&](const THidDevicePtr& d, int, int) { removed.push_back(d); });
+
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        ASSERT_TRUE(usb.ScanDevices());
+        auto device = usb.OpenDevice(UnsereVID, UnserePIDs[2], "42-0001");
+        ASSERT_NE(device, nullptr);
+        device->ClearOnUnplug(); // as the driver does
+        for (int stale = 0; stale < 2; ++stale) {
+            backend->Empty = 1;
+            EXPECT_FALSE(usb.ScanDevices());
+            EXPECT_TRUE(usb.ScanDevices());
+            ASSERT_EQ(usb.DeviceList().size(), 1u);
+            EXPECT_EQ(usb.DeviceList()[0], device);
+        }
+        backend->Repeated = 1;
+        usb.ScanDevices();
+        EXPECT_EQ(usb.DeviceList(), std::vector<THidDevicePtr>{device});
+        EXPECT_TRUE(TUSBJedi::IsOpenDevice(device));
+
+        rig.bus->Unplug("sim:devo");
+        ASSERT_TRUE(ProcessEventsUntil([&] { return removed.size() == static_cast<std::size_t>(round); }));
+        EXPECT_EQ(removed.back(), device);
+        EXPECT_TRUE(messages.texts.empty());
+        EXPECT_FALSE(TUSBJedi::IsOpenDevice(device));
+        // The device comes back: a new object, not the removed one.
+        rig.bus->Plug(devo);
+        ASSERT_TRUE(ProcessEventsUntil([&] { return usb.DeviceList().size() == 1; }));
+        EXPECT_NE(usb.DeviceList()[0], device);
+        EXPECT_FALSE(usb.DeviceList()[0]->IsRemoved());
+    }
+    usb.SetOnHidRemovalInfo(nullptr);
+}
+
 TEST(UsbGateway, ArrivalAndRemovalNotifyOnlyForTheMakersDevices)
 {
     UsbRig rig;

@@ -65,8 +65,7 @@ private:
 
     void Run(OwnedThread& self)
     {
-        ReceiveFrames(
-            fd_, [&self] { return self.StopRequested(); }, [this](const auto& frame) { OnFrame(frame); }, [] {});
+        ReceiveFrames(fd_, [&self] { return self.StopRequested(); }, [this](const auto& frame) { OnFrame(frame); }, [] {});
         // The client is gone, or its stream got out of step: end the link, so that it connects
         // anew if it is still there.
         shutdown(fd_, SHUT_RDWR);

@@ -176,9 +176,8 @@ void HidBridgeBackend::LinkLoop(OwnedThread& self)
             w.U32(id);
             Send(EncodeFrame(MsgType::EnumerateRequest, w.Data()));
         }
-        ReceiveFrames(
-            fd, [&self] { return self.StopRequested(); }, [this](const Frame& frame) { OnFrame(frame); },
-            [this] { ++dropped_; });
+        ReceiveFrames(fd, [&self] { return self.StopRequested(); }, [this](const Frame& frame) { OnFrame(frame); },
+                      [this] { ++dropped_; });
         LinkLost(fd, !self.StopRequested());
         fd = -1;
         announce = true;

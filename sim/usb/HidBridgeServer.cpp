@@ -19,7 +19,7 @@ using namespace hidbridge;
 // One connected Korvell process: its open handles and its reader thread.
 class HidBridgeServer::Client {
 public:
-    Client(std::shared_ptr<SimHidBus> bus, int fd) : bus_(std::move(bus)), fd_(fd)
+    Client(const HidBridgeServer& server, std::shared_ptr<SimHidBus> bus, int fd) : server_(server), bus_(std::move(bus)), fd_(fd)
     {
         listenerId_ = bus_->AddListener([this](const HidDeviceInfo& info, bool arrived) {
             Writer w;
@@ -40,17 +40,17 @@ public:
 
     bool Finished() const { return !thread_.Running(); }
 
-private:
-    struct OpenHandle {
-        std::shared_ptr<SimHidDevice> Device;
-        int SinkId = 0;
-    };
-
     void Send(const std::vector<std::uint8_t>& frame)
     {
         std::lock_guard lock(sendMutex_);
         SendAll(fd_, frame);
     }
+
+private:
+    struct OpenHandle {
+        std::shared_ptr<SimHidDevice> Device;
+        int SinkId = 0;
+    };
 
     void CloseAll()
     {
@@ -65,24 +65,38 @@ private:
 
     void Run(OwnedThread& self)
     {
-        ReceiveFrames(fd_, [&self] { return self.StopRequested(); }, [this](const auto& frame) { OnFrame(frame); });
+        ReceiveFrames(fd_, [&self] { return self.StopRequested(); }, [this](const auto& frame) { OnFrame(frame); }, [] {});
+        // The client is gone, or its stream got out of step: end the link, so that it connects
+        // anew if it is still there.
+        shutdown(fd_, SHUT_RDWR);
         CloseAll();
     }
 
+    // A version 2 question carries a request id first, which the answer echoes.
     void OnFrame(const Frame& frame)
     {
         Reader r(frame.Payload);
+        const bool withId = frame.Type == MsgType::EnumerateRequest || frame.Type == MsgType::OpenRequest;
+        const std::uint32_t requestId = withId ? r.U32() : 0;
+        if (withId && !r.Ok())
+            return;
         switch (frame.Type) {
-        case MsgType::Enumerate: {
+        case MsgType::Enumerate:
+        case MsgType::EnumerateRequest: {
+            server_.RunRequestHook(frame.Type);
             const auto devices = bus_->Devices();
             Writer w;
+            if (withId)
+                w.U32(requestId);
             w.U16(static_cast<std::uint16_t>(devices.size()));
             for (const auto& d : devices)
                 w.Info(d);
-            Send(EncodeFrame(MsgType::DeviceList, w.Data()));
+            Send(EncodeFrame(withId ? MsgType::DeviceListAnswer : MsgType::DeviceList, w.Data()));
             break;
         }
-        case MsgType::Open: {
+        case MsgType::Open:
+        case MsgType::OpenRequest: {
+            server_.RunRequestHook(frame.Type);
             const std::string path = r.Str();
             std::uint32_t id = 0;
             auto device = r.Ok() ? bus_->Find(path) : nullptr;
@@ -97,8 +111,10 @@ private:
                 handles_[id] = {device, sink};
             }
             Writer w;
+            if (withId)
+                w.U32(requestId);
             w.U32(id);
-            Send(EncodeFrame(MsgType::OpenResult, w.Data()));
+            Send(EncodeFrame(withId ? MsgType::OpenAnswer : MsgType::OpenResult, w.Data()));
             if (id != 0)
                 device->OnOpened();
             break;
@@ -136,6 +152,7 @@ private:
         }
     }
 
+    const HidBridgeServer& server_;
     std::shared_ptr<SimHidBus> bus_;
     const int fd_;
     int listenerId_ = 0;
@@ -186,10 +203,12 @@ void HidBridgeServer::Stop()
     const std::uint64_t one = 1;
     (void)!write(wakeFd_, &one, sizeof one);
     acceptThread_.Join();
+    std::list<std::unique_ptr<Client>> clients;
     {
         std::lock_guard lock(mutex_);
-        clients_.clear();
+        clients.swap(clients_);
     }
+    clients.clear(); // outside the lock: a client thread may be sending to all clients
     close(listenFd_);
     close(wakeFd_);
     listenFd_ = wakeFd_ = -1;
@@ -203,6 +222,31 @@ int HidBridgeServer::Clients() const
     for (const auto& c : clients_)
         n += c->Finished() ? 0 : 1;
     return n;
+}
+
+void HidBridgeServer::SendToClients(const std::vector<std::uint8_t>& bytes)
+{
+    std::lock_guard lock(mutex_);
+    for (const auto& c : clients_)
+        if (!c->Finished())
+            c->Send(bytes);
+}
+
+void HidBridgeServer::SetRequestHook(RequestHook hook)
+{
+    std::lock_guard lock(hookMutex_);
+    hook_ = std::move(hook);
+}
+
+void HidBridgeServer::RunRequestHook(MsgType question) const
+{
+    RequestHook hook;
+    {
+        std::lock_guard lock(hookMutex_);
+        hook = hook_;
+    }
+    if (hook)
+        hook(question);
 }
 
 void HidBridgeServer::AcceptLoop(OwnedThread& self)
@@ -223,7 +267,7 @@ void HidBridgeServer::AcceptLoop(OwnedThread& self)
             continue;
         std::lock_guard lock(mutex_);
         clients_.remove_if([](const auto& c) { return c->Finished(); });
-        clients_.push_back(std::make_unique<Client>(bus_, fd));
+        clients_.push_back(std::make_unique<Client>(*this, bus_, fd));
     }
 }
 

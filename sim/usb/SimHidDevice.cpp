@@ -36,9 +36,14 @@ void SimHidDevice::ReceiveOutputReport(const std::uint8_t* data, std::size_t siz
         SendNow(p);
 }
 
+void SimHidDevice::Shape(std::vector<std::uint8_t>& payload) const
+{
+    payload.resize(answerSize_ != 0 ? answerSize_ : 64, 0);
+}
+
 void SimHidDevice::Answer(std::vector<std::uint8_t> payload)
 {
-    payload.resize(64, 0);
+    Shape(payload);
     switch (mode_) {
     case AnswerMode::Immediate:
         toSend_.push_back(std::move(payload));
@@ -59,18 +64,18 @@ void SimHidDevice::Answer(std::vector<std::uint8_t> payload)
 
 void SimHidDevice::Emit(std::vector<std::uint8_t> payload)
 {
-    payload.resize(64, 0);
+    Shape(payload);
     if (mode_ != AnswerMode::Mute)
         toSend_.push_back(std::move(payload));
 }
 
 void SimHidDevice::EmitNow(std::vector<std::uint8_t> payload)
 {
-    payload.resize(64, 0);
     {
         std::lock_guard lock(stateMutex_);
         if (mode_ == AnswerMode::Mute)
             return;
+        Shape(payload);
     }
     SendNow(payload);
 }
@@ -128,6 +133,12 @@ void SimHidDevice::SetAnswerMode(AnswerMode mode, std::chrono::milliseconds dela
     std::lock_guard lock(stateMutex_);
     mode_ = mode;
     delay_ = delay;
+}
+
+void SimHidDevice::SetAnswerSize(std::size_t bytes)
+{
+    std::lock_guard lock(stateMutex_);
+    answerSize_ = bytes;
 }
 
 AnswerMode SimHidDevice::GetAnswerMode() const

@@ -45,6 +45,8 @@ public:
     // ---- Test side ----
     void SetAnswerMode(AnswerMode mode, std::chrono::milliseconds delay = std::chrono::milliseconds(0));
     AnswerMode GetAnswerMode() const;
+    // A faulty device: its answers and reports are cut to `bytes` (0: padded to the full 64).
+    void SetAnswerSize(std::size_t bytes);
     // When false, the host cannot open the device (it is present but busy).
     void SetOpenable(bool openable);
     bool Openable() const;
@@ -74,11 +76,13 @@ protected:
 
 private:
     void SendNow(const std::vector<std::uint8_t>& payload);
+    void Shape(std::vector<std::uint8_t>& payload) const; // pads or cuts to the answer size
     void DelayLoop(OwnedThread& self);
 
     const HidDeviceInfo info_;
     AnswerMode mode_ = AnswerMode::Immediate;
     std::chrono::milliseconds delay_{0};
+    std::size_t answerSize_ = 0;
     bool openable_ = true;
     bool present_ = true;
     std::vector<std::vector<std::uint8_t>> received_;

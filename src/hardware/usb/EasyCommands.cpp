@@ -32,8 +32,48 @@ THIDBuffer EasySetLedsReport(TSollShift aShift, int aLedPos, const TLEDBuffer& a
     return b;
 }
 
-bool IsEasyVersionAnswer(const std::uint8_t* answer, std::size_t size) { return size > 0 && answer[0] == cGetVersion; }
-bool IsEasySerialAnswer(const std::uint8_t* answer, std::size_t size) { return size > 0 && answer[0] == cGetSerial; }
-bool IsEasyToneAnswer(const std::uint8_t* answer, std::size_t size) { return size > 0 && answer[0] == cGetTone; }
+TEasyAnswer DecodeEasyAnswer(const std::uint8_t* answer, std::size_t size)
+{
+    TEasyAnswer a;
+    if (answer == nullptr || size == 0)
+        return a;
+    switch (answer[0]) {
+    case cGetVersion:
+        if (size >= kEasyVersionAnswerSize) {
+            a.Kind = TEasyAnswer::Version;
+            a.VersionHi = answer[1];
+            a.VersionLo = answer[2];
+        }
+        break;
+    case cGetSerial:
+        if (size >= kEasySerialAnswerSize) {
+            a.Kind = TEasyAnswer::Serial;
+            a.SerialHi = answer[2];
+            a.SerialLo = answer[3];
+        }
+        break;
+    case cGetTone:
+        if (size >= kEasyToneAnswerSize) {
+            a.Kind = TEasyAnswer::Tone;
+            for (std::size_t t = 0; t < 3; ++t)
+                a.Tones[t] = TTone{answer[1 + 3 * t], answer[2 + 3 * t], answer[3 + 3 * t]};
+        }
+        break;
+    default:
+        a.Kind = TEasyAnswer::Other; // a plain acknowledgement (cAck) or anything else
+        break;
+    }
+    return a;
+}
+
+bool IsEasyVersionAnswer(const std::uint8_t* answer, std::size_t size)
+{
+    return DecodeEasyAnswer(answer, size).Kind == TEasyAnswer::Version;
+}
+bool IsEasySerialAnswer(const std::uint8_t* answer, std::size_t size)
+{
+    return DecodeEasyAnswer(answer, size).Kind == TEasyAnswer::Serial;
+}
+bool IsEasyToneAnswer(const std::uint8_t* answer, std::size_t size) { return DecodeEasyAnswer(answer, size).Kind == TEasyAnswer::Tone; }
 
 } // namespace kv

@@ -3,6 +3,7 @@
 // Every report is 65 bytes (report ID 0, command at offset 1, unlisted bytes 0).
 
 #include "hardware/usb/HidDevice.h"
+#include "lights/LightTypes.h"
 
 #include <array>
 #include <cstddef>
@@ -59,7 +60,24 @@ THIDBuffer EasySetSingleRGBReport(int aLed, std::uint8_t aRed, std::uint8_t aGre
 // the 20th LED of a block always goes with EasySetSingleRGBReport.
 THIDBuffer EasySetLedsReport(TSollShift aShift, int aLedPos, const TLEDBuffer& aBuffer);
 
-// Answers accepted by the queries: each only its own.
+// Bytes an answer (counted after the report ID) needs for what its first byte announces.
+inline constexpr std::size_t kEasyVersionAnswerSize = 3; // 0xFB, hi, lo
+inline constexpr std::size_t kEasySerialAnswerSize = 4;  // 0xE0, 0x0A, hi, lo
+inline constexpr std::size_t kEasyToneAnswerSize = 10;   // 0xF7, three tones of R, G, B
+
+// One input report of the Devo, decoded. An answer too short for the data its first byte
+// announces (or an empty one) is Short: it is ignored whole, nothing of it is stored and it
+// acknowledges nothing, so a truncated report never overwrites stored values with zeros.
+struct TEasyAnswer {
+    enum TKind : std::uint8_t { Short, Version, Serial, Tone, Other };
+    TKind Kind = Short;
+    std::uint8_t VersionHi = 0, VersionLo = 0; // Version
+    std::uint8_t SerialHi = 0, SerialLo = 0;   // Serial
+    std::array<TTone, 3> Tones{};              // Tone
+};
+TEasyAnswer DecodeEasyAnswer(const std::uint8_t* answer, std::size_t size);
+
+// Answers accepted by the queries: each only its own, and only whole.
 bool IsEasyVersionAnswer(const std::uint8_t* answer, std::size_t size);
 bool IsEasySerialAnswer(const std::uint8_t* answer, std::size_t size);
 bool IsEasyToneAnswer(const std::uint8_t* answer, std::size_t size);

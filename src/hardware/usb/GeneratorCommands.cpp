@@ -52,9 +52,52 @@ THIDBuffer GenDelSlotReport(std::uint8_t aSlot)
     return b;
 }
 
+TGenAnswer DecodeGenAnswer(const std::uint8_t* answer, std::size_t size)
+{
+    TGenAnswer a;
+    if (answer == nullptr || size == 0)
+        return a;
+    if (answer[0] == gen::cAck || answer[0] == gen::cNack) {
+        a.Kind = TGenAnswer::Acknowledgement;
+        return a;
+    }
+    if (answer[0] != gen::cCommand) {
+        a.Kind = TGenAnswer::Other;
+        return a;
+    }
+    if (size < 2)
+        return a; // the sub-command is missing
+    std::size_t need = 0, first = 2;
+    switch (answer[1]) {
+    case gen::ccGetStatus:
+        need = kGenStatusAnswerSize;
+        a.Kind = TGenAnswer::Status;
+        break;
+    case gen::ccGetVersion:
+        need = kGenVersionAnswerSize;
+        a.Kind = TGenAnswer::Version;
+        break;
+    case gen::ccGetSerial:
+        need = kGenSerialAnswerSize;
+        a.Kind = TGenAnswer::Serial;
+        break;
+    default:
+        a.Kind = TGenAnswer::Other;
+        return a;
+    }
+    if (size < need) {
+        a.Kind = TGenAnswer::Short;
+        return a;
+    }
+    std::copy(answer + first, answer + need, a.Bytes);
+    if (a.Kind == TGenAnswer::Status)
+        a.Track = answer[4];
+    return a;
+}
+
 bool IsGenAcknowledgement(const std::uint8_t* answer, std::size_t size)
 {
-    return size > 0 && (answer[0] == gen::cAck || answer[0] == gen::cNack);
+    return DecodeGenAnswer(answer, size).Kind == TGenAnswer::Acknowledgement;
 }
 
 } // namespace kv

@@ -51,6 +51,23 @@ THIDBuffer GenSetConfigReport(bool aAutoStart, bool aShortIgnore, int aShortDela
                               int aAutoStartDelay, bool aDCCLegacy);
 THIDBuffer GenDelSlotReport(std::uint8_t aSlot);
 
+// Bytes an answer (counted after the report ID) needs for what it announces.
+inline constexpr std::size_t kGenStatusAnswerSize = 7;  // 0xE0, 0, version, serial, track, serial hi, lo
+inline constexpr std::size_t kGenVersionAnswerSize = 3; // 0xE0, 2, version
+inline constexpr std::size_t kGenSerialAnswerSize = 4;  // 0xE0, 10, hi, lo
+
+// One input report of the generator, decoded. An answer too short for the data it announces
+// (or an empty one) is Short: it is ignored whole, nothing of it is stored and it acknowledges
+// nothing, so a truncated report never overwrites stored values with zeros.
+struct TGenAnswer {
+    enum TKind : std::uint8_t { Short, Status, Version, Serial, Acknowledgement, Other };
+    TKind Kind = Short;
+    // Status: bytes 2..6 of the answer; Version: Bytes[0] is the version; Serial: Bytes[0..1].
+    std::uint8_t Bytes[5] = {};
+    std::uint8_t Track = 0; // Status: the track state (byte 4)
+};
+TGenAnswer DecodeGenAnswer(const std::uint8_t* answer, std::size_t size);
+
 // An acknowledgement or a rejection (a rejection ends the wait like an acknowledgement).
 bool IsGenAcknowledgement(const std::uint8_t* answer, std::size_t size);
 

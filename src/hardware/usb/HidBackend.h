@@ -30,7 +30,8 @@ struct HidDeviceInfo {
 using HidInputHandler = std::function<void(std::uint8_t reportId, const std::uint8_t* data, std::size_t size)>;
 // A read from the device failed with this operating-system error code; no more reports follow.
 using HidReadErrorHandler = std::function<void(int osError)>;
-// A device arrived (true) or was removed (false).
+// A device arrived (true) or was removed (false). A backend that loses its link to the devices
+// reports each of them removed, and those it finds on a new link as arrived.
 using HidHotplugHandler = std::function<void(const HidDeviceInfo& info, bool arrived)>;
 
 // An open device. Write may be called from any thread; Close ends delivery: once Close or a

@@ -1,8 +1,8 @@
 #include "hardware/usb/HidBridgeBackend.h"
 
-#include "hardware/usb/HidBridgeProtocol.h"
 #include "hardware/usb/HidConnectionBase.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sys/socket.h>
@@ -36,6 +36,7 @@ public:
         }
     }
 
+    // The link this connection lived on is gone: its handle means nothing on a new one.
     void Lost() { MarkClosed(); }
     void Receive(std::uint8_t reportId, const std::vector<std::uint8_t>& payload) { Deliver(reportId, payload.data(), payload.size()); }
 
@@ -50,13 +51,17 @@ private:
     const std::uint32_t handle_;
 };
 
-HidBridgeBackend::HidBridgeBackend(std::string socketPath)
-    : socketPath_(std::move(socketPath)), input_(std::make_shared<HidInputThread>("kv-hid-bridge")),
-      link_(std::make_shared<SendLink>())
+HidBridgeBackend::HidBridgeBackend(std::string socketPath, std::chrono::milliseconds reconnectPause)
+    : socketPath_(std::move(socketPath)), reconnectPause_(reconnectPause),
+      input_(std::make_shared<HidInputThread>("kv-hid-bridge")), link_(std::make_shared<SendLink>())
 {
     link_->Owner = this;
-    std::lock_guard lock(mutex_);
-    ConnectLocked();
+    {
+        // The first link is made at once, so the gateway's first enumeration finds the devices.
+        std::lock_guard lock(mutex_);
+        ConnectLocked();
+    }
+    reader_.Start([this](OwnedThread& self) { LinkLoop(self); }, ThreadPriority::Higher, "kv-hid-bridge-rd");
 }
 
 HidBridgeBackend::~HidBridgeBackend()
@@ -66,13 +71,19 @@ HidBridgeBackend::~HidBridgeBackend()
         link_->Owner = nullptr;
     }
     SetHotplugHandler(nullptr);
-    Disconnect();
-    reader_.Stop();
+    reader_.RequestStop();
+    {
+        std::lock_guard lock(mutex_);
+        if (fd_ >= 0)
+            shutdown(fd_, SHUT_RDWR); // ends the link thread's recv
+    }
+    reader_.Join();
     input_->Flush();
     std::lock_guard lock(mutex_);
     for (auto& [handle, weak] : connections_)
         if (auto c = weak.lock())
             c->Lost();
+    connections_.clear();
     if (fd_ >= 0) {
         close(fd_);
         fd_ = -1;
@@ -96,8 +107,7 @@ bool HidBridgeBackend::ConnectLocked()
         return false;
     }
     fd_ = fd;
-    reader_.Join(); // a reader of an earlier, lost connection has ended by now
-    reader_.Start([this, fd](OwnedThread& self) { ReadLoop(self, fd); }, ThreadPriority::Higher, "kv-hid-bridge-rd");
+    ++links_;
     return true;
 }
 
@@ -107,11 +117,10 @@ bool HidBridgeBackend::Connected() const
     return fd_ >= 0;
 }
 
-void HidBridgeBackend::Disconnect()
+int HidBridgeBackend::Links() const
 {
     std::lock_guard lock(mutex_);
-    if (fd_ >= 0)
-        shutdown(fd_, SHUT_RDWR); // ends the reader's recv
+    return links_;
 }
 
 bool HidBridgeBackend::Send(const std::vector<std::uint8_t>& frame)
@@ -130,53 +139,143 @@ bool HidBridgeBackend::SendLocked(const std::vector<std::uint8_t>& frame)
     return fd >= 0 && SendAll(fd, frame);
 }
 
-void HidBridgeBackend::ReadLoop(OwnedThread& self, int fd)
+std::uint32_t HidBridgeBackend::NextRequestIdLocked()
 {
-    ReceiveFrames(fd, [&self] { return self.StopRequested(); }, [this](const auto& frame) { OnFrame(frame); });
-    // The simulator went away: every connection is lost and a later Enumerate reconnects.
-    // The send side is held too, so no writer is using the descriptor while it is closed.
-    std::lock_guard send(link_->Mutex);
-    std::lock_guard lock(mutex_);
-    if (fd_ == fd) {
-        close(fd_);
-        fd_ = -1;
+    if (++nextRequestId_ == 0) // 0 is never a request id
+        ++nextRequestId_;
+    return nextRequestId_;
+}
+
+void HidBridgeBackend::LinkLoop(OwnedThread& self)
+{
+    int fd;
+    {
+        std::lock_guard lock(mutex_);
+        fd = fd_;
     }
-    for (auto& [handle, weak] : connections_)
-        if (auto c = weak.lock())
-            c->Lost();
-    connections_.clear();
+    // The devices of the constructor's link are found by the gateway's own first enumeration;
+    // those of every later link are announced as arrivals.
+    bool announce = false;
+    while (!self.StopRequested()) {
+        if (fd < 0) {
+            if (self.SleepFor(reconnectPause_) == Sleeper::Result::Stopped)
+                break;
+            std::lock_guard lock(mutex_);
+            if (self.StopRequested() || !ConnectLocked())
+                continue;
+            fd = fd_;
+            announce = true;
+        }
+        if (announce) {
+            std::uint32_t id;
+            {
+                std::lock_guard lock(mutex_);
+                id = resyncId_ = NextRequestIdLocked();
+            }
+            Writer w;
+            w.U32(id);
+            Send(EncodeFrame(MsgType::EnumerateRequest, w.Data()));
+        }
+        ReceiveFrames(fd, [&self] { return self.StopRequested(); }, [this](const Frame& frame) { OnFrame(frame); },
+                      [this] { ++dropped_; });
+        LinkLost(fd, !self.StopRequested());
+        fd = -1;
+        announce = true;
+    }
+}
+
+void HidBridgeBackend::LinkLost(int fd, bool report)
+{
+    std::vector<std::shared_ptr<Connection>> lost;
+    std::vector<HidDeviceInfo> gone;
+    {
+        // The send side is held too, so no writer is using the descriptor while it is closed.
+        std::lock_guard send(link_->Mutex);
+        std::lock_guard lock(mutex_);
+        if (fd_ == fd) {
+            close(fd_);
+            fd_ = -1;
+        }
+        ++linkGeneration_;
+        resyncId_ = 0;
+        for (auto& [handle, weak] : connections_)
+            if (auto c = weak.lock())
+                lost.push_back(std::move(c));
+        connections_.clear();
+        gone.swap(present_);
+    }
     answerCv_.notify_all();
+    for (const auto& c : lost)
+        c->Lost();
+    if (report)
+        for (const auto& info : gone)
+            PostHotplug(info, false);
+}
+
+void HidBridgeBackend::PostHotplug(const HidDeviceInfo& info, bool arrived)
+{
+    input_->Post([this, info, arrived] {
+        HidHotplugHandler handler;
+        {
+            std::lock_guard lock(mutex_);
+            handler = hotplug_;
+        }
+        if (handler)
+            handler(info, arrived);
+    });
 }
 
 void HidBridgeBackend::OnFrame(const Frame& frame)
 {
-    Reader r(frame.Payload);
-    switch (frame.Type) {
-    case MsgType::DeviceList:
-    case MsgType::OpenResult: {
-        std::lock_guard lock(mutex_);
-        if (awaited_ == static_cast<std::uint8_t>(frame.Type)) {
-            answer_ = frame.Payload;
-            awaited_ = 0;
-            answerCv_.notify_all();
+    std::optional<SimMessage> message = DecodeSimMessage(frame.Type, frame.Payload.data(), frame.Payload.size());
+    if (!message) {
+        ++dropped_; // too short for what its type needs
+        return;
+    }
+    SimMessage& m = *message;
+    auto samePath = [](const HidDeviceInfo& info) {
+        return [&info](const HidDeviceInfo& d) { return d.Path == info.Path; };
+    };
+    switch (m.Type) {
+    case MsgType::DeviceListAnswer:
+    case MsgType::OpenAnswer: {
+        std::vector<HidDeviceInfo> arrived;
+        {
+            std::lock_guard lock(mutex_);
+            if (awaited_ == static_cast<std::uint8_t>(m.Type) && awaitedId_ == m.RequestId && !answer_) {
+                if (m.Type == MsgType::DeviceListAnswer)
+                    present_ = m.Devices;
+                answer_ = std::move(m);
+                awaited_ = 0;
+            } else if (m.Type == MsgType::DeviceListAnswer && resyncId_ != 0 && m.RequestId == resyncId_) {
+                // The first list of a new link: everything on it has arrived since the last one.
+                resyncId_ = 0;
+                present_ = m.Devices;
+                arrived = std::move(m.Devices);
+            } else {
+                ++unmatched_;
+                break;
+            }
         }
+        answerCv_.notify_all();
+        for (const auto& info : arrived)
+            PostHotplug(info, true);
         break;
     }
+    case MsgType::DeviceList:
+    case MsgType::OpenResult:
+        ++unmatched_; // answers without a request id: never asked for by this client
+        break;
     case MsgType::Input: {
-        const std::uint32_t handle = r.U32();
-        const std::uint8_t reportId = r.U8();
-        std::vector<std::uint8_t> payload = r.Rest();
-        if (!r.Ok())
-            break;
         std::weak_ptr<Connection> weak;
         {
             std::lock_guard lock(mutex_);
-            auto it = connections_.find(handle);
+            auto it = connections_.find(m.Handle);
             if (it == connections_.end())
                 break;
             weak = it->second;
         }
-        input_->Post([weak, reportId, payload = std::move(payload)] {
+        input_->Post([weak, reportId = m.ReportId, payload = std::move(m.Report)] {
             if (auto c = weak.lock())
                 c->Receive(reportId, payload);
         });
@@ -184,19 +283,15 @@ void HidBridgeBackend::OnFrame(const Frame& frame)
     }
     case MsgType::Arrival:
     case MsgType::Removal: {
-        HidDeviceInfo info = r.Info();
-        if (!r.Ok())
-            break;
-        const bool arrived = frame.Type == MsgType::Arrival;
-        input_->Post([this, info, arrived] {
-            HidHotplugHandler handler;
-            {
-                std::lock_guard lock(mutex_);
-                handler = hotplug_;
-            }
-            if (handler)
-                handler(info, arrived);
-        });
+        const HidDeviceInfo& info = m.Devices.front();
+        const bool arrived = m.Type == MsgType::Arrival;
+        {
+            std::lock_guard lock(mutex_);
+            std::erase_if(present_, samePath(info));
+            if (arrived)
+                present_.push_back(info);
+        }
+        PostHotplug(info, arrived);
         break;
     }
     default:
@@ -204,57 +299,64 @@ void HidBridgeBackend::OnFrame(const Frame& frame)
     }
 }
 
-std::optional<std::vector<std::uint8_t>> HidBridgeBackend::Request(const std::vector<std::uint8_t>& frame, std::uint8_t answerType)
+std::optional<SimMessage> HidBridgeBackend::Request(MsgType question, const std::vector<std::uint8_t>& rest, MsgType answer,
+                                                    std::uint64_t* link)
 {
     std::lock_guard request(requestMutex_);
+    std::uint32_t id;
+    std::uint64_t generation;
     {
         std::lock_guard lock(mutex_);
-        if (!ConnectLocked())
-            return std::nullopt;
-        awaited_ = answerType;
+        if (fd_ < 0)
+            return std::nullopt; // no link: the link thread is making a new one
+        id = NextRequestIdLocked();
+        generation = linkGeneration_;
+        awaited_ = static_cast<std::uint8_t>(answer);
+        awaitedId_ = id;
         answer_.reset();
     }
-    if (!Send(frame))
-        return std::nullopt;
+    Writer w;
+    w.U32(id).Bytes(rest.data(), rest.size());
+    const bool sent = Send(EncodeFrame(question, w.Data()));
     std::unique_lock lock(mutex_);
-    answerCv_.wait_for(lock, std::chrono::milliseconds(kAnswerTimeoutMs), [this] { return answer_.has_value() || fd_ < 0; });
+    if (sent)
+        answerCv_.wait_for(lock, std::chrono::milliseconds(kAnswerTimeoutMs),
+                           [&] { return answer_.has_value() || linkGeneration_ != generation; });
     awaited_ = 0;
-    auto answer = std::move(answer_);
+    awaitedId_ = 0;
+    std::optional<SimMessage> result;
+    if (linkGeneration_ == generation)
+        result = std::move(answer_);
     answer_.reset();
-    return answer;
+    if (link != nullptr)
+        *link = generation;
+    return result;
 }
 
 std::vector<HidDeviceInfo> HidBridgeBackend::Enumerate()
 {
-    std::vector<HidDeviceInfo> result;
-    auto answer = Request(EncodeFrame(MsgType::Enumerate, {}), static_cast<std::uint8_t>(MsgType::DeviceList));
-    if (!answer)
-        return result;
-    Reader r(*answer);
-    const std::uint16_t count = r.U16();
-    for (std::uint16_t i = 0; i < count && r.Ok(); ++i) {
-        HidDeviceInfo info = r.Info();
-        if (r.Ok())
-            result.push_back(std::move(info));
-    }
-    return result;
+    auto answer = Request(MsgType::EnumerateRequest, {}, MsgType::DeviceListAnswer, nullptr);
+    return answer ? std::move(answer->Devices) : std::vector<HidDeviceInfo>{};
 }
 
 std::shared_ptr<IHidConnection> HidBridgeBackend::Open(const std::string& path)
 {
     Writer w;
     w.Str(path);
-    auto answer = Request(EncodeFrame(MsgType::Open, w.Data()), static_cast<std::uint8_t>(MsgType::OpenResult));
-    if (!answer)
+    std::uint64_t generation = 0;
+    auto answer = Request(MsgType::OpenRequest, w.Data(), MsgType::OpenAnswer, &generation);
+    if (!answer || answer->Handle == 0)
         return nullptr;
-    Reader r(*answer);
-    const std::uint32_t handle = r.U32();
-    if (!r.Ok() || handle == 0)
-        return nullptr;
-    auto connection = std::make_shared<Connection>(link_, handle);
-    std::lock_guard lock(mutex_);
-    connections_[handle] = connection;
-    return connection;
+    auto connection = std::make_shared<Connection>(link_, answer->Handle);
+    {
+        std::lock_guard lock(mutex_);
+        if (linkGeneration_ == generation) {
+            connections_[answer->Handle] = connection;
+            return connection;
+        }
+    }
+    connection->Lost(); // the link was lost since: the handle belonged to it, nothing to close
+    return nullptr;
 }
 
 void HidBridgeBackend::SetHotplugHandler(HidHotplugHandler handler)

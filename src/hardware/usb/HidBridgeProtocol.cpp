@@ -1,5 +1,6 @@
 #include "hardware/usb/HidBridgeProtocol.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -18,24 +19,53 @@ std::vector<std::uint8_t> EncodeFrame(MsgType type, const std::vector<std::uint8
     return out;
 }
 
-void FrameReader::Append(const std::uint8_t* data, std::size_t size) { buffer_.insert(buffer_.end(), data, data + size); }
+void FrameReader::Append(const std::uint8_t* data, std::size_t size)
+{
+    if (outOfStep_)
+        return;
+    if (skip_ > 0 && buffer_.empty()) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(skip_, size));
+        data += n;
+        size -= n;
+        skip_ -= n;
+    }
+    buffer_.insert(buffer_.end(), data, data + size);
+}
 
 std::optional<Frame> FrameReader::Next()
 {
-    if (broken_ || buffer_.size() < 4)
-        return std::nullopt;
-    const std::uint32_t length = buffer_[0] | (buffer_[1] << 8) | (buffer_[2] << 16) | (std::uint32_t(buffer_[3]) << 24);
-    if (length == 0 || length > kMaxFrame) {
-        broken_ = true;
-        return std::nullopt;
+    for (;;) {
+        if (outOfStep_)
+            return std::nullopt;
+        if (skip_ > 0) {
+            const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(skip_, buffer_.size()));
+            buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(n));
+            skip_ -= n;
+            if (skip_ > 0)
+                return std::nullopt;
+        }
+        if (buffer_.size() < 4)
+            return std::nullopt;
+        const std::uint32_t length = buffer_[0] | (buffer_[1] << 8) | (buffer_[2] << 16) | (std::uint32_t(buffer_[3]) << 24);
+        if (length == 0 || length > kMaxFrame) {
+            ++dropped_;
+            buffer_.erase(buffer_.begin(), buffer_.begin() + 4);
+            if (length > kMaxSkippedFrame) {
+                outOfStep_ = true;
+                buffer_.clear();
+                return std::nullopt;
+            }
+            skip_ = length;
+            continue;
+        }
+        if (buffer_.size() < 4 + std::size_t(length))
+            return std::nullopt;
+        Frame frame;
+        frame.Type = static_cast<MsgType>(buffer_[4]);
+        frame.Payload.assign(buffer_.begin() + 5, buffer_.begin() + 4 + length);
+        buffer_.erase(buffer_.begin(), buffer_.begin() + 4 + length);
+        return frame;
     }
-    if (buffer_.size() < 4 + std::size_t(length))
-        return std::nullopt;
-    Frame frame;
-    frame.Type = static_cast<MsgType>(buffer_[4]);
-    frame.Payload.assign(buffer_.begin() + 5, buffer_.begin() + 4 + length);
-    buffer_.erase(buffer_.begin(), buffer_.begin() + 4 + length);
-    return frame;
 }
 
 Writer& Writer::U8(std::uint8_t v)
@@ -79,7 +109,7 @@ Writer& Writer::Info(const HidDeviceInfo& info)
 
 bool Reader::Need(std::size_t n)
 {
-    if (!ok_ || data_.size() - pos_ < n) {
+    if (!ok_ || size_ - pos_ < n) {
         ok_ = false;
         return false;
     }
@@ -113,7 +143,7 @@ std::string Reader::Str()
     const std::uint16_t n = U16();
     if (!Need(n))
         return {};
-    std::string s(data_.begin() + static_cast<std::ptrdiff_t>(pos_), data_.begin() + static_cast<std::ptrdiff_t>(pos_ + n));
+    std::string s(reinterpret_cast<const char*>(data_ + pos_), n);
     pos_ += n;
     return s;
 }
@@ -131,9 +161,59 @@ HidDeviceInfo Reader::Info()
 
 std::vector<std::uint8_t> Reader::Rest()
 {
-    std::vector<std::uint8_t> rest(data_.begin() + static_cast<std::ptrdiff_t>(pos_), data_.end());
-    pos_ = data_.size();
+    std::vector<std::uint8_t> rest(data_ + pos_, data_ + size_);
+    pos_ = size_;
     return rest;
+}
+
+std::optional<SimMessage> DecodeSimMessage(MsgType type, const std::uint8_t* payload, std::size_t size)
+{
+    if (payload == nullptr)
+        size = 0;
+    static const std::uint8_t none = 0;
+    Reader r(payload != nullptr ? payload : &none, size);
+    SimMessage m;
+    m.Type = type;
+    auto readList = [&] {
+        const std::uint16_t count = r.U16();
+        for (std::uint16_t i = 0; i < count && r.Ok(); ++i) {
+            HidDeviceInfo info = r.Info();
+            if (r.Ok())
+                m.Devices.push_back(std::move(info));
+        }
+    };
+    switch (type) {
+    case MsgType::DeviceList:
+        readList();
+        break;
+    case MsgType::DeviceListAnswer:
+        m.RequestId = r.U32();
+        readList();
+        break;
+    case MsgType::OpenResult:
+        m.Handle = r.U32();
+        break;
+    case MsgType::OpenAnswer:
+        m.RequestId = r.U32();
+        m.Handle = r.U32();
+        break;
+    case MsgType::Input:
+        m.Handle = r.U32();
+        m.ReportId = r.U8();
+        m.Report = r.Rest();
+        break;
+    case MsgType::Arrival:
+    case MsgType::Removal: {
+        HidDeviceInfo info = r.Info();
+        m.Devices.push_back(std::move(info));
+        break;
+    }
+    default:
+        break;
+    }
+    if (!r.Ok())
+        return std::nullopt;
+    return m;
 }
 
 bool SendAll(int fd, const std::vector<std::uint8_t>& data)

@@ -7,6 +7,7 @@
 #include "hardware/usb/HidBackend.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -43,6 +44,12 @@ public:
     // One output report; the number of bytes written, -1 when the device is not open or failed.
     int WriteFile(const std::uint8_t* data, std::size_t size);
 
+    // The backend reported the device removed (unplugged, or the link to it lost). The object
+    // stays valid for whoever holds it, but the device is gone for good: drivers see it closed,
+    // and a device that comes back gets a new object.
+    void MarkRemoved() { removed_.store(true, std::memory_order_release); }
+    bool IsRemoved() const { return removed_.load(std::memory_order_acquire); }
+
     // Installing nullptr waits for a running call, so the old handler's owner may go at once.
     void SetOnData(TDataHandler handler);
 
@@ -60,6 +67,7 @@ private:
 
     const std::shared_ptr<IHidBackend> backend_;
     const HidDeviceInfo info_;
+    std::atomic<bool> removed_{false};
 
     mutable std::mutex mutex_;
     std::shared_ptr<IHidConnection> connection_;

@@ -24,7 +24,7 @@ THidDevicePtr TUSBEasy::MyDevice() const
     return MyDevice_;
 }
 
-bool TUSBEasy::IsOpen() const { return MyDevice() != nullptr; }
+bool TUSBEasy::IsOpen() const { return TUSBJedi::IsOpenDevice(MyDevice()); }
 
 void TUSBEasy::Open()
 {
@@ -114,25 +114,28 @@ std::array<TTone, 4> TUSBEasy::DeviceTones() const
 
 void TUSBEasy::OnReport(THidDevice& aDevice, const std::uint8_t* aData, std::size_t aSize)
 {
-    if (&aDevice != MyDevice().get() || aSize == 0)
+    if (&aDevice != MyDevice().get())
         return;
-    auto at = [&](std::size_t i) -> std::uint8_t { return i < aSize ? aData[i] : 0; };
-    switch (aData[0]) {
-    case cGetSerial:
-        SerialHiEcht_ = at(2);
-        SerialLoEcht_ = at(3);
+    const TEasyAnswer answer = DecodeEasyAnswer(aData, aSize);
+    switch (answer.Kind) {
+    case TEasyAnswer::Short:
+        ++shortAnswers_; // too short for its data: ignored whole, the stored values stay
+        return;
+    case TEasyAnswer::Serial:
+        SerialHiEcht_ = answer.SerialHi;
+        SerialLoEcht_ = answer.SerialLo;
         break;
-    case cGetTone: {
+    case TEasyAnswer::Tone: {
         std::lock_guard lock(toneMutex_);
-        for (int t = 0; t < 3; ++t)
-            tones_[t + 1] = TTone{at(1 + 3 * t), at(2 + 3 * t), at(3 + 3 * t)};
+        for (std::size_t t = 0; t < 3; ++t)
+            tones_[t + 1] = answer.Tones[t];
         break;
     }
-    case cGetVersion:
-        VersionHi_ = at(1);
-        VersionLo_ = at(2);
+    case TEasyAnswer::Version:
+        VersionHi_ = answer.VersionHi;
+        VersionLo_ = answer.VersionLo;
         break;
-    default:
+    case TEasyAnswer::Other:
         break; // a plain acknowledgement (cAck) or anything else: nothing to store
     }
     channel_.Answered(aData, aSize);

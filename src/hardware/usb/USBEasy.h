@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <array>
+#include <atomic>
 #include <mutex>
 #include <string>
 
@@ -44,6 +45,7 @@ public:
     void Open();
     // ResetBuffer, then close the device.
     void Close();
+    // A device was opened and has not been reported removed since.
     bool IsOpen() const;
     bool ScanDevices();
 
@@ -68,6 +70,8 @@ public:
     std::array<TTone, 4> DeviceTones() const;
     // Answers that belonged to no waiting command (late or unasked), for diagnostics.
     std::uint64_t UnmatchedAnswers() const { return channel_.UnmatchedAnswers(); }
+    // Answers too short for the data they announce, ignored whole.
+    std::uint64_t ShortAnswers() const { return shortAnswers_.load(); }
 
     // The time-out of SetMode, which waits three acknowledgement periods.
     static constexpr int kModeWaitMs = 3 * MilliSek;
@@ -90,6 +94,7 @@ private:
     Relaxed<std::uint8_t> VersionHi_{0}, VersionLo_{0};
     Relaxed<std::uint8_t> SerialHi_{0}, SerialLo_{0};
     Relaxed<std::uint8_t> SerialHiEcht_{0}, SerialLoEcht_{0};
+    std::atomic<std::uint64_t> shortAnswers_{0};
     mutable std::mutex toneMutex_;
     std::array<TTone, 4> tones_;
 };

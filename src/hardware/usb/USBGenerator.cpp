@@ -33,7 +33,7 @@ THidDevicePtr TUSBGenerator::MyDevice() const
     return MyDevice_;
 }
 
-bool TUSBGenerator::IsOpen() const { return MyDevice() != nullptr; }
+bool TUSBGenerator::IsOpen() const { return TUSBJedi::IsOpenDevice(MyDevice()); }
 
 void TUSBGenerator::Open()
 {
@@ -349,35 +349,37 @@ bool TUSBGenerator::FunctionRefreshRunning() const { return FunktionsShifter_.Ru
 
 void TUSBGenerator::OnReport(THidDevice& aDevice, const std::uint8_t* aData, std::size_t aSize)
 {
-    if (&aDevice != MyDevice().get() || aSize == 0)
+    if (&aDevice != MyDevice().get())
         return;
-    auto at = [&](std::size_t i) -> std::uint8_t { return i < aSize ? aData[i] : 0; };
-    if (aData[0] == gen::cCommand) {
-        switch (at(1)) {
-        case gen::ccGetStatus:
-            if (!flgFirstStart_) {
-                if (at(4) == gen::kTrackStop)
-                    GleisStatus_ = sgStop;
-                else if (at(4) == gen::kTrackStart)
-                    GleisStatus_ = sgStart;
-            }
-            VersionLo_ = at(2);
-            SerialHiEcht_ = at(3);
-            SerialLoEcht_ = at(4);
-            SerialHi_ = at(5);
-            SerialLo_ = at(6);
-            break;
-        case gen::ccGetVersion:
-            VersionHi_ = 2;
-            VersionLo_ = at(2);
-            break;
-        case gen::ccGetSerial:
-            SerialHi_ = at(2);
-            SerialLo_ = at(3);
-            break;
-        default:
-            break;
+    const TGenAnswer answer = DecodeGenAnswer(aData, aSize);
+    switch (answer.Kind) {
+    case TGenAnswer::Short:
+        ++shortAnswers_; // too short for its data: ignored whole, the stored values stay
+        return;
+    case TGenAnswer::Status:
+        if (!flgFirstStart_) {
+            if (answer.Track == gen::kTrackStop)
+                GleisStatus_ = sgStop;
+            else if (answer.Track == gen::kTrackStart)
+                GleisStatus_ = sgStart;
         }
+        VersionLo_ = answer.Bytes[0];
+        SerialHiEcht_ = answer.Bytes[1];
+        SerialLoEcht_ = answer.Bytes[2];
+        SerialHi_ = answer.Bytes[3];
+        SerialLo_ = answer.Bytes[4];
+        break;
+    case TGenAnswer::Version:
+        VersionHi_ = 2;
+        VersionLo_ = answer.Bytes[0];
+        break;
+    case TGenAnswer::Serial:
+        SerialHi_ = answer.Bytes[0];
+        SerialLo_ = answer.Bytes[1];
+        break;
+    case TGenAnswer::Acknowledgement:
+    case TGenAnswer::Other:
+        break;
     }
     channel_.Answered(aData, aSize);
 }

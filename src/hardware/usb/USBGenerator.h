@@ -20,6 +20,7 @@
 #include <QString>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <mutex>
@@ -84,6 +85,7 @@ public:
 
     void Open();
     void Close();
+    // A device was opened and has not been reported removed since.
     bool IsOpen() const;
     bool ScanDevices();
     void DoStart();
@@ -130,6 +132,8 @@ public:
     // Tests that run RefreshFunctions and DeleteIdleSlots themselves keep the threads from starting.
     void SetAutoStartThreads(bool aStart) { autoStartThreads_ = aStart; }
     bool FunctionRefreshRunning() const;
+    // Answers too short for the data they announce, ignored whole.
+    std::uint64_t ShortAnswers() const { return shortAnswers_.load(); }
 
 signals:
     void Status(int aCode, const QString& aText);
@@ -161,6 +165,7 @@ private:
     Relaxed<TSysStatus> SysStatus_{ssClose};
     Relaxed<TGleisStatus> GleisStatus_{sgClose};
     Relaxed<std::uint8_t> VersionHi_{0}, VersionLo_{0}, SerialHi_{0}, SerialLo_{0}, SerialHiEcht_{0}, SerialLoEcht_{0};
+    std::atomic<std::uint64_t> shortAnswers_{0};
 };
 
 // The generator driver in use.

@@ -4,6 +4,7 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
 #include <cstring>
 
 namespace kv {
@@ -61,18 +62,32 @@ THidDevicePtr TUSBJedi::FindListed(const HidDeviceInfo& info) const
 {
     std::lock_guard lock(listMutex_);
     for (const auto& device : DeviceList_)
-        if (device->Info().Path == info.Path)
+        if (!device->IsRemoved() && device->Info().Path == info.Path)
             return device;
+    return FindOpenedLocked(info, true);
+}
+
+THidDevicePtr TUSBJedi::FindOpenedLocked(const HidDeviceInfo& info, bool byPathOnly) const
+{
+    for (const auto& weak : opened_) {
+        auto device = weak.lock();
+        if (device && !device->IsRemoved() && device->IsFileOpen() &&
+            (byPathOnly ? device->Info().Path == info.Path : device->Info() == info))
+            return device;
+    }
     return nullptr;
 }
 
 THidDevicePtr TUSBJedi::Reserve(const HidDeviceInfo& info)
 {
     // A device still listed keeps its object, so a driver's handlers and open file survive
-    // the rescan that any arrival or removal causes.
+    // the rescan that any arrival or removal causes; so does an open device that an earlier
+    // enumeration left out. A removed device is never taken again.
     for (const auto& device : DeviceList_)
-        if (device->Info() == info)
+        if (!device->IsRemoved() && device->Info() == info)
             return device;
+    if (auto device = FindOpenedLocked(info, false))
+        return device;
     auto device = std::make_shared<THidDevice>(HidCtl, info);
     std::weak_ptr<PostTarget> weak = postTarget_;
     device->SetReadErrorSink([weak](const THidDevicePtr& dev, int osError) {
@@ -96,9 +111,17 @@ void TUSBJedi::Enumerate()
     std::lock_guard lock(listMutex_);
     std::vector<THidDevicePtr> list;
     list.reserve(found.size());
-    for (const auto& info : found)
+    for (const auto& info : found) {
+        // A path names one present device: a list that repeats it keeps the first entry.
+        if (std::any_of(list.begin(), list.end(), [&](const THidDevicePtr& d) { return d->Info().Path == info.Path; }))
+            continue;
         list.push_back(Reserve(info));
+    }
     DeviceList_ = std::move(list);
+    std::erase_if(opened_, [](const std::weak_ptr<THidDevice>& weak) {
+        auto device = weak.lock();
+        return !device || device->IsRemoved();
+    });
 }
 
 bool TUSBJedi::ScanDevices()
@@ -119,8 +142,12 @@ THidDevicePtr TUSBJedi::OpenDevice(int aVID, int aPID, const std::string& aSeria
             continue;
         if (!aSerial.empty() && device->SerialNumber() != aSerial)
             continue;
-        if (device->OpenFile())
+        if (device->OpenFile()) {
+            std::lock_guard lock(listMutex_);
+            if (std::none_of(opened_.begin(), opened_.end(), [&](const auto& weak) { return weak.lock() == device; }))
+                opened_.push_back(device);
             return device;
+        }
     }
     return nullptr;
 }
@@ -167,6 +194,9 @@ void TUSBJedi::OnHotplug(const HidDeviceInfo& info, bool arrived)
     else if (ours && device->HasUnplugHandler() && !UnplugMessage(info.ProductID).isEmpty())
         // A device of ours that was present but not opened by a driver.
         ShowHardwareMessage(UnplugMessage(info.ProductID), THardwareMessageKind::Error);
+    // From now on the drivers that hold it see it closed (IsOpenDevice), and a device that comes
+    // back at this path gets a new object.
+    device->MarkRemoved();
     if (ours && FGetHidRemovalInfo)
         FGetHidRemovalInfo(device, info.VendorID, info.ProductID);
     ScanDevices();

@@ -51,7 +51,8 @@ public:
     THidDevicePtr OpenDevice(int aVID, int aPID, const std::string& aSerial);
 
     static void CloseDevice(const THidDevicePtr& aDevice);
-    static bool IsOpenDevice(const THidDevicePtr& aDevice) { return aDevice != nullptr; }
+    // A device counts as open once a device object was obtained, until it is reported removed.
+    static bool IsOpenDevice(const THidDevicePtr& aDevice) { return aDevice != nullptr && !aDevice->IsRemoved(); }
     // Writes bytes 0..64 of aBuffer as one output report whatever aToWrite says; true when all
     // 65 bytes were written. A nil device writes nothing.
     static bool WriteDevice(const THidDevicePtr& aDevice, const THIDBuffer& aBuffer, int aToWrite);
@@ -76,6 +77,7 @@ private:
     void OnHotplug(const HidDeviceInfo& info, bool arrived);
     void OnReadError(const THidDevicePtr& device, int osError);
     THidDevicePtr FindListed(const HidDeviceInfo& info) const;
+    THidDevicePtr FindOpenedLocked(const HidDeviceInfo& info, bool byPathOnly) const;
 
     THidArrivalInfo FGetHidArrivalInfo;
     THidRemovalInfo FGetHidRemovalInfo;
@@ -85,6 +87,10 @@ private:
     mutable std::mutex listMutex_; // drivers may open from the hardware start thread
     std::vector<THidDevicePtr> DeviceList_;
     QStringList SerialList_;
+    // Devices handed out by OpenDevice. An enumeration that names one of them while it is still
+    // open reuses its object, even when an earlier enumeration left it out: an open device is
+    // never duplicated behind the driver that holds it.
+    std::vector<std::weak_ptr<THidDevice>> opened_;
 };
 
 // The gateway in use; created by the hardware start and freed by its stop on the main thread.

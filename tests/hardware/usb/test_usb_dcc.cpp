@@ -437,3 +437,64 @@ TEST_F(DccOutputTest, TestModeWaitsAndSendsNothing)
     EXPECT_EQ(waits, (std::vector<int>{3000, 500, 1000, 200}));
     EXPECT_EQ(rig.generator->ReceivedCount(), 0u);
 }
+
+// A faulty generator whose answers are cut short: a status, version or serial answer too short
+// for its data is ignored whole; the values stored from the full greeting stay, and a full
+// answer afterwards is taken again.
+TEST(UsbGenerator, AShortAnswerLeavesTheStoredValues)
+{
+    GeneratorRig rig;
+    rig.Start(); // the greeting and the status after "go": version 3, serial 0/17, track on
+    rig.backend->Settle();
+    ASSERT_EQ(rig.driver->VersionLo(), 3);
+    ASSERT_EQ(rig.driver->SerialLo(), 17);
+    ASSERT_EQ(rig.driver->GleisStatus(), sgStart);
+    auto stored = [&] {
+        return std::vector<int>{rig.driver->VersionHi(), rig.driver->VersionLo(), rig.driver->SerialHi(), rig.driver->SerialLo(),
+                                rig.driver->GleisStatus()};
+    };
+    const std::vector<int> before = stored();
+    struct Case {
+        const char* name;
+        std::uint8_t query; // asked for with a raw report
+        std::size_t needs;  // bytes after the report ID
+    };
+    const std::vector<Case> cases = {{"status", gen::ccGetStatus, 7}, {"version", gen::ccGetVersion, 3}, {"serial", gen::ccGetSerial, 4}};
+    auto ask = [&](std::uint8_t query) {
+        THIDBuffer b{};
+        b[1] = gen::cCommand;
+        b[2] = query;
+        ASSERT_TRUE(TUSBJedi::WriteDevice(rig.driver->MyDevice(), b, coBuffer));
+        rig.backend->Settle();
+    };
+    std::uint64_t shortAnswers = 0;
+    for (const Case& c : cases) {
+        for (std::size_t size = 1; size < c.needs; ++size) {
+            SCOPED_TRACE(testing::Message() << c.name << " answered with " << size << " bytes");
+            rig.generator->SetAnswerSize(size);
+            ask(c.query);
+            EXPECT_EQ(stored(), before);
+            EXPECT_EQ(rig.driver->ShortAnswers(), ++shortAnswers);
+        }
+    }
+    // A short status after a mode change leaves the track state as well.
+    rig.generator->SetAnswerSize(5);
+    rig.driver->rsSetStop();
+    rig.backend->Settle();
+    EXPECT_EQ(rig.driver->GleisStatus(), sgStart);
+    EXPECT_EQ(rig.driver->ShortAnswers(), ++shortAnswers);
+    // Whole answers are taken again, the second time as the first.
+    rig.generator->SetAnswerSize(0);
+    ask(gen::ccGetVersion);
+    EXPECT_EQ(rig.driver->VersionHi(), 2);
+    EXPECT_EQ(rig.driver->VersionLo(), 3);
+    ask(gen::ccGetStatus);
+    EXPECT_EQ(rig.driver->GleisStatus(), sgStop);
+    EXPECT_EQ(rig.driver->SerialLo(), 17);
+    EXPECT_EQ(rig.driver->ShortAnswers(), shortAnswers);
+
+    EXPECT_EQ(DecodeGenAnswer(nullptr, 0).Kind, TGenAnswer::Short);
+    const std::uint8_t status[7] = {0xE0, 0, 3, 0, 2, 0, 17};
+    EXPECT_EQ(DecodeGenAnswer(status, 6).Kind, TGenAnswer::Short);
+    EXPECT_EQ(DecodeGenAnswer(status, 7).Track, 2);
+}

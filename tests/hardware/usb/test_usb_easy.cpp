@@ -240,3 +240,74 @@ TEST(UsbEasy, AnswersOfAnotherDeviceAreIgnored)
     EXPECT_NE(rig.driver->VersionHi(), 9);
     otherDevice->SetOnData(nullptr);
 }
+
+// A faulty device whose answers are cut short: an answer too short for what its query needs is
+// ignored whole. The query fails, and the version, serial number and colour tones stored from
+// the earlier full answer stay; a full answer afterwards is taken again.
+TEST(UsbEasy, AShortAnswerLeavesTheStoredValues)
+{
+    const TTone saved[4] = {Tones[0], Tones[1], Tones[2], Tones[3]};
+    DevoRig rig;
+    rig.devo->SetVersion(2, 5);
+    rig.devo->SetSerialBytes(0x12, 0x34);
+    rig.devo->SetTones({TTone{1, 2, 3}, TTone{4, 5, 6}, TTone{7, 8, 9}});
+    rig.driver->Open(); // the first, full answers
+    ASSERT_EQ(rig.driver->VersionLo(), 5);
+    ASSERT_EQ(Tones[3], (TTone{7, 8, 9}));
+    // What the device would answer from now on, if its answers were whole.
+    rig.devo->SetVersion(6, 7);
+    rig.devo->SetSerialBytes(0x56, 0x78);
+    rig.devo->SetTones({TTone{11, 12, 13}, TTone{14, 15, 16}, TTone{17, 18, 19}});
+
+    auto stored = [&] {
+        std::vector<int> v{rig.driver->VersionHi(), rig.driver->VersionLo(), rig.driver->SerialHiEcht(), rig.driver->SerialLoEcht()};
+        for (int i = 1; i <= 3; ++i)
+            for (const TTone& t : {rig.driver->DeviceTones()[static_cast<std::size_t>(i)], Tones[i]})
+                v.insert(v.end(), {t.Rot, t.Gruen, t.Blau});
+        return v;
+    };
+    const std::vector<int> before = stored();
+    struct Case {
+        const char* name;
+        std::function<bool()> query;
+        std::size_t needs; // bytes after the report ID
+    };
+    const std::vector<Case> cases = {
+        {"GetVersion", [&] { return rig.driver->GetVersion(); }, 3},
+        {"GetSerial", [&] { return rig.driver->GetSerial(); }, 4},
+        {"GetTone", [&] { return rig.driver->GetTone(); }, 10},
+    };
+    std::uint64_t shortAnswers = 0;
+    for (const Case& c : cases) {
+        for (std::size_t size = 1; size < c.needs; ++size) {
+            SCOPED_TRACE(testing::Message() << c.name << " answered with " << size << " bytes");
+            rig.devo->SetAnswerSize(size);
+            EXPECT_FALSE(c.query());
+            rig.backend->Settle();
+            EXPECT_EQ(stored(), before);
+            EXPECT_EQ(rig.driver->ShortAnswers(), ++shortAnswers);
+        }
+    }
+    // Answers of exactly the needed size are whole: each query is answered and stores again.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig.devo->SetAnswerSize(c.needs);
+        EXPECT_TRUE(c.query());
+    }
+    EXPECT_EQ(rig.driver->VersionHi(), 6);
+    EXPECT_EQ(rig.driver->VersionLo(), 7);
+    EXPECT_EQ(rig.driver->SerialLoEcht(), 0x78);
+    EXPECT_EQ(Tones[3], (TTone{17, 18, 19}));
+    EXPECT_EQ(rig.driver->ShortAnswers(), shortAnswers);
+    // A plain acknowledgement needs only its first byte.
+    rig.devo->SetAnswerSize(1);
+    EXPECT_TRUE(rig.driver->SetShift());
+
+    // The decoder itself works on raw bytes, also on none at all.
+    EXPECT_EQ(DecodeEasyAnswer(nullptr, 0).Kind, TEasyAnswer::Short);
+    const std::uint8_t tone[10] = {0xF7, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    EXPECT_EQ(DecodeEasyAnswer(tone, 9).Kind, TEasyAnswer::Short);
+    EXPECT_EQ(DecodeEasyAnswer(tone, 10).Tones[2], (TTone{7, 8, 9}));
+    for (int i = 0; i < 4; ++i)
+        Tones[i] = saved[i];
+}

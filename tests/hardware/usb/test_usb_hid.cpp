@@ -7,6 +7,7 @@
 #include "hardware/usb/HidBridgeProtocol.h"
 #include "hardware/usb/HidConnectionBase.h"
 #include "hardware/usb/HidapiBackend.h"
+#include "hardware/usb/USBEasy.h"
 #include "sim/usb/HidBridgeServer.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,55 @@ std::shared_ptr<sim::SimHidDevice> OtherVendorDevice(std::string path)
         void HandleReport(const std::uint8_t*, std::size_t) override {}
     };
     return std::make_shared<Mouse>(std::move(path));
+}
+
+// korvell-sim's bridge with a Devo behind it, and the program's side over the socket: the bridge
+// backend (reconnecting after 20 ms), the gateway with its notifications recorded, and a Devo
+// driver.
+struct BridgeRig {
+    BridgeRig()
+    {
+        TestApp();
+        socketPath = dir.filePath("sim.sock").toStdString();
+        bus->Plug(devo);
+        server = std::make_unique<sim::HidBridgeServer>(bus, socketPath);
+        started = server->Start();
+        backend = std::make_shared<HidBridgeBackend>(socketPath, std::chrono::milliseconds(20));
+        usb = std::make_unique<TUSBJedi>(backend);
+        usb->SetOnHidArrivalInfo([this](const THidDevicePtr& d, int, int) { arrivals.push_back(d); });
+        usb->SetOnHidRemovalInfo([this](const THidDevicePtr& d, int, int) { removals.push_back(d); });
+        usb->ScanDevices();
+        driver = std::make_unique<TUSBEasy>("42-0001", usb.get());
+    }
+    ~BridgeRig()
+    {
+        server->SetRequestHook(nullptr);
+        driver.reset();
+        usb->SetOnHidArrivalInfo(nullptr);
+        usb->SetOnHidRemovalInfo(nullptr);
+        usb.reset();
+        backend.reset();
+        server.reset();
+    }
+    RecordingMessages messages;
+    QTemporaryDir dir;
+    std::string socketPath;
+    std::shared_ptr<sim::SimHidBus> bus = std::make_shared<sim::SimHidBus>();
+    std::shared_ptr<sim::SimDevo> devo = std::make_shared<sim::SimDevo>("42-0001", "sim:devo");
+    std::unique_ptr<sim::HidBridgeServer> server;
+    bool started = false;
+    std::shared_ptr<HidBridgeBackend> backend;
+    std::unique_ptr<TUSBJedi> usb;
+    std::unique_ptr<TUSBEasy> driver;
+    std::vector<THidDevicePtr> arrivals, removals;
+};
+
+std::vector<std::uint8_t> Joined(std::initializer_list<std::vector<std::uint8_t>> frames)
+{
+    std::vector<std::uint8_t> out;
+    for (const auto& f : frames)
+        out.insert(out.end(), f.begin(), f.end());
+    return out;
 }
 
 } // namespace
@@ -121,6 +171,78 @@ TEST(UsbGateway, RescanKeepsOpenDeviceAlive)
     EXPECT_TRUE(usb.DeviceList().empty());
     device.reset();
     EXPECT_TRUE(weak.expired());
+}
+
+// An enumeration that leaves out an open device (a stale or faulty list) and a later one that
+// names it again: the open device keeps its one object, so its removal reaches the driver's
+// object (no "removed, restart" message for a device in use), and the driver sees it closed.
+TEST(UsbGateway, AnOpenDeviceIsNeverDuplicated)
+{
+    // Passes the simulator through, but can leave every device out of, or repeat every device
+    // in, the next enumerations.
+    class FaultyListBackend : public IHidBackend {
+    public:
+        explicit FaultyListBackend(std::shared_ptr<IHidBackend> inner) : inner_(std::move(inner)) {}
+        std::vector<HidDeviceInfo> Enumerate() override
+        {
+            auto list = inner_->Enumerate();
+            if (Empty > 0) {
+                --Empty;
+                list.clear();
+            }
+            if (Repeated > 0) {
+                --Repeated;
+                auto again = list;
+                list.insert(list.end(), again.begin(), again.end());
+            }
+            return list;
+        }
+        std::shared_ptr<IHidConnection> Open(const std::string& path) override { return inner_->Open(path); }
+        void SetHotplugHandler(HidHotplugHandler handler) override { inner_->SetHotplugHandler(std::move(handler)); }
+        std::atomic<int> Empty{0}, Repeated{0};
+
+    private:
+        std::shared_ptr<IHidBackend> inner_;
+    };
+    UsbRig rig;
+    RecordingMessages messages;
+    auto devo = std::make_shared<sim::SimDevo>("42-0001", "sim:devo");
+    rig.bus->Plug(devo);
+    auto backend = std::make_shared<FaultyListBackend>(rig.backend);
+    TUSBJedi usb(backend);
+    std::vector<THidDevicePtr> removed;
+    usb.SetOnHidRemovalInfo([&](const THidDevicePtr& d, int, int) { removed.push_back(d); });
+
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        ASSERT_TRUE(usb.ScanDevices());
+        auto device = usb.OpenDevice(UnsereVID, UnserePIDs[2], "42-0001");
+        ASSERT_NE(device, nullptr);
+        device->ClearOnUnplug(); // as the driver does
+        for (int stale = 0; stale < 2; ++stale) {
+            backend->Empty = 1;
+            EXPECT_FALSE(usb.ScanDevices());
+            EXPECT_TRUE(usb.ScanDevices());
+            ASSERT_EQ(usb.DeviceList().size(), 1u);
+            EXPECT_EQ(usb.DeviceList()[0], device);
+        }
+        backend->Repeated = 1;
+        usb.ScanDevices();
+        EXPECT_EQ(usb.DeviceList(), std::vector<THidDevicePtr>{device});
+        EXPECT_TRUE(TUSBJedi::IsOpenDevice(device));
+
+        rig.bus->Unplug("sim:devo");
+        ASSERT_TRUE(ProcessEventsUntil([&] { return removed.size() == static_cast<std::size_t>(round); }));
+        EXPECT_EQ(removed.back(), device);
+        EXPECT_TRUE(messages.texts.empty());
+        EXPECT_FALSE(TUSBJedi::IsOpenDevice(device));
+        // The device comes back: a new object, not the removed one.
+        rig.bus->Plug(devo);
+        ASSERT_TRUE(ProcessEventsUntil([&] { return usb.DeviceList().size() == 1; }));
+        EXPECT_NE(usb.DeviceList()[0], device);
+        EXPECT_FALSE(usb.DeviceList()[0]->IsRemoved());
+    }
+    usb.SetOnHidRemovalInfo(nullptr);
 }
 
 TEST(UsbGateway, ArrivalAndRemovalNotifyOnlyForTheMakersDevices)
@@ -279,11 +401,112 @@ TEST(HidBridge, FrameReaderSplitsAndRefusesOversizedFrames)
     shortRead.U32();
     EXPECT_FALSE(shortRead.Ok());
 
+    // A length no frame could have: the stream is out of step and the reader stops.
     FrameReader bad;
     const std::uint8_t huge[] = {0xFF, 0xFF, 0xFF, 0x7F, 1};
     bad.Append(huge, sizeof huge);
     EXPECT_FALSE(bad.Next().has_value());
-    EXPECT_TRUE(bad.Broken());
+    EXPECT_TRUE(bad.OutOfStep());
+    EXPECT_EQ(bad.Dropped(), 1u);
+}
+
+// A bad frame between two good ones is dropped and counted, and the next good frame is read,
+// however the bytes are cut into pieces by the socket; only a length beyond any frame leaves
+// the stream out of step.
+TEST(HidBridge, FrameReaderDropsBadFramesAndReadsOn)
+{
+    using namespace hidbridge;
+    auto header = [](std::uint32_t length) {
+        Writer w;
+        w.U32(length);
+        return w.Data();
+    };
+    std::vector<std::uint8_t> oversized = header(kMaxFrame + 1);
+    oversized.push_back(static_cast<std::uint8_t>(MsgType::Input));
+    oversized.resize(4 + kMaxFrame + 1, 0xAB);
+    std::vector<std::uint8_t> largestTaken = EncodeFrame(MsgType::Input, std::vector<std::uint8_t>(kMaxFrame - 1, 0xCD));
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bad;
+        std::size_t dropped;
+        bool outOfStep;
+    };
+    const std::vector<Case> cases = {
+        {"empty frame", header(0), 1, false},
+        {"two empty frames", [&] { auto b = header(0); auto c = header(0); b.insert(b.end(), c.begin(), c.end()); return b; }(), 2, false},
+        {"frame over the limit", oversized, 1, false},
+        {"largest frame taken", largestTaken, 0, false},
+        {"length beyond any frame", header(kMaxSkippedFrame + 1), 1, true},
+    };
+    const auto first = EncodeFrame(MsgType::Arrival, {1, 2});
+    const auto last = EncodeFrame(MsgType::Removal, {3, 4});
+    for (const Case& c : cases) {
+        for (std::size_t piece : {std::size_t(1), std::size_t(7), std::size_t(4096), std::size_t(1) << 20}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", pieces of " << piece);
+            std::vector<std::uint8_t> stream = first;
+            stream.insert(stream.end(), c.bad.begin(), c.bad.end());
+            stream.insert(stream.end(), last.begin(), last.end());
+            FrameReader reader;
+            std::vector<MsgType> types;
+            for (std::size_t at = 0; at < stream.size(); at += piece) {
+                reader.Append(stream.data() + at, std::min(piece, stream.size() - at));
+                while (auto f = reader.Next())
+                    types.push_back(f->Type);
+            }
+            EXPECT_EQ(reader.Dropped(), c.dropped);
+            EXPECT_EQ(reader.OutOfStep(), c.outOfStep);
+            std::vector<MsgType> expected{MsgType::Arrival};
+            if (c.dropped == 0)
+                expected.push_back(MsgType::Input);
+            if (!c.outOfStep)
+                expected.push_back(MsgType::Removal);
+            EXPECT_EQ(types, expected);
+        }
+    }
+}
+
+// Every message of the simulator is taken whole or not at all: a payload cut anywhere short of
+// what its type needs decodes to nothing (a device list is never taken in part).
+TEST(HidBridge, MessagesTooShortForTheirTypeAreRefusedWhole)
+{
+    using namespace hidbridge;
+    const HidDeviceInfo devo{0x16D0, 0x0804, "42-0001", "Korvell Devo", "sim:devo"};
+    const HidDeviceInfo generator{0x16D0, 0x0B9E, "17-0001", "USB-Generator", "sim:generator"};
+    struct Case {
+        MsgType type;
+        std::vector<std::uint8_t> payload;
+        std::size_t shortest; // a payload this long is whole
+    };
+    auto list = [&](bool withId) {
+        Writer w;
+        if (withId)
+            w.U32(5);
+        w.U16(2).Info(devo).Info(generator);
+        return w.Data();
+    };
+    const std::vector<Case> cases = {
+        {MsgType::DeviceListAnswer, list(true), list(true).size()},
+        {MsgType::DeviceList, list(false), list(false).size()},
+        {MsgType::OpenAnswer, Writer().U32(5).U32(9).Data(), 8},
+        {MsgType::OpenResult, Writer().U32(9).Data(), 4},
+        {MsgType::Input, Writer().U32(9).U8(0).U8(0xFB).Data(), 5},
+        {MsgType::Arrival, Writer().Info(devo).Data(), Writer().Info(devo).Data().size()},
+        {MsgType::Removal, Writer().Info(devo).Data(), Writer().Info(devo).Data().size()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << int(c.type));
+        for (std::size_t size = 0; size < c.shortest; ++size)
+            EXPECT_FALSE(DecodeSimMessage(c.type, c.payload.data(), size).has_value()) << size << " bytes";
+        auto whole = DecodeSimMessage(c.type, c.payload.data(), c.payload.size());
+        ASSERT_TRUE(whole.has_value());
+        EXPECT_EQ(whole->Type, c.type);
+    }
+    auto answer = DecodeSimMessage(MsgType::DeviceListAnswer, list(true).data(), list(true).size());
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->RequestId, 5u);
+    EXPECT_EQ(answer->Devices, (std::vector<HidDeviceInfo>{devo, generator}));
+    EXPECT_FALSE(DecodeSimMessage(MsgType::Input, nullptr, 0).has_value());
+    EXPECT_TRUE(DecodeSimMessage(static_cast<MsgType>(99), nullptr, 0).has_value()); // a later type: skipped, not bad
 }
 
 TEST(HidBridge, RunsTheGatewayAgainstKorvellSimOverTheSocket)
@@ -329,6 +552,125 @@ TEST(HidBridge, RunsTheGatewayAgainstKorvellSimOverTheSocket)
     EXPECT_FALSE(TUSBJedi::WriteDevice(device, version, 65) && devo->WaitForReports(2, std::chrono::milliseconds(200)));
     usb.SetOnHidRemovalInfo(nullptr);
     device->SetOnData(nullptr);
+}
+
+// Malformed frames from the simulator are dropped and counted; the link and the open device go
+// on working, the second time as the first.
+TEST(HidBridge, BadFramesAreDroppedAndTheDevicesKeepWorking)
+{
+    using namespace hidbridge;
+    BridgeRig rig;
+    ASSERT_TRUE(rig.started);
+    rig.driver->Open();
+    ASSERT_NE(rig.driver->VersionHi() | rig.driver->VersionLo(), 0);
+    std::vector<std::uint8_t> oversized = Writer().U32(kMaxFrame + 1).U8(static_cast<std::uint8_t>(MsgType::Input)).Data();
+    oversized.resize(4 + kMaxFrame + 1, 0);
+    const std::vector<std::uint8_t> bad = Joined({
+        Writer().U32(0).Data(),                                                // an empty frame
+        oversized,                                                             // a frame over the limit
+        EncodeFrame(MsgType::Input, Writer().U32(1).Data()),                   // an input report cut short
+        EncodeFrame(MsgType::Arrival, Writer().U16(0x16D0).Data()),            // a device cut short
+        EncodeFrame(MsgType::DeviceListAnswer, Writer().U32(1).U16(3).Data()), // a list cut short
+    });
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        const std::uint64_t dropped = rig.backend->DroppedFrames();
+        rig.server->SendToClients(bad);
+        rig.devo->SetVersion(static_cast<std::uint8_t>(round), 9);
+        EXPECT_TRUE(rig.driver->GetVersion()); // its answer comes after the bad frames
+        EXPECT_EQ(rig.driver->VersionHi(), round);
+        EXPECT_EQ(rig.backend->DroppedFrames(), dropped + 5);
+        EXPECT_TRUE(rig.driver->IsOpen());
+        EXPECT_TRUE(rig.backend->Connected());
+    }
+    EXPECT_EQ(rig.backend->Links(), 1);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(rig.removals.empty());
+    EXPECT_TRUE(rig.messages.texts.empty());
+}
+
+// A link that is really lost (the simulator restarts; the stream gets out of step) reports the
+// devices removed, so the driver sees its device closed; the backend connects again by itself
+// and the devices arrive again, and the driver opened anew works.
+TEST(HidBridge, ALostLinkReportsRemovalThenReconnectsAndTheDevicesArrive)
+{
+    using namespace hidbridge;
+    BridgeRig rig;
+    ASSERT_TRUE(rig.started);
+    rig.driver->Open();
+    struct Cause {
+        const char* name;
+        std::function<void()> drop, restore;
+    };
+    const std::vector<Cause> causes = {
+        {"the simulator restarts", [&] { rig.server->Stop(); }, [&] { ASSERT_TRUE(rig.server->Start()); }},
+        {"the stream is out of step", [&] { rig.server->SendToClients(Writer().U32(0xFFFFFFF0).Data()); }, [] {}},
+        {"the simulator restarts again", [&] { rig.server->Stop(); }, [&] { ASSERT_TRUE(rig.server->Start()); }},
+    };
+    for (const Cause& cause : causes) {
+        SCOPED_TRACE(cause.name);
+        const THidDevicePtr device = rig.driver->MyDevice();
+        ASSERT_TRUE(rig.driver->IsOpen());
+        ASSERT_TRUE(rig.driver->GetVersion());
+        const std::size_t removals = rig.removals.size(), arrivals = rig.arrivals.size();
+        cause.drop();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return rig.removals.size() > removals; }));
+        EXPECT_EQ(rig.removals.back(), device);
+        EXPECT_FALSE(rig.driver->IsOpen());
+        EXPECT_FALSE(rig.driver->GetVersion());
+        cause.restore();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return rig.arrivals.size() > arrivals; }));
+        EXPECT_EQ(rig.arrivals.back()->Info().Path, "sim:devo");
+        EXPECT_EQ(rig.usb->SerialList(), QStringList{"42-0001"});
+        rig.driver->Open();
+        EXPECT_TRUE(rig.driver->IsOpen());
+        EXPECT_NE(rig.driver->MyDevice(), device);
+        EXPECT_TRUE(rig.driver->GetVersion());
+    }
+    EXPECT_EQ(rig.removals.size(), causes.size());
+    EXPECT_EQ(rig.backend->Links(), 1 + static_cast<int>(causes.size()));
+    EXPECT_TRUE(rig.messages.texts.empty()); // the Devo was open: a removal, no unplug message
+}
+
+// Frames the simulator sends before each real answer, that belong to no question of the client:
+// a first-version device list and open result, and answers with request ids nobody used. Each
+// question takes only its own answer, so the open device keeps its one object, and its removal
+// reaches the driver's object without a "removed, restart" message.
+TEST(HidBridge, AnswersAreTakenOnlyForTheirOwnRequest)
+{
+    using namespace hidbridge;
+    BridgeRig rig;
+    ASSERT_TRUE(rig.started);
+    const std::vector<std::uint8_t> stray = Joined({
+        EncodeFrame(MsgType::DeviceList, Writer().U16(0).Data()),
+        EncodeFrame(MsgType::DeviceListAnswer, Writer().U32(0).U16(0).Data()),
+        EncodeFrame(MsgType::DeviceListAnswer, Writer().U32(0xFFFFFFFF).U16(0).Data()),
+        EncodeFrame(MsgType::OpenResult, Writer().U32(77).Data()),
+        EncodeFrame(MsgType::OpenAnswer, Writer().U32(0xFFFFFFFF).U32(77).Data()),
+    });
+    rig.server->SetRequestHook([&](MsgType) { rig.server->SendToClients(stray); });
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        if (round > 1)
+            rig.driver->Close(); // so that opening again asks the simulator again
+        const std::uint64_t unmatched = rig.backend->UnmatchedAnswers();
+        rig.driver->Open();
+        ASSERT_TRUE(rig.driver->IsOpen());
+        EXPECT_TRUE(rig.driver->GetVersion()); // the connection has the simulator's real handle
+        const THidDevicePtr device = rig.driver->MyDevice();
+        for (int scan = 0; scan < 2; ++scan) {
+            EXPECT_TRUE(rig.usb->ScanDevices());
+            EXPECT_EQ(rig.usb->DeviceList(), std::vector<THidDevicePtr>{device});
+        }
+        EXPECT_EQ(rig.backend->UnmatchedAnswers(), unmatched + 3 * 5); // one open, two scans
+    }
+    rig.server->SetRequestHook(nullptr);
+    const THidDevicePtr device = rig.driver->MyDevice();
+    rig.bus->Unplug("sim:devo");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !rig.removals.empty(); }));
+    EXPECT_EQ(rig.removals.back(), device);
+    EXPECT_TRUE(rig.messages.texts.empty());
+    EXPECT_FALSE(rig.driver->IsOpen());
 }
 
 TEST(HidBridge, MissingSimulatorMeansNoDevices)

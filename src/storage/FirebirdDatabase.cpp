@@ -1,5 +1,6 @@
 #include "storage/FirebirdDatabase.h"
 
+#include "network/IPv4Text.h"
 #include "storage/KorvellFolders.h"
 
 #include <QDir>
@@ -21,13 +22,29 @@ QString TFirebirdTarget::DisplayName() const
     return Embedded || Server.isEmpty() ? Database : Database + QLatin1Char('@') + Server;
 }
 
+std::optional<QString> ServerHost(const QString& text)
+{
+    const std::string t = text.trimmed().toStdString();
+    if (const auto address = ParseIPv4(t))
+        return QString::fromStdString(IPv4ToText(*address));
+    if (IsHostName(t))
+        return QString::fromStdString(t);
+    return std::nullopt;
+}
+
 namespace {
+
+QString InvalidServerText(const TFirebirdTarget& target)
+{
+    return QStringLiteral("\"%1\": ungültige Serveradresse").arg(target.DisplayName());
+}
 
 QString ConnectString(const TFirebirdTarget& target)
 {
     if (target.Embedded)
         return target.Database;
-    return target.Server + QLatin1Char('/') + QString::number(target.Port) + QLatin1Char(':') + target.Database;
+    return ServerHost(target.Server).value_or(QString()) + QLatin1Char('/') + QString::number(target.Port) +
+           QLatin1Char(':') + target.Database;
 }
 
 QString StatusText(const ISC_STATUS* status)
@@ -74,7 +91,13 @@ bool OpenFirebird(const TFirebirdTarget& target, const QString& connectionName, 
         db.setHostName(QString());
         db.setPort(-1);
     } else {
-        db.setHostName(target.Server);
+        const auto host = ServerHost(target.Server);
+        if (!host) {
+            if (error)
+                *error = InvalidServerText(target);
+            return false;
+        }
+        db.setHostName(*host);
         db.setPort(target.Port);
     }
     db.setUserName(target.User);
@@ -97,8 +120,13 @@ bool OpenFirebird(const TFirebirdTarget& target, const QString& connectionName, 
 bool CreateFirebirdDatabase(const TFirebirdTarget& target, QString* error, bool quickSetup)
 {
     PrepareFirebirdEnvironment();
-    if (target.Embedded)
+    if (target.Embedded) {
         QDir().mkpath(QFileInfo(target.Database).absolutePath());
+    } else if (!ServerHost(target.Server)) {
+        if (error)
+            *error = InvalidServerText(target);
+        return false;
+    }
     std::vector<char> dpb{isc_dpb_version1};
     AddDpbString(dpb, isc_dpb_user_name, target.User.toUtf8());
     AddDpbString(dpb, isc_dpb_password, target.Password.toUtf8());
@@ -188,10 +216,11 @@ void ShutdownFirebird() { fb_shutdown(0, fb_shutrsn_app_stopped); }
 
 bool ProbeServer(const QString& host, int port, int timeoutMs)
 {
-    if (host.trimmed().isEmpty() || port <= 0 || port > 65535)
+    const auto server = ServerHost(host);
+    if (!server || port <= 0 || port > 65535)
         return false;
     QTcpSocket socket;
-    socket.connectToHost(host.trimmed(), static_cast<quint16>(port));
+    socket.connectToHost(*server, static_cast<quint16>(port));
     const bool answered = socket.waitForConnected(timeoutMs);
     socket.abort();
     return answered;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <stdexcept>
 
 namespace kv {
@@ -61,6 +62,11 @@ void CloseFirebird(const QString& connectionName);
 // Stops the embedded engine's threads and detaches everything still attached. Called once when
 // the program ends, after every connection was closed.
 void ShutdownFirebird();
+
+// A server as the client library and the socket are given it: an address text in its plain
+// dotted form (their own parsers would read "192.168.001.010" as octal, 192.168.1.8), a host name
+// as it stands, nothing for any other text.
+std::optional<QString> ServerHost(const QString& text);
 
 // Answers whether something accepts TCP connections on host:port within the time. A Firebird
 // server is probed at its own port: an ICMP ping needs rights a desktop user lacks and says

@@ -12,6 +12,7 @@
 #include "storage/SettingsStore.h"
 #include "storage/StorageTexts.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -285,6 +286,35 @@ TEST_F(DataModule, AnOlderDatabaseIsEvolvedWithoutLosingAValue)
     EXPECT_EQ(TableFormats(dm_->Database()), formats);
     for (const TTableDef& def : LayoutTables())
         EXPECT_EQ(ColumnNames(dm_->Database(), def.Name), DefinedColumns(def)) << def.Name;
+}
+
+TEST(DatabaseServer, AnAddressWithLeadingZerosIsReadAsDecimalAndOtherNumbersAreRefused)
+{
+    // Both listeners share a port, so only the address decides which one answers.
+    QTcpServer ten, eight;
+    ASSERT_TRUE(ten.listen(QHostAddress("127.0.0.10")));
+    ASSERT_TRUE(eight.listen(QHostAddress("127.0.0.8"), ten.serverPort()));
+    const int port = ten.serverPort();
+    EXPECT_EQ(ServerHost("127.000.000.010"), QString("127.0.0.10"));
+    EXPECT_EQ(ServerHost(" localhost "), QString("localhost"));
+    for (const char* refused : {"127.10", "2130706442", "0x7f.0.0.10", "127.0.0.10:3050", "", "a b"}) {
+        SCOPED_TRACE(refused);
+        EXPECT_FALSE(ServerHost(refused).has_value());
+        EXPECT_FALSE(ProbeServer(refused, port, 500));
+    }
+    EXPECT_TRUE(ProbeServer("127.000.000.010", port, 2000));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(ten.hasPendingConnections() || ten.waitForNewConnection(2000));
+    EXPECT_FALSE(eight.hasPendingConnections());
+    // The client library is never handed a text it would read otherwise.
+    TFirebirdTarget target;
+    target.Embedded = false;
+    target.Server = "127.10";
+    target.Database = "/srv/KV.fdb";
+    QString error;
+    EXPECT_FALSE(OpenFirebird(target, "korvell-test-refused", &error));
+    EXPECT_TRUE(error.contains("127.10")) << error.toStdString();
+    CloseFirebird("korvell-test-refused");
 }
 
 TEST_F(DataModule, AnUnreachableServerFallsBackToTheEmbeddedDatabase)

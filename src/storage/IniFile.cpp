@@ -65,7 +65,7 @@ void TIniFile::Parse(const QString& input)
     const QStringList lines = text.split(end);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         QString raw = lines[i];
-        if (end == QLatin1Char('\n') && raw.endsWith(QLatin1Char('\r')))
+        while (raw.endsWith(QLatin1Char('\r'))) // the CR of CR LF, and stray ones before it
             raw.chop(1);
         const QString line = raw.trimmed();
         if (i == lines.size() - 1 && line.isEmpty())

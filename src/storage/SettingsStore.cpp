@@ -318,20 +318,6 @@ QString FarbStufenText(const TFarbStufenWerte& s)
 
 } // namespace
 
-std::array<int, 5> ParseFarbStufen(const QString& text)
-{
-    std::array<int, 5> steps{0, 0, 0, 0, 0};
-    if (text.trimmed().isEmpty())
-        return steps;
-    const QStringList pieces = text.split(QLatin1Char(','));
-    for (int i = 0; i < 5 && i < pieces.size(); ++i) {
-        bool ok = false;
-        const int value = ParseIntegerText(pieces[i], &ok);
-        steps[i] = ok ? std::clamp(value, 0, 255) : 0;
-    }
-    return steps;
-}
-
 void ReadFromIni(TFBIniFile& ini)
 {
     pmLanguage = ReadLanguage(ini);

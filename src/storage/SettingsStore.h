@@ -34,9 +34,6 @@ void WriteDefaultSettingsRows(TFBIniFile& ini);
 QString GetFaktorText(int aFaktor); // empty outside 0..12
 int GetFaktorNum(const QString& aText); // 0 for any other text
 
-// Five colour steps from their text "a,b,c,d,e": each piece a number (0 when not), limited to
-// 0..255; missing pieces are 0.
-std::array<int, 5> ParseFarbStufen(const QString& text);
 
 // The start of the settings unit, before the data module exists: registers the messages, reads
 // and resolves the connection file and writes it back, creates the configuration database when

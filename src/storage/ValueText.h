@@ -8,6 +8,8 @@
 #include <QString>
 #include <QTime>
 
+#include <array>
+
 namespace kv {
 
 // Decimal integer with optional sign, or hexadecimal with "$" or "0x". Blanks around are ignored.
@@ -27,5 +29,9 @@ QString FormatDateText(const QDate& date);               // "yyyy-MM-dd"
 QDate ParseDateText(const QString& text, bool* ok);      // ISO or "d.M.yyyy"
 QString FormatDateTimeText(const QDateTime& dateTime);   // "yyyy-MM-dd HH:mm:ss"
 QDateTime ParseDateTimeText(const QString& text, bool* ok);
+
+// Five colour steps from their text "a,b,c,d,e": each piece a number (0 when not), limited to
+// 0..255; missing pieces are 0.
+std::array<int, 5> ParseFarbStufen(const QString& text);
 
 } // namespace kv

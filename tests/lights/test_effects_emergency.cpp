@@ -283,6 +283,34 @@ TEST(EffectBaustellenAnhaenger, WarningFlashThenArrowAndDarkWhenSwitchedOff)
     }
 }
 
+TEST(EffectSlaves, AnEffectWithoutAnAddressPlacesItsSlavesNowhere)
+{
+    // Module or port 0 means the effect itself never reaches the bus; its slaves must not land
+    // on real ports (module 2, port 1 or module 1, port 1 here) and hold them dark.
+    ModuleChain chain{40, 40, 40};
+    struct Owner { std::uint16_t modul, port; };
+    for (int typ : {4, 10, 40, 78}) {
+        for (const Owner o : {Owner{2, 0}, Owner{0, 40}, Owner{0, 0}}) {
+            SCOPED_TRACE(testing::Message() << "type " << typ << " at " << o.modul << "/" << o.port);
+            auto effect = CreateLicht(lsVIZ, typ);
+            effect->SetConfig(typ, 5, std::uint16_t{1}, std::uint16_t{10}, 15);
+            effect->SetConfig(typ, 5, o.modul, o.port, 15); // moved off the bus
+            std::vector<TLichtSlave*> slaves;
+            if (auto* lauf = dynamic_cast<TLichtLauf*>(effect.get())) {
+                slaves = {lauf->Teil2.get(), lauf->Teil3.get(), lauf->Teil4.get()};
+                if (auto* site = dynamic_cast<TLichtBaustelle*>(lauf))
+                    slaves.push_back(site->Teil5.get());
+            } else {
+                slaves = {static_cast<TLichtBaustellenAnhaenger&>(*effect).Teil2.get()};
+            }
+            for (const TLichtSlave* s : slaves) {
+                EXPECT_EQ(s->ShiftPos, 0u);
+                EXPECT_EQ(s->GetModul(), 0);
+            }
+        }
+    }
+}
+
 // ---- Lifetime -----------------------------------------------------------------------------------
 
 TEST(EffectSlaves, ADestroyedEffectLeavesNoSlaveInTheRunList)

@@ -283,6 +283,35 @@ TEST(EffectBaustellenAnhaenger, WarningFlashThenArrowAndDarkWhenSwitchedOff)
     }
 }
 
+TEST(EffectSlaves, ASwitchOffOvertakenByAStepIsDarkInTheNextPassAndStartsDarkAgain)
+{
+    // A pass that was in the middle of a step when SetOff ran may light an output again; the next
+    // pass puts it out. Switched on again, the effect starts from dark.
+    for (int typ : {10, 40}) {
+        SCOPED_TRACE(typ);
+        PassHarness h;
+        auto effect = CreateLicht(lsVIZ, typ);
+        TLichtSlave* slave = typ == 10 ? static_cast<TLichtBaustelle&>(*effect).Teil5.get()
+                                       : static_cast<TLichtBaustellenAnhaenger&>(*effect).Teil2.get();
+        std::vector<TLicht*> slaves{slave};
+        effect->SetOn();
+        (void)RunOutputs(h, *effect, slaves, 2000);
+        effect->SetOff();
+        slave->SetOn(); // what the overtaking step did
+        const Tick offAt = h.Elapsed();
+        EXPECT_EQ(RunOutputs(h, *effect, slaves, 1000), (std::vector<Pattern>{{offAt, "00"}}));
+        if (typ == 40) {
+            // Switched off with the arrow lit: the next switch-on begins dark.
+            auto& trailer = static_cast<TLichtBaustellenAnhaenger&>(*effect);
+            trailer.SetOn();
+            trailer.BlinkOnPfeil = true; // in its arrow phase
+            trailer.SetOff();
+            trailer.SetOn();
+            EXPECT_EQ(RunOutputs(h, trailer, slaves, 1).front().Outputs, "00");
+        }
+    }
+}
+
 TEST(EffectSlaves, AnEffectWithoutAnAddressPlacesItsSlavesNowhere)
 {
     // Module or port 0 means the effect itself never reaches the bus; its slaves must not land

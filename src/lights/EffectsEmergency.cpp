@@ -1,5 +1,6 @@
 #include "lights/EffectsEmergency.h"
 
+#include "lights/EffectSlaves.h"
 #include "lights/LightCanvas.h"
 #include "lights/RunList.h"
 #include "platform/Random.h"
@@ -9,14 +10,10 @@ namespace kv {
 
 void PlaceSlaves(std::uint16_t aModul, std::uint16_t aPort, int aVerbrauch, std::initializer_list<TLichtSlave*> aSlaves)
 {
-    std::uint16_t modul = aModul;
-    std::uint16_t port = aPort;
-    for (TLichtSlave* slave : aSlaves) {
-        if (slave == nullptr)
-            continue;
-        MakeFolgeAdresse(modul, port, modul, port);
-        slave->SetConfig(0, 0, modul, port, aVerbrauch);
-    }
+    // The shared placement: an effect without an address of its own leaves its slaves without
+    // one, instead of putting them on the first ports of a module. Null entries (the missing
+    // fifth output of a plain running light) come last, so they shift no address.
+    PlaceSlavesAfter(aSlaves, aModul, aPort, aVerbrauch);
 }
 
 namespace {

@@ -97,15 +97,30 @@ TEST_F(ShiftPass, SkipsDisabledUnaddressedAndOutOfRangeLights)
 {
     Scripted* off = Viz(RunListeLow, 1, 1, false);
     Scripted* noModule = Viz(RunListeLow, 0, 2);
+    Scripted* noPort = Viz(RunListeLow, 1, 0); // shift position 0
     Scripted* tooFar = Viz(RunListeLow, 1, 1);
     tooFar->ShiftPos = kMaxShiftPos + 1; // a corrupt address must never write past the buffer
     RunBuffer[1] = true;
-    for (Scripted* l : {off, noModule, tooFar})
-        l->out = false;
+    for (Scripted* l : {off, noModule, noPort, tooFar})
+        l->out = true;
+    off->out = false;
     ZeitgeberCalculateShiftBuffer(lsVIZ);
-    EXPECT_EQ(off->calculated + noModule->calculated + tooFar->calculated, 0);
+    EXPECT_EQ(off->calculated + noModule->calculated + noPort->calculated + tooFar->calculated, 0);
     EXPECT_TRUE(RunBuffer[1]) << "a disabled light keeps its last buffer value";
+    EXPECT_FALSE(RunBuffer[0]);
     EXPECT_FALSE(ShiftEnabled);
+
+    // Locate mode walks the same list: it skips the same lights.
+    SetBlinklicht(1, 1);
+    ZeitgeberCalculateShiftBuffer(lsVIZ);
+    EXPECT_FALSE(RunBuffer[0]);
+    SetBlinklicht(0, 0);
+
+    // Devo points outside 1..240 are never computed either.
+    Scripted* easyZero = Easy(0);
+    easyZero->color = {1, 1, 1};
+    EXPECT_EQ(ZeitgeberCalculateShiftBuffer(lsEasy), 0);
+    EXPECT_EQ(easyZero->calculated, 0);
 }
 
 TEST_F(ShiftPass, SlaveOfAnEnabledEffectIsComputedAlthoughItselfDisabled)
@@ -219,6 +234,24 @@ TEST_F(ShiftPass, DevoPassMarksChangedBlocksAndLastLeds)
     EXPECT_EQ(ZeitgeberCalculateShiftBuffer(lsEasy), 0);
     for (int b = 0; b < kEasyBlocks; ++b)
         EXPECT_FALSE(RunBufferBlock[static_cast<std::size_t>(b)]);
+}
+
+TEST_F(ShiftPass, DevoPassInLocateModeClearsTheBlockFlagsOfTheLastPass)
+{
+    Scripted* a = Easy(20);
+    a->color = {1, 2, 3};
+    ASSERT_EQ(ZeitgeberCalculateShiftBuffer(lsEasy), 20);
+    ASSERT_TRUE(RunBufferBlock[0] && RunBuffer20[0]);
+
+    // The Devo thread sends the blocks flagged by the last pass; in locate mode no block has
+    // changed, so none may stay flagged (or the thread resends it after every pass).
+    SetBlinklicht(1, 1);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        EXPECT_EQ(ZeitgeberCalculateShiftBuffer(lsEasy), 0);
+        for (int b = 0; b < kEasyBlocks; ++b)
+            EXPECT_FALSE(RunBufferBlock[static_cast<std::size_t>(b)] || RunBuffer20[static_cast<std::size_t>(b)]) << b;
+    }
 }
 
 TEST_F(ShiftPass, DccPassQueuesEveryChangeInOrder)

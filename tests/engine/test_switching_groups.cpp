@@ -300,3 +300,22 @@ TEST_F(Groups, IndicatorsBelongToTheLatestGroupList)
     alt.reset();
     EXPECT_EQ(DruckknopfLeds.Count(), 1u); // nor withdraws the new list's indicators
 }
+
+TEST_F(Groups, IndicatorTableHoldsAtMost256GroupsAndRefusesTheRest)
+{
+    for (int m = 1; m <= 20; ++m)
+        pmModule[static_cast<std::size_t>(m)] = 40;
+    std::vector<TGruppenZeile> rows;
+    for (int n = 3; n < 3 + static_cast<int>(TDruckknopfLeds::kCapacity) + 2; ++n)
+        rows.push_back(Druckknopf(n, 30, 60));
+    Load(rows);
+    EXPECT_EQ(DruckknopfLeds.Count(), TDruckknopfLeds::kCapacity);
+    const int last = 3 + static_cast<int>(TDruckknopfLeds::kCapacity) - 1;
+    EXPECT_EQ(groups.GetSchaltgruppe(last)->LedSlot, static_cast<int>(TDruckknopfLeds::kCapacity) - 1);
+    for (int n : {last + 1, last + 2}) {
+        SCOPED_TRACE(n);
+        const TSchaltzeiten* g = groups.GetSchaltgruppe(n);
+        ASSERT_NE(g, nullptr) << "the group itself still switches";
+        EXPECT_EQ(g->LedSlot, -1) << "but it has no indicator slot";
+    }
+}

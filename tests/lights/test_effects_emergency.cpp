@@ -283,6 +283,63 @@ TEST(EffectBaustellenAnhaenger, WarningFlashThenArrowAndDarkWhenSwitchedOff)
     }
 }
 
+TEST(EffectSlaves, ASwitchOffOvertakenByAStepIsDarkInTheNextPassAndStartsDarkAgain)
+{
+    // A pass that was in the middle of a step when SetOff ran may light an output again; the next
+    // pass puts it out. Switched on again, the effect starts from dark.
+    for (int typ : {10, 40}) {
+        SCOPED_TRACE(typ);
+        PassHarness h;
+        auto effect = CreateLicht(lsVIZ, typ);
+        TLichtSlave* slave = typ == 10 ? static_cast<TLichtBaustelle&>(*effect).Teil5.get()
+                                       : static_cast<TLichtBaustellenAnhaenger&>(*effect).Teil2.get();
+        std::vector<TLicht*> slaves{slave};
+        effect->SetOn();
+        (void)RunOutputs(h, *effect, slaves, 2000);
+        effect->SetOff();
+        slave->SetOn(); // what the overtaking step did
+        const Tick offAt = h.Elapsed();
+        EXPECT_EQ(RunOutputs(h, *effect, slaves, 1000), (std::vector<Pattern>{{offAt, "00"}}));
+        if (typ == 40) {
+            // Switched off with the arrow lit: the next switch-on begins dark.
+            auto& trailer = static_cast<TLichtBaustellenAnhaenger&>(*effect);
+            trailer.SetOn();
+            trailer.BlinkOnPfeil = true; // in its arrow phase
+            trailer.SetOff();
+            trailer.SetOn();
+            EXPECT_EQ(RunOutputs(h, trailer, slaves, 1).front().Outputs, "00");
+        }
+    }
+}
+
+TEST(EffectSlaves, AnEffectWithoutAnAddressPlacesItsSlavesNowhere)
+{
+    // Module or port 0 means the effect itself never reaches the bus; its slaves must not land
+    // on real ports (module 2, port 1 or module 1, port 1 here) and hold them dark.
+    ModuleChain chain{40, 40, 40};
+    struct Owner { std::uint16_t modul, port; };
+    for (int typ : {4, 10, 40, 78}) {
+        for (const Owner o : {Owner{2, 0}, Owner{0, 40}, Owner{0, 0}}) {
+            SCOPED_TRACE(testing::Message() << "type " << typ << " at " << o.modul << "/" << o.port);
+            auto effect = CreateLicht(lsVIZ, typ);
+            effect->SetConfig(typ, 5, std::uint16_t{1}, std::uint16_t{10}, 15);
+            effect->SetConfig(typ, 5, o.modul, o.port, 15); // moved off the bus
+            std::vector<TLichtSlave*> slaves;
+            if (auto* lauf = dynamic_cast<TLichtLauf*>(effect.get())) {
+                slaves = {lauf->Teil2.get(), lauf->Teil3.get(), lauf->Teil4.get()};
+                if (auto* site = dynamic_cast<TLichtBaustelle*>(lauf))
+                    slaves.push_back(site->Teil5.get());
+            } else {
+                slaves = {static_cast<TLichtBaustellenAnhaenger&>(*effect).Teil2.get()};
+            }
+            for (const TLichtSlave* s : slaves) {
+                EXPECT_EQ(s->ShiftPos, 0u);
+                EXPECT_EQ(s->GetModul(), 0);
+            }
+        }
+    }
+}
+
 // ---- Lifetime -----------------------------------------------------------------------------------
 
 TEST(EffectSlaves, ADestroyedEffectLeavesNoSlaveInTheRunList)

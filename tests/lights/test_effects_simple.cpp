@@ -105,6 +105,43 @@ TEST(EffectNeon, DevoTubeFlickersInColourAndEndsLit)
     EXPECT_EQ(std::vector<int>(requests.begin(), requests.begin() + 5), (std::vector<int>{1500, 20, 20, 200, 20}));
 }
 
+TEST(EffectNeon, FlickerDeadlinesFollowThePassTickNotTheClock)
+{
+    // The clock stands still while the passes' tick moves on, as when a pass runs late: every
+    // flicker deadline must be measured from the pass tick, or a step ends at once.
+    TestClock clock(10'000'000);
+    for (bool devo : {false, true}) {
+        SCOPED_TRACE(devo ? "Devo" : "shift bus");
+        ScriptedRandom script{devo ? 100 : 500, devo ? 0 : 5, devo ? 5 : 10, devo ? 30 : 50};
+        TLichtNeon neon;
+        if (devo)
+            MakeRedDevo(neon);
+        neon.SetOn();
+        std::vector<Tick> changes;
+        bool lastOn = true;
+        TRGB lastColour = RGB0;
+        for (Tick t = 0; t < 400; ++t) {
+            GlobalShifterTick = clock.Now() + t;
+            if (devo) {
+                neon.CalculatorRGB();
+                const TRGB c = neon.ShifterRGB();
+                if (!(c == lastColour))
+                    changes.push_back(t);
+                lastColour = c;
+            } else {
+                neon.Calculator();
+                const bool on = neon.Shifter();
+                if (on != lastOn)
+                    changes.push_back(t);
+                lastOn = on;
+            }
+        }
+        // The same first steps as with the clock moving along (see the two tests above).
+        changes.resize(std::min<std::size_t>(changes.size(), 4));
+        EXPECT_EQ(changes, devo ? (std::vector<Tick>{127, 158, 259, 260}) : (std::vector<Tick>{26, 137, 188, 289}));
+    }
+}
+
 // ---- House light --------------------------------------------------------------------------------
 
 TEST(EffectHaus, DelaysScaleWithTheSpeedRoundingHalfToEven)

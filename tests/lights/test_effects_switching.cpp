@@ -10,6 +10,7 @@
 #include "platform/Random.h"
 #include "support/EffectTestSupport.h"
 #include "support/PassHarness.h"
+#include "support/RecordingSound.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,55 @@ TEST(EffectSwitching, SetOffImmediateIsDarkAtOnceExceptForTheFadingLamps)
             EXPECT_TRUE(!last || *last < offAt + 10000) << "type " << c.typ << " fades out and ends dark";
         else
             EXPECT_FALSE(last.has_value()) << "type " << c.typ << " lit " << (*last - offAt) << " ms after SetOffImmediate";
+    }
+}
+
+TEST(EffectSwitching, EveryEffectRunsTheSameAcrossThe32BitTickBoundary)
+{
+    // Deadlines are 64-bit ticks: an effect started just before 2^32 ms (49.7 days) must show
+    // exactly what it shows at any other time, not freeze or race when a deadline passes 2^32.
+    ModuleChain chain{40, 40};
+    const Tick nearWrap = (Tick{1} << 32) - 3000;
+    auto record = [](int typ, Tick start) {
+        PassHarness h(start);
+        RandomSeed(21);
+        auto l = CreateLicht(lsVIZ, typ);
+        l->System = lsVIZ;
+        l->SetConfig(typ, 3, std::uint16_t{1}, std::uint16_t{39}, 20);
+        l->SetOn();
+        std::vector<std::pair<Tick, std::string>> changes;
+        for (; h.Elapsed() < 30000; h.Advance(1)) {
+            std::string out(1, h.Step(*l) ? '1' : '0');
+            for (TLicht* s : SlavesOf(*l))
+                out += s->Shifter() ? '1' : '0';
+            if (changes.empty() || changes.back().second != out)
+                changes.emplace_back(h.Elapsed(), out);
+        }
+        return changes;
+    };
+    for (const FactoryCase& c : FactoryCases()) {
+        SCOPED_TRACE(c.typ);
+        EXPECT_EQ(record(c.typ, nearWrap), record(c.typ, 10'000'000));
+    }
+}
+
+TEST(EffectSwitching, SirenAndCrackleStopOnSetOffAlsoWhenTheSoundOptionWasClearedMeanwhile)
+{
+    for (int typ : {7, 12}) { // blue light with siren, fire with crackle
+        for (bool cleared : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "type " << typ << (cleared ? ", option cleared" : ""));
+            RecordingSoundFactory engine;
+            PassHarness h;
+            auto l = CreateLicht(lsVIZ, typ);
+            l->SetOption(spNormal, 0, 0, true);
+            l->SetOn();
+            ASSERT_TRUE(l->SoundRun);
+            if (cleared)
+                l->SetOption(spNormal, 0, 0, false);
+            l->SetOff();
+            EXPECT_FALSE(l->SoundRun);
+            l.reset(); // joins a fade-out still running
+        }
     }
 }
 

@@ -355,6 +355,28 @@ TEST(SceneLight, SwitchedOffTheyAreDarkOnEverySystem)
     }
 }
 
+TEST(SceneLight, OutputsThatAPassRelitAfterSetOffGoDarkInTheNextPass)
+{
+    for (int typ : {38, 39}) {
+        SCOPED_TRACE(typ);
+        PassHarness h;
+        auto l = CreateLicht(lsVIZ, typ);
+        l->SetConfig(typ, 3, std::uint16_t{1}, std::uint16_t{1}, 20);
+        l->SetOn();
+        h.Step(*l);
+        l->SetOff();
+        // A pass that had found the light on lights outputs after SetOff darkened them.
+        auto* d = static_cast<TLichtDreiFarben*>(l.get());
+        TLicht* slave = typ == 39 ? static_cast<TLicht*>(static_cast<TLichtFernseher*>(d)->Gruen())
+                                  : static_cast<TLicht*>(static_cast<TLichtStellwerk*>(d)->Gelb());
+        ASSERT_NE(slave, nullptr);
+        slave->stLight = true;
+        d->RotOn = true;
+        EXPECT_FALSE(h.Step(*l));
+        EXPECT_FALSE(slave->Shifter());
+    }
+}
+
 // ---- Room and hall ------------------------------------------------------------------------------
 
 TEST(RoomAndHall, AlternateLitAndDarkWithTheirScaledTimes)

@@ -80,6 +80,7 @@ TEST(LightSound, FadeRunsInHoldsAndFadesOutWhenSwitchedOff)
         expected.push_back(v);
     EXPECT_EQ(l.Rec()->Volumes(), expected);
     EXPECT_EQ(l.Rec()->Calls(), (std::vector<std::string>{"loop", "stop"}));
+    EXPECT_EQ(l.FadeThread(), nullptr) << "a finished fader no longer counts as fading";
 }
 
 TEST(LightSound, BrokenOffDuringFadeInSkipsTheHoldAndFadesOutFrom98)
@@ -141,4 +142,22 @@ TEST(LightSound, ANewFadeReplacesTheRunningOneCleanly)
     EXPECT_NE(l.FadeThread(), nullptr);
     l.SoundOff(0);
     EXPECT_TRUE(dsDimFlag.WaitFor(5s));
+}
+
+TEST(LightSound, ShutdownWaitsForEveryRunningFadeNotJustTheLastOne)
+{
+    test::RecordingSoundFactory engine;
+    SoundEffect first, second;
+    first.SoundOn(87 * 1000); // long fades that hold until switched off
+    second.SoundOn(87 * 1000);
+    ASSERT_NE(first.FadeThread(), nullptr);
+    ASSERT_NE(second.FadeThread(), nullptr);
+
+    second.SoundOff(0); // the later fade ends first
+    EXPECT_EQ(second.FadeThread(), nullptr);
+    EXPECT_FALSE(dsDimFlag.IsSet()) << "the first light still fades";
+    EXPECT_FALSE(dsDimFlag.WaitFor(0ms));
+
+    first.SoundOff(0);
+    EXPECT_TRUE(dsDimFlag.IsSet());
 }

@@ -440,9 +440,11 @@ TEST_F(TrafficLight, SlavesTakeTheFollowingAddressesInOrder)
             EXPECT_EQ(s->Owner, c.light.get());
             EXPECT_TRUE(RunListeLow.Contains(s));
         }
-        c.light->SetConfig(36, 4, std::uint16_t{0}, std::uint16_t{0}, 25);
-        for (TLicht* s : c.order)
-            EXPECT_EQ(s->ShiftPos, 0u) << "an effect without an address places its slaves nowhere";
+        for (std::uint16_t modul : {0, 2}) { // no module, or a module but no port
+            c.light->SetConfig(36, 4, modul, std::uint16_t{0}, 25);
+            for (TLicht* s : c.order)
+                EXPECT_EQ(s->ShiftPos, 0u) << "an effect without an address places its slaves nowhere";
+        }
     }
     std::vector<TLicht*> all;
     for (Case& c : cases)

@@ -138,6 +138,13 @@ TEST_F(DataModule, AFreshInstallCreatesEveryTableAndTheStartingLayout)
     EXPECT_EQ(ini.ReadString("Raumlicht", "WeissMorgen", ""), "0,23,61,117,196");
     EXPECT_EQ(ini.ReadString("Wizzard", "Ok6", ""), "0");
     EXPECT_EQ(TIniFile(pmSQL.RealDBIni).ReadString("Database", "Password", ""), "quillfern");
+
+    // Both embedded databases were built quickly, then switched to forced writes for good.
+    for (const QString& connection : {TDM::kConnectionName, QString("kvSettings")}) {
+        QSqlQuery q(QSqlDatabase::database(connection, false));
+        ASSERT_TRUE(q.exec("SELECT MON$FORCED_WRITES FROM MON$DATABASE") && q.next()) << connection.toStdString();
+        EXPECT_EQ(q.value(0).toInt(), 1) << connection.toStdString();
+    }
 }
 
 TEST_F(DataModule, ASecondStartChangesNothingAndAsksNothing)
@@ -317,6 +324,72 @@ TEST(DatabaseServer, AnAddressWithLeadingZerosIsReadAsDecimalAndOtherNumbersAreR
     CloseFirebird("korvell-test-refused");
 }
 
+TEST_F(DataModule, AColumnCopyInterruptedByTheLastStartIsFinished)
+{
+    // "Farbton" (integer) becomes "Hue" (real) by copying into "Hue_neu". A start that ended in
+    // the middle left either both columns (before the old one was dropped) or only the copy.
+    struct Case {
+        const char* name;
+        const char* columns; // after the common ones
+        const char* insert;
+    };
+    const Case cases[] = {
+        {"before the drop", "\"Farbton\" INTEGER, \"Hue_neu\" REAL",
+         "INSERT INTO \"LichtEasy\" (\"Nummer\", \"Addr\", \"Farbton\", \"Hue_neu\") VALUES (41, 7, 120, 12)"},
+        {"after the drop", "\"Hue_neu\" REAL",
+         "INSERT INTO \"LichtEasy\" (\"Nummer\", \"Addr\", \"Hue_neu\") VALUES (41, 7, 120)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dm_.reset();
+        TFBIniFile::CloseShared();
+        TFirebirdTarget target;
+        target.Database = KorvellDataFolder() + "KV.fdb";
+        QFile::remove(target.Database);
+        ASSERT_TRUE(CreateFirebirdDatabase(target, nullptr, true));
+        {
+            ASSERT_TRUE(OpenFirebird(target, "old", nullptr));
+            QSqlQuery q(QSqlDatabase::database("old"));
+            const QString create = QString("CREATE TABLE \"LichtEasy\" (\"Name\" VARCHAR(100), "
+                                           "\"Nummer\" INTEGER NOT NULL PRIMARY KEY, \"Aktiv\" \"BOOLEAN\", "
+                                           "\"PosX\" INTEGER, \"PosY\" INTEGER, \"Typ\" INTEGER, \"Gruppe\" INTEGER, "
+                                           "\"Addr\" INTEGER, \"Kommentar\" VARCHAR(255), \"Lichter\" INTEGER, "
+                                           "\"Hsi\" INTEGER, \"Speed\" INTEGER, \"Sound\" \"BOOLEAN\", "
+                                           "\"Wert3\" INTEGER, \"Wert4\" INTEGER, \"Wert5\" INTEGER, %1)")
+                                       .arg(c.columns);
+            for (const QString& sql : {QString("CREATE DOMAIN \"BOOLEAN\" AS SMALLINT CHECK (VALUE IS NULL OR VALUE IN (0, 1))"),
+                                       create, QString(c.insert)})
+                ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
+        }
+        CloseFirebird("old");
+
+        Start();
+        ASSERT_TRUE(started_);
+        EXPECT_TRUE(dm_->Notes().isEmpty()) << dm_->Notes().join("\n").toStdString();
+        EXPECT_EQ(ColumnNames(dm_->Database(), "LichtEasy"), DefinedColumns(LayoutTable("LichtEasy")));
+        const auto easy = dm_->LichtEasy.Select();
+        ASSERT_EQ(easy.size(), 1);
+        EXPECT_DOUBLE_EQ(easy[0].value("Hue").toDouble(), 120.0);
+    }
+}
+
+TEST_F(DataModule, AnInsertLeavesOutNullValuesSoTheDatabaseFillsTheKeys)
+{
+    Start();
+    ASSERT_TRUE(started_);
+    // A null key would be written as 0 (or refused) instead of being numbered by the database.
+    for (TSqlTable* table : {&dm_->LichtPunkte, &dm_->LichtEasy, &dm_->LichtDCC, &dm_->LichtSounds}) {
+        SCOPED_TRACE(table->Name().toStdString());
+        for (int row = 0; row < 2; ++row)
+            ASSERT_TRUE(table->Insert({{"Nummer", QVariant()}, {"Name", QString("Nullprobe")}, {"Kommentar", QVariant()}}));
+        const auto rows = table->Select({{"Name", QString("Nullprobe")}}, {"Nummer"});
+        ASSERT_EQ(rows.size(), 2);
+        EXPECT_GT(rows[0].value("Nummer").toInt(), 0);
+        EXPECT_NE(rows[0].value("Nummer").toInt(), rows[1].value("Nummer").toInt());
+        EXPECT_TRUE(rows[0].value("Kommentar").isNull());
+    }
+}
+
 TEST_F(DataModule, AnUnreachableServerFallsBackToTheEmbeddedDatabase)
 {
     QTcpServer closed;
@@ -365,6 +438,48 @@ TEST_F(DataModule, WhenNoDatabaseOpensTheUserIsAskedAndTheProgramEnds)
         for (int i = 0; i < c.Expected.size(); ++i)
             EXPECT_TRUE(answers.Messages()[i].Msg.startsWith(c.Expected[i])) << i;
         EXPECT_EQ(answers.Messages().last().Type, TMsgDlgType::mtError);
+    }
+}
+
+TEST_F(DataModule, TheQuestionAfterAFailedConnectionNamesTheDatabaseThatWasTried)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const int port = closed.serverPort();
+    closed.close();
+    struct Case {
+        const char* name;
+        QByteArray connectionFile;
+    };
+    const Case cases[] = {
+        {"embedded", ""},
+        // The server cannot be reached, so the embedded file is what failed, not the server's.
+        {"unreachable server", QString("[Database]\nDataStandort=2\nServer=127.0.0.1\nPort=%1\nDatabase=Anlage.fdb\n"
+                                       "[Ini]\nIniStandort=2\n")
+                                   .arg(port)
+                                   .toUtf8()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(DefaultDatabaseIniFile());
+        if (!c.connectionFile.isEmpty())
+            WriteFile(DefaultDatabaseIniFile(), c.connectionFile);
+        QDir().mkpath(KorvellDataFolder() + "KV.fdb");
+        QDir().mkpath(KorvellDataFolder() + "Anlage.fdb");
+        TScriptedMessageAnswerer answers;
+        if (!c.connectionFile.isEmpty())
+            answers.Answer(mbOK); // the settings are not valid: embedded instead
+        answers.Answer(mbNo);
+        answers.Answer(mbNo);
+        Restart();
+        EXPECT_FALSE(started_);
+        QString question;
+        for (const auto& m : answers.Messages())
+            if (m.Msg.startsWith(strNoDB1()))
+                question = m.Msg;
+        ASSERT_FALSE(question.isEmpty());
+        EXPECT_TRUE(question.contains("\"" + pmSQL.RealDatabase + "\"")) << question.toStdString();
+        EXPECT_FALSE(question.contains("@")) << question.toStdString();
     }
 }
 

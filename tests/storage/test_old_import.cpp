@@ -151,5 +151,34 @@ TEST_F(OldDataImport, AFailedTableLeavesTheImportOpenWithoutRepeatingTheTablesTh
     EXPECT_EQ(sync[0].value("IP").toString(), "10.1.1.1");
 }
 
+TEST_F(OldDataImport, OnlyThisPcsRowsAreReplaced)
+{
+    PlaceOldFiles({"LichtModule", "LichtPunkte"});
+    ASSERT_TRUE(Start(nullptr)); // nothing can be read yet: the import stays open
+    ASSERT_FALSE(Converted());
+    // Another PC keeps its layout in the same database.
+    ASSERT_TRUE(dm_->LichtModule.Insert({{"Name", QString("Nachbar")}, {"Nummer", 1}, {"Typ", QString("Light Module")},
+                                         {"Ports", 40}}));
+    ASSERT_TRUE(InsertPortRows(dm_->LichtPunkte, "Nachbar", 1));
+    ASSERT_TRUE(dm_->LichtPunkte.Update({{"Name", QString("Nachbar")}, {"Port", 3}}, {{"Kommentar", QString("fremd")}}) == 1);
+
+    auto reader = std::make_unique<ScriptedOldTables>();
+    reader->Tables["LichtModule"] = {{{"Nummer", 1}, {"Typ", "Light Module"}, {"Ports", 40}}};
+    reader->Tables["LichtPunkte"] = {{{"Nummer", 3}, {"Modul", 1}, {"Port", 3}, {"Typ", 3}, {"Gruppe", 4},
+                                      {"Kommentar", "Blinker"}, {"PosX", 10}, {"PosY", 10}}};
+    ASSERT_TRUE(Start(std::move(reader)));
+    EXPECT_TRUE(Converted()) << dm_->Notes().join("\n").toStdString();
+
+    const QString head = pmSQL.DataName;
+    EXPECT_EQ(dm_->LichtModule.Count({{"Name", head}}), 1);
+    EXPECT_EQ(dm_->LichtModule.Count({{"Name", QString("Nachbar")}}), 1);
+    EXPECT_EQ(dm_->LichtPunkte.Count({{"Name", QString("Nachbar")}}), 40);
+    const auto fremd = dm_->LichtPunkte.Select({{"Name", QString("Nachbar")}, {"Port", 3}});
+    ASSERT_EQ(fremd.size(), 1);
+    EXPECT_EQ(fremd[0].value("Kommentar").toString(), "fremd");
+    EXPECT_EQ(dm_->LichtPunkte.Select({{"Name", head}, {"Modul", 1}, {"Port", 3}})[0].value("Kommentar").toString(),
+              "Blinker");
+}
+
 } // namespace
 } // namespace kv

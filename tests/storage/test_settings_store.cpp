@@ -1,10 +1,15 @@
 #include "StorageTestEnvironment.h"
 
 #include "storage/FBIniFile.h"
+#include "storage/IniFile.h"
+#include "storage/KorvellFolders.h"
 #include "storage/MessageDialog.h"
 #include "storage/ProgramSettings.h"
 #include "storage/SettingsStore.h"
 #include "storage/WindowMessages.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 #include <atomic>
 #include <thread>
@@ -233,6 +238,40 @@ TEST_F(SettingsStore, EditorDefaultsAndToolbarPlacement)
     pmEditorToolbar.FloatLeft = 0;
     ReadEditorFromIni();
     EXPECT_EQ(pmEditorToolbar.FloatLeft, 321);
+}
+
+TEST_F(SettingsStore, TheInstallersLanguageIsTakenOverOnceAndOnlyItsEntryLeavesTheFile)
+{
+    struct Case {
+        const char* name;
+        QByteArray content;
+        bool fileStays;
+    };
+    const Case cases[] = {
+        {"the language alone", "[Language]\nLang=2\n", false},
+        {"other entries beside it", "[Language]\nLang=2\nRegion=AT\n[Setup]\nPfad=/opt/kv\n", true},
+    };
+    const QString file = KorvellDataFolder() + "Tamsel.ini";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Store("Language", "Lang", "1");
+        WriteFile(file, c.content);
+        ReadFromIni();
+        EXPECT_EQ(pmLanguage, 2);
+        EXPECT_EQ(QFileInfo::exists(file), c.fileStays);
+        if (c.fileStays) {
+            const TIniFile old(file);
+            EXPECT_FALSE(old.ValueExists("Language", "Lang"));
+            EXPECT_EQ(old.ReadString("Language", "Region", ""), "AT");
+            EXPECT_EQ(old.ReadString("Setup", "Pfad", ""), "/opt/kv");
+        }
+        // The user chooses another language later: the next start keeps it.
+        Store("Language", "Lang", "3");
+        Restart();
+        ReadFromIni();
+        EXPECT_EQ(pmLanguage, 3);
+        QFile::remove(file);
+    }
 }
 
 TEST(SpeedFactor, IndexAndTextConvertBothWays)

@@ -177,6 +177,10 @@ TEST(UsbGenerator, CommandsAndTheirStatusGates)
         {"SetLightOutput on", [&] { rig.driver->SetLightOutput(1, true); }, {Slot(5, 0, 2, 0, on1)}},
         {"SetLightOutput off", [&] { rig.driver->SetLightOutput(1, false); }, {Slot(5, 0, 2, 0, off1)}},
         {"refused address 2045", [&] { rig.driver->SetSwitch(2045, sRelaisEin); }, {}},
+        // Addresses outside 1..2044 would wrap onto another decoder: refused on both paths.
+        {"refused address 0", [&] { rig.driver->SetSwitch(0, sRelaisEin); }, {}},
+        {"light output refused 2045", [&] { rig.driver->SetLightOutput(2045, true); }, {}},
+        {"light output refused 0", [&] { rig.driver->SetLightOutput(0, false); }, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -184,9 +188,12 @@ TEST(UsbGenerator, CommandsAndTheirStatusGates)
         c.send();
         EXPECT_EQ(rig.generator->Received(), c.expected);
     }
-    ASSERT_EQ(rig.status.size(), 1u);
+    ASSERT_EQ(rig.status.size(), 4u);
     EXPECT_EQ(rig.status[0].first, 96);
     EXPECT_EQ(rig.status[0].second, "DCC Adresse 2045 ist ungültig (erlaubt 1 bis 2044)");
+    EXPECT_EQ(rig.status[1].second, "DCC Adresse 0 ist ungültig (erlaubt 1 bis 2044)");
+    EXPECT_EQ(rig.status[2].second, rig.status[0].second);
+    EXPECT_EQ(rig.status[3].second, rig.status[1].second);
 
     // The long pulse repeats the first packet once.
     pmHardware.GenDauerLang = true;

@@ -206,3 +206,29 @@ TEST_F(ShifterEasyTest, EmptyRunOnlyResets)
     shifter.Stop();
     EXPECT_EQ(devo->Received(), std::vector<Report>{R({0xFA, 5})});
 }
+
+TEST_F(ShifterEasyTest, AnIdleThreadRestsBetweenPassesAndASecondRunSendsEverythingAgain)
+{
+    TLicht* light = AddEasyLight(7, TRGB{10, 20, 30});
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        // Each hardware start makes a new output thread; the device was reset by the last one,
+        // so the colours go out again although the light did not change.
+        TShifterEasy shifter(smStandard);
+        shifter.Start();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return devo->Latched()[6] == light->RGB.Get(); }));
+
+        // Nothing changes now: each pass sends nothing, so the thread rests its idle pause after
+        // it instead of spinning. Of the next four passes only the first two can follow the send
+        // without a pause, so they take at least two whole pauses.
+        const std::uint64_t from = shifter.Passes();
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return shifter.Passes() >= from + 4; }));
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2 * kEasyIdlePauseMs));
+
+        light->RGB = TRGB{static_cast<std::uint8_t>(40 + run), 50, 60};
+        ASSERT_TRUE(ProcessEventsUntil([&] { return devo->Latched()[6] == light->RGB.Get(); }));
+        shifter.Stop();
+        EXPECT_EQ(devo->Latched()[6], TRGB{}) << "reset on the way out";
+    }
+}

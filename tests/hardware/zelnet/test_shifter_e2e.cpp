@@ -10,6 +10,7 @@
 
 #include "ZelnetTestSupport.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -216,4 +217,33 @@ TEST_F(ShifterEndToEnd, WithoutARemoteHostNothingIsSentButTheLayoutIsComputed)
     EXPECT_TRUE(RunBuffer[2]); // computed all the same (the thread has ended: safe to read)
     EXPECT_EQ(shifter.FramesSent(), 0u);
     EXPECT_EQ(controller->State().Received, 0u);
+}
+
+TEST_F(ShifterEndToEnd, StopAbortsTheWiringTestAndStillReportsItFinished)
+{
+    SetModules({16});
+    shifter.TestTiming = {60'000, 60'000}; // a test that would run for hours
+    int progress = 0, finished = 0;
+    QObject receiver;
+    QObject::connect(&shifter, &TShifter::TestProgress, &receiver, [&] { ++progress; });
+    QObject::connect(&shifter, &TShifter::TestFinished, &receiver, [&] { ++finished; });
+
+    shifter.CreateTest();
+    ASSERT_TRUE(controller->WaitUntil([](const sim::ZelnetSimState& s) { return s.Received >= 1; }, 5s));
+    QElapsedTimer timer;
+    timer.start();
+    shifter.Stop();
+    EXPECT_LT(timer.elapsed(), 5000) << "the pause in progress ends with the stop";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return finished == 1; }, 5000)) << "the dialog learns that the test ended";
+    EXPECT_EQ(progress, 1);
+    ASSERT_TRUE(controller->WaitUntil([](const sim::ZelnetSimState& s) { return s.ClearFrames == 1; }, 5s));
+    EXPECT_EQ(controller->State().Received, 2u) << "the first flash, then the end frame";
+
+    // The same thread object runs a normal output afterwards.
+    TLicht* lamp = AddLamp(1, 3);
+    lamp->SetOn();
+    shifter.Create();
+    EXPECT_TRUE(OutputsShow({{3, true}}, 16));
+    shifter.Stop();
+    EXPECT_TRUE(controller->WaitUntil([](const sim::ZelnetSimState& s) { return s.ClearFrames == 2; }, 5s));
 }

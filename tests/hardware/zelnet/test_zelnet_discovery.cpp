@@ -315,3 +315,18 @@ TEST_F(ZelnetDiscoveryTest, PingAndConfigurationRead)
     EXPECT_EQ(config->Mac[5], 2);
     EXPECT_FALSE(ReadControllerConfig("127.0.0.9", 200, net).has_value());
 }
+
+TEST_F(ZelnetDiscoveryTest, APingCountsOnlyTheAnswerOfThePingedAddress)
+{
+    // Another controller sends a well-formed reply to this PC's port while 127.0.0.9, where
+    // nobody listens, is pinged: that reply is not an answer to the ping.
+    auto stranger = test::StartSim("127.0.0.3", port, test::FreeUdpPort(), port, 1);
+    auto held = UdpPort::Acquire(net.DiscoveryLocalPort, net.LocalAddress); // the reply waits in it
+    ASSERT_TRUE(held);
+    const auto reply = BuildDiscoveryReply({127, 0, 0, 3}, {255, 0, 0, 0}, {0x02, 0x81, 0x7E, 0, 0, 3}, port);
+    ASSERT_TRUE(stranger->SendRaw("127.0.0.1", net.DiscoveryLocalPort, reply));
+    EXPECT_FALSE(qbControllerPing("127.0.0.9", 300, net));
+
+    ASSERT_TRUE(stranger->SendRaw("127.0.0.1", net.DiscoveryLocalPort, reply));
+    EXPECT_TRUE(qbControllerPing("127.0.0.3", 1000, net)) << "its own answer (or this reply) counts";
+}

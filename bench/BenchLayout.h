@@ -20,16 +20,15 @@ namespace kv::bench {
 
 // Type codes of the shift-bus mix, repeated until the 800 outputs are used.
 inline constexpr int kVizMix[] = {
-    2, 0, 2, 13, 2, 0, 1, 2, 3, 2, 16, 0, 2, 13, 1, 5,   // houses, lamps, street lamps, signals
-    2, 0, 2, 13, 2, 6, 1, 2, 41, 2, 16, 0, 2, 14, 15, 12, // ... towers, high-pressure, flood, fire
-    2, 0, 2, 13, 2, 0, 1, 2, 42, 2, 11, 9, 50, 77, 4,     // chimney, welding, flash, phone, bicycle, chaser
-    2, 0, 2, 13, 2, 0, 1, 2, 7, 8, 76, 81, 78, 10, 40,    // emergency vehicles, road works
-    52, 53, 52, 39, 38, 51, 43, 36, 37, 75,               // rooms, television, signal box, cigar, traffic lights
-    17, 27, 31, 54, 62, 69,                               // fairground rides and advertising signs
+    2,  0,  2,  13, 2,  0,  1,  2,  3,  2,  16, 0,  2,  13, 1,  5,  // houses, lamps, street lamps, signals
+    2,  0,  2,  13, 2,  6,  1,  2,  41, 2,  16, 0,  2,  14, 15, 12, // ... towers, high-pressure, flood, fire
+    2,  0,  2,  13, 2,  0,  1,  2,  42, 2,  11, 9,  50, 77, 4,      // chimney, welding, flash, phone, bicycle, chaser
+    2,  0,  2,  13, 2,  0,  1,  2,  7,  8,  76, 81, 78, 10, 40,     // emergency vehicles, road works
+    52, 53, 52, 39, 38, 51, 43, 36, 37, 75, // rooms, television, signal box, cigar, traffic lights
+    17, 27, 31, 54, 62, 69,                 // fairground rides and advertising signs
 };
 // Type codes of the Devo mix (the codes offered for RGB points).
-inline constexpr int kEasyMix[] = {2, 0, 2, 1, 16, 2, 0, 3, 5, 2, 12, 9, 11, 2, 1,
-                                   52, 53, 39, 38, 72, 73, 79, 80};
+inline constexpr int kEasyMix[] = {2, 0, 2, 1, 16, 2, 0, 3, 5, 2, 12, 9, 11, 2, 1, 52, 53, 39, 38, 72, 73, 79, 80};
 // Type codes of the DCC mix.
 inline constexpr int kDccMix[] = {2, 0, 6, 13, 3, 2, 16, 1, 7, 5, 52, 39};
 

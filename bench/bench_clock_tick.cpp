@@ -109,8 +109,8 @@ void Report(benchmark::State& state, const Aufbau& a, std::size_t vorher)
 {
     state.counters["lights_switched_per_tick"] =
         benchmark::Counter(static_cast<double>(a.schalter.Geschaltet), benchmark::Counter::kAvgIterations);
-    state.counters["allocs_per_tick"] = benchmark::Counter(
-        static_cast<double>(kv::bench::Allocations() - vorher), benchmark::Counter::kAvgIterations);
+    state.counters["allocs_per_tick"] =
+        benchmark::Counter(static_cast<double>(kv::bench::Allocations() - vorher), benchmark::Counter::kAvgIterations);
 }
 
 void BM_ClockTickQuiet(benchmark::State& state)

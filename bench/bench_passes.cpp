@@ -24,9 +24,10 @@ void RunPasses(benchmark::State& state, kv::TLichtSystem system)
     }
     const std::size_t allocations = kv::bench::Allocations() - before;
     state.counters["allocs_per_pass"] = passes ? static_cast<double>(allocations) / static_cast<double>(passes) : 0.0;
-    state.counters["lights"] = static_cast<double>(system == kv::lsVIZ    ? kv::RunListeLow.Count() + kv::RunListeHigh.Count()
-                                                   : system == kv::lsEasy ? kv::RunListeEasy.Count()
-                                                                          : kv::RunListeDCC.Count());
+    state.counters["lights"] =
+        static_cast<double>(system == kv::lsVIZ    ? kv::RunListeLow.Count() + kv::RunListeHigh.Count()
+                            : system == kv::lsEasy ? kv::RunListeEasy.Count()
+                                                   : kv::RunListeDCC.Count());
     kv::ClearRunLists();
 }
 

@@ -198,7 +198,14 @@ void BM_ShiftThreadCpu(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_SwitchToWire)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1000);
-BENCHMARK(BM_ShiftThreadCpu)->Arg(0)->Arg(1)->Arg(2)->ArgName("mode")->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_ShiftThreadCpu)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->ArgName("mode")
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 int main(int argc, char** argv)
 {

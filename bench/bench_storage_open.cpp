@@ -38,12 +38,22 @@ void PrepareInstallation()
     dm.LichtModule.Delete({});
     dm.LichtPunkte.Delete({});
     for (int m = 1; m <= kModules; ++m) {
-        dm.LichtModule.Insert({{"Name", kv::pmSQL.DataName}, {"Nummer", m}, {"Typ", QString("Light Module")}, {"Ports", 40}});
+        dm.LichtModule.Insert(
+            {{"Name", kv::pmSQL.DataName}, {"Nummer", m}, {"Typ", QString("Light Module")}, {"Ports", 40}});
         for (int p = 1; p <= kPorts; ++p)
-            dm.LichtPunkte.Insert({{"Name", kv::pmSQL.DataName}, {"Aktiv", p % 3 != 0}, {"PosX", 60 + 24 * p},
-                                   {"PosY", 24 + 36 * m}, {"Typ", (m * kPorts + p) % 17}, {"Gruppe", 1 + p % 7},
-                                   {"Modul", m}, {"Port", p}, {"Kommentar", QString("Licht %1/%2").arg(m).arg(p)},
-                                   {"Lichter", 20}, {"Hsi", 0}, {"Speed", p % 5}, {"Sound", false}});
+            dm.LichtPunkte.Insert({{"Name", kv::pmSQL.DataName},
+                                   {"Aktiv", p % 3 != 0},
+                                   {"PosX", 60 + 24 * p},
+                                   {"PosY", 24 + 36 * m},
+                                   {"Typ", (m * kPorts + p) % 17},
+                                   {"Gruppe", 1 + p % 7},
+                                   {"Modul", m},
+                                   {"Port", p},
+                                   {"Kommentar", QString("Licht %1/%2").arg(m).arg(p)},
+                                   {"Lichter", 20},
+                                   {"Hsi", 0},
+                                   {"Speed", p % 5},
+                                   {"Sound", false}});
     }
     if (!transaction.Commit())
         std::abort();
@@ -164,7 +174,11 @@ BENCHMARK(BM_OpenReadSettingsLoad800)->Unit(benchmark::kMillisecond)->Iterations
 BENCHMARK(BM_ReadAllSettings)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadLayout800)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveLayout800)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_ParseIniFile)->RangeMultiplier(4)->Range(2500, 40000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_ParseIniFile)
+    ->RangeMultiplier(4)
+    ->Range(2500, 40000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 int main(int argc, char** argv)
 {

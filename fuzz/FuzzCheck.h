@@ -9,12 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#define KV_FUZZ_CHECK(condition)                                                                       \
-    do {                                                                                               \
-        if (!(condition)) {                                                                            \
-            std::fprintf(stderr, "property broken: %s (%s:%d)\n", #condition, __FILE__, __LINE__);    \
-            std::abort();                                                                              \
-        }                                                                                              \
+#define KV_FUZZ_CHECK(condition)                                                                                       \
+    do {                                                                                                               \
+        if (!(condition)) {                                                                                            \
+            std::fprintf(stderr, "property broken: %s (%s:%d)\n", #condition, __FILE__, __LINE__);                     \
+            std::abort();                                                                                              \
+        }                                                                                                              \
     } while (false)
 
 namespace kv::fuzz {

@@ -13,7 +13,8 @@ namespace {
 using namespace kv::hidbridge;
 
 // The frames of a stream fed in pieces of the given size (0: all at once).
-std::vector<Frame> Frames(const std::uint8_t* data, std::size_t size, std::size_t piece, std::uint64_t* dropped, bool* outOfStep)
+std::vector<Frame> Frames(const std::uint8_t* data, std::size_t size, std::size_t piece, std::uint64_t* dropped,
+                          bool* outOfStep)
 {
     FrameReader reader;
     std::vector<Frame> frames;
@@ -42,7 +43,10 @@ std::vector<std::uint8_t> Encode(const SimMessage& m)
     };
     switch (m.Type) {
     case MsgType::DeviceList: list(); break;
-    case MsgType::DeviceListAnswer: w.U32(m.RequestId); list(); break;
+    case MsgType::DeviceListAnswer:
+        w.U32(m.RequestId);
+        list();
+        break;
     case MsgType::OpenResult: w.U32(m.Handle); break;
     case MsgType::OpenAnswer: w.U32(m.RequestId).U32(m.Handle); break;
     case MsgType::Input: w.U32(m.Handle).U8(m.ReportId).Bytes(m.Report.data(), m.Report.size()); break;

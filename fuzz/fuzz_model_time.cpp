@@ -21,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool again = false;
     const int minute = DateTimeToqbTime(ParseTimeText(QString::fromStdString(shown), &again));
     KV_FUZZ_CHECK(again && minute == time / 60'000 * 60'000);
-    KV_FUZZ_CHECK(UhrStundenMinuten(time) == static_cast<std::uint32_t>((time / 3'600'000) * 65536 + time / 60'000 % 60));
+    KV_FUZZ_CHECK(UhrStundenMinuten(time) ==
+                  static_cast<std::uint32_t>((time / 3'600'000) * 65536 + time / 60'000 % 60));
     return 0;
 }

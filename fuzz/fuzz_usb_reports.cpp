@@ -14,8 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case TEasyAnswer::Version: KV_FUZZ_CHECK(size >= kEasyVersionAnswerSize); break;
     case TEasyAnswer::Serial: KV_FUZZ_CHECK(size >= kEasySerialAnswerSize); break;
     case TEasyAnswer::Tone: KV_FUZZ_CHECK(size >= kEasyToneAnswerSize); break;
-    case TEasyAnswer::Short: KV_FUZZ_CHECK(!IsEasyVersionAnswer(data, size) && !IsEasySerialAnswer(data, size) &&
-                                           !IsEasyToneAnswer(data, size));
+    case TEasyAnswer::Short:
+        KV_FUZZ_CHECK(!IsEasyVersionAnswer(data, size) && !IsEasySerialAnswer(data, size) &&
+                      !IsEasyToneAnswer(data, size));
         break;
     default: break;
     }

@@ -19,15 +19,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (const auto controller = ParseDiscoveryReply(bytes)) {
         KV_FUZZ_CHECK(size == kDiscoveryReplySize);
-        const auto rebuilt = BuildDiscoveryReply(GetIPValue(controller->IP), GetIPValue(controller->Mask), controller->Mac,
-                                                 static_cast<std::uint16_t>(controller->Port));
+        const auto rebuilt = BuildDiscoveryReply(GetIPValue(controller->IP), GetIPValue(controller->Mask),
+                                                 controller->Mac, static_cast<std::uint16_t>(controller->Port));
         KV_FUZZ_CHECK(std::equal(rebuilt.begin(), rebuilt.end(), data));
     }
     // The sender is taken from the reply's own address field, or a neighbour of it.
     for (const std::uint32_t delta : {0u, 1u}) {
         std::uint32_t sender = delta;
         if (size >= 6)
-            sender = (std::uint32_t(data[2]) << 24 | std::uint32_t(data[3]) << 16 | std::uint32_t(data[4]) << 8 | data[5]) + delta;
+            sender =
+                (std::uint32_t(data[2]) << 24 | std::uint32_t(data[3]) << 16 | std::uint32_t(data[4]) << 8 | data[5]) +
+                delta;
         if (const auto accepted = AcceptDiscoveryReply(bytes, sender)) {
             KV_FUZZ_CHECK(delta == 0);
             const auto ip = ParseIPValue(accepted->IP);

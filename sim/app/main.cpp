@@ -15,8 +15,9 @@ namespace {
 
 void Usage()
 {
-    std::cout << "usage: korvell-sim [--socket PATH] [--devo SERIAL | --no-devo] [--generator SERIAL | --no-generator]\n"
-                 "                   [--devo-answers immediate|slow|mute|late] [--devo-delay MS] [--status SECONDS]\n";
+    std::cout
+        << "usage: korvell-sim [--socket PATH] [--devo SERIAL | --no-devo] [--generator SERIAL | --no-generator]\n"
+           "                   [--devo-answers immediate|slow|mute|late] [--devo-delay MS] [--status SECONDS]\n";
 }
 
 } // namespace

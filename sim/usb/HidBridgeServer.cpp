@@ -19,7 +19,8 @@ using namespace hidbridge;
 // One connected Korvell process: its open handles and its reader thread.
 class HidBridgeServer::Client {
 public:
-    Client(const HidBridgeServer& server, std::shared_ptr<SimHidBus> bus, int fd) : server_(server), bus_(std::move(bus)), fd_(fd)
+    Client(const HidBridgeServer& server, std::shared_ptr<SimHidBus> bus, int fd)
+        : server_(server), bus_(std::move(bus)), fd_(fd)
     {
         listenerId_ = bus_->AddListener([this](const HidDeviceInfo& info, bool arrived) {
             Writer w;
@@ -65,7 +66,8 @@ private:
 
     void Run(OwnedThread& self)
     {
-        ReceiveFrames(fd_, [&self] { return self.StopRequested(); }, [this](const auto& frame) { OnFrame(frame); }, [] {});
+        ReceiveFrames(
+            fd_, [&self] { return self.StopRequested(); }, [this](const auto& frame) { OnFrame(frame); }, [] {});
         // The client is gone, or its stream got out of step: end the link, so that it connects
         // anew if it is still there.
         shutdown(fd_, SHUT_RDWR);
@@ -103,11 +105,12 @@ private:
             if (device && device->Openable()) {
                 std::lock_guard lock(handleMutex_);
                 id = nextHandle_++;
-                const int sink = device->AddSink([this, id](std::uint8_t reportId, const std::vector<std::uint8_t>& payload) {
-                    Writer w;
-                    w.U32(id).U8(reportId).Bytes(payload.data(), payload.size());
-                    Send(EncodeFrame(MsgType::Input, w.Data()));
-                });
+                const int sink =
+                    device->AddSink([this, id](std::uint8_t reportId, const std::vector<std::uint8_t>& payload) {
+                        Writer w;
+                        w.U32(id).U8(reportId).Bytes(payload.data(), payload.size());
+                        Send(EncodeFrame(MsgType::Input, w.Data()));
+                    });
                 handles_[id] = {device, sink};
             }
             Writer w;
@@ -147,8 +150,7 @@ private:
             h.Device->RemoveSink(h.SinkId);
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
 
@@ -165,8 +167,7 @@ private:
 
 HidBridgeServer::HidBridgeServer(std::shared_ptr<SimHidBus> bus, std::string socketPath)
     : bus_(std::move(bus)), socketPath_(std::move(socketPath))
-{
-}
+{}
 
 HidBridgeServer::~HidBridgeServer() { Stop(); }
 

@@ -6,8 +6,7 @@ namespace kv::sim {
 
 SimDccGenerator::SimDccGenerator(std::string serial, std::string path)
     : SimHidDevice(HidDeviceInfo{0x16D0, 0x0B9E, std::move(serial), "USB-Generator", std::move(path)})
-{
-}
+{}
 
 std::uint8_t SimDccGenerator::TrackState() const
 {
@@ -148,15 +147,9 @@ void SimDccGenerator::HandleReport(const std::uint8_t* data, std::size_t size)
         config_.assign(data + 3, data + std::min<std::size_t>(size, 9));
         Answer({gen::cAck});
         break;
-    case gen::ccGetStatus:
-        ReportStatus();
-        break;
-    case gen::ccGetVersion:
-        Answer({gen::cCommand, gen::ccGetVersion, versionLo_});
-        break;
-    case gen::ccGetSerial:
-        Answer({gen::cCommand, gen::ccGetSerial, serialHi_, serialLo_});
-        break;
+    case gen::ccGetStatus: ReportStatus(); break;
+    case gen::ccGetVersion: Answer({gen::cCommand, gen::ccGetVersion, versionLo_}); break;
+    case gen::ccGetSerial: Answer({gen::cCommand, gen::ccGetSerial, serialHi_, serialLo_}); break;
     default:
         ++rejected_;
         Answer({gen::cNack});

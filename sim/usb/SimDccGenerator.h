@@ -30,9 +30,9 @@ struct AccessoryEvent {
 };
 
 struct LocoState {
-    int Speed = 0;          // speed step as decoded (0 stop)
+    int Speed = 0; // speed step as decoded (0 stop)
     bool Forward = true;
-    std::uint8_t F0F4 = 0;  // bit 4 F0, bits 0..3 F1..F4
+    std::uint8_t F0F4 = 0; // bit 4 F0, bits 0..3 F1..F4
     std::uint8_t F5F8 = 0;
 };
 

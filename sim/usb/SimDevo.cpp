@@ -6,8 +6,7 @@ namespace kv::sim {
 
 SimDevo::SimDevo(std::string serial, std::string path)
     : SimHidDevice(HidDeviceInfo{0x16D0, 0x0804, std::move(serial), "Korvell Devo", std::move(path)})
-{
-}
+{}
 
 void SimDevo::SetVersion(std::uint8_t hi, std::uint8_t lo)
 {
@@ -103,12 +102,8 @@ void SimDevo::HandleReport(const std::uint8_t* data, std::size_t size)
         resetBytes_.push_back(at(2));
         Answer({cAck});
         break;
-    case cGetVersion:
-        Answer({cGetVersion, versionHi_, versionLo_});
-        break;
-    case cGetSerial:
-        Answer({cGetSerial, ccGetSerial, serialHi_, serialLo_});
-        break;
+    case cGetVersion: Answer({cGetVersion, versionHi_, versionLo_}); break;
+    case cGetSerial: Answer({cGetSerial, ccGetSerial, serialHi_, serialLo_}); break;
     case cGetTone: {
         std::vector<std::uint8_t> a{cGetTone};
         for (const TTone& t : tones_) {
@@ -123,9 +118,7 @@ void SimDevo::HandleReport(const std::uint8_t* data, std::size_t size)
         mode_ = at(2);
         Answer({cAck});
         break;
-    default:
-        Answer({cAck});
-        break;
+    default: Answer({cAck}); break;
     }
 }
 

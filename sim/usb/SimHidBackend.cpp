@@ -10,19 +10,19 @@ class SimConnection : public HidConnectionBase, public std::enable_shared_from_t
 public:
     SimConnection(std::shared_ptr<SimHidDevice> device, std::shared_ptr<HidInputThread> input)
         : device_(std::move(device)), input_(std::move(input))
-    {
-    }
+    {}
     ~SimConnection() override { Close(); }
 
     void Attach()
     {
         std::weak_ptr<SimConnection> weak = shared_from_this();
-        sinkId_ = device_->AddSink([weak, input = input_](std::uint8_t reportId, const std::vector<std::uint8_t>& payload) {
-            input->Post([weak, reportId, payload] {
-                if (auto c = weak.lock())
-                    c->Deliver(reportId, payload.data(), payload.size());
+        sinkId_ =
+            device_->AddSink([weak, input = input_](std::uint8_t reportId, const std::vector<std::uint8_t>& payload) {
+                input->Post([weak, reportId, payload] {
+                    if (auto c = weak.lock())
+                        c->Deliver(reportId, payload.data(), payload.size());
+                });
             });
-        });
     }
 
     int Write(const std::uint8_t* data, std::size_t size) override
@@ -47,7 +47,8 @@ private:
 
 } // namespace
 
-SimHidBackend::SimHidBackend(std::shared_ptr<SimHidBus> bus) : bus_(std::move(bus)), input_(std::make_shared<HidInputThread>("kv-hid-sim"))
+SimHidBackend::SimHidBackend(std::shared_ptr<SimHidBus> bus)
+    : bus_(std::move(bus)), input_(std::make_shared<HidInputThread>("kv-hid-sim"))
 {
     listenerId_ = bus_->AddListener([this](const HidDeviceInfo& info, bool arrived) {
         input_->Post([this, info, arrived] {

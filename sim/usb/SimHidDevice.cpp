@@ -45,14 +45,9 @@ void SimHidDevice::Answer(std::vector<std::uint8_t> payload)
 {
     Shape(payload);
     switch (mode_) {
-    case AnswerMode::Immediate:
-        toSend_.push_back(std::move(payload));
-        break;
-    case AnswerMode::Mute:
-        break;
-    case AnswerMode::Late:
-        held_.push_back(std::move(payload));
-        break;
+    case AnswerMode::Immediate: toSend_.push_back(std::move(payload)); break;
+    case AnswerMode::Mute: break;
+    case AnswerMode::Late: held_.push_back(std::move(payload)); break;
     case AnswerMode::Slow: {
         std::lock_guard lock(delayMutex_);
         delayed_.emplace_back(std::chrono::steady_clock::now() + delay_, std::move(payload));

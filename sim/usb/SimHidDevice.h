@@ -87,7 +87,7 @@ private:
     bool present_ = true;
     std::vector<std::vector<std::uint8_t>> received_;
     mutable std::condition_variable receivedCv_;
-    std::vector<std::vector<std::uint8_t>> held_; // Late mode: answers waiting for the next report
+    std::vector<std::vector<std::uint8_t>> held_;   // Late mode: answers waiting for the next report
     std::vector<std::vector<std::uint8_t>> toSend_; // collected under the state lock, sent after it
     std::size_t answersSent_ = 0;
 

@@ -17,7 +17,8 @@ UsbSimulator::UsbSimulator(UsbSimulatorOptions options) : bus_(std::make_shared<
         generator_ = std::make_shared<SimDccGenerator>(*options.GeneratorSerial, "sim:generator-1");
         bus_->Plug(generator_);
     }
-    server_ = std::make_unique<HidBridgeServer>(bus_, options.SocketPath.empty() ? DefaultHidBridgeSocket() : options.SocketPath);
+    server_ = std::make_unique<HidBridgeServer>(bus_, options.SocketPath.empty() ? DefaultHidBridgeSocket()
+                                                                                 : options.SocketPath);
 }
 
 UsbSimulator::~UsbSimulator() { Stop(); }
@@ -42,8 +43,8 @@ std::string UsbSimulator::StatusLine() const
         int on = 0;
         for (const auto& e : generator_->AccessoryEvents())
             on += e.On ? 1 : 0;
-        out << " | DCC: track " << (t <= 4 ? kTrack[t] : "?") << ", " << generator_->Packets().size() << " packets, " << on
-            << " activations, " << generator_->Rejected() << " rejected";
+        out << " | DCC: track " << (t <= 4 ? kTrack[t] : "?") << ", " << generator_->Packets().size() << " packets, "
+            << on << " activations, " << generator_->Rejected() << " rejected";
     }
     return out.str();
 }

@@ -15,7 +15,7 @@
 namespace kv::sim {
 
 struct UsbSimulatorOptions {
-    std::string SocketPath;          // empty: the default bridge socket
+    std::string SocketPath;                                 // empty: the default bridge socket
     std::optional<std::string> DevoSerial = "42-0001";      // nullopt: no Devo plugged
     std::optional<std::string> GeneratorSerial = "17-0001"; // nullopt: no generator plugged
     AnswerMode DevoAnswers = AnswerMode::Immediate;

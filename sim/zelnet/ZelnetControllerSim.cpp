@@ -197,8 +197,8 @@ void ZelnetControllerSim::Run()
             for (;;) {
                 sockaddr_in from{};
                 socklen_t len = sizeof from;
-                const ssize_t n =
-                    ::recvfrom(sockets_[i].Fd, buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&from), &len);
+                const ssize_t n = ::recvfrom(sockets_[i].Fd, buffer.data(), buffer.size(), 0,
+                                             reinterpret_cast<sockaddr*>(&from), &len);
                 if (n < 0)
                     break;
                 Handle(sockets_[i], ntohl(from.sin_addr.s_addr), ntohs(from.sin_port),
@@ -264,8 +264,12 @@ void ZelnetControllerSim::Handle(const Socket& s, std::uint32_t ip, std::uint16_
             in_addr own{};
             inet_pton(AF_INET, config_.Address.c_str(), &own);
             const std::uint32_t a = ntohl(own.s_addr);
-            reply = {kAck, kGetIPMAC, static_cast<std::uint8_t>(a >> 24), static_cast<std::uint8_t>(a >> 16),
-                     static_cast<std::uint8_t>(a >> 8), static_cast<std::uint8_t>(a)};
+            reply = {kAck,
+                     kGetIPMAC,
+                     static_cast<std::uint8_t>(a >> 24),
+                     static_cast<std::uint8_t>(a >> 16),
+                     static_cast<std::uint8_t>(a >> 8),
+                     static_cast<std::uint8_t>(a)};
             reply.insert(reply.end(), config_.Mask.begin(), config_.Mask.end());
             reply.insert(reply.end(), config_.Mac.begin(), config_.Mac.end());
             reply.push_back(static_cast<std::uint8_t>(config_.Port >> 8));

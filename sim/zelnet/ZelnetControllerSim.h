@@ -25,17 +25,17 @@
 namespace kv::sim {
 
 struct ZelnetSimConfig {
-    std::string Address = "127.0.0.2";            // the controller's own (loopback) address
-    std::uint16_t Port = 11081;                   // controller port: patterns, DMX, inputs, status
-    std::uint16_t DiscoveryPort = 11080;          // discovery, ping, programming
-    std::uint16_t ConfigPort = 11081;             // configuration read
+    std::string Address = "127.0.0.2";                // the controller's own (loopback) address
+    std::uint16_t Port = 11081;                       // controller port: patterns, DMX, inputs, status
+    std::uint16_t DiscoveryPort = 11080;              // discovery, ping, programming
+    std::uint16_t ConfigPort = 11081;                 // configuration read
     std::string BroadcastAddress = "127.255.255.255"; // also heard on the discovery port; empty: none
     std::array<std::uint8_t, 4> Mask{255, 0, 0, 0};
     std::array<std::uint8_t, 6> Mac{0x02, 0x81, 0x7E, 0x00, 0x00, 0x02};
-    std::uint8_t Typ = 1;                         // controller type in the status reply
-    bool Acknowledge = true;                      // acknowledge commands
-    int Guard = -1, GuardEnd = -1;                // guards the programming messages must carry (-1: any)
-    std::size_t MaxRecords = 100'000;             // oldest records are dropped beyond this
+    std::uint8_t Typ = 1;             // controller type in the status reply
+    bool Acknowledge = true;          // acknowledge commands
+    int Guard = -1, GuardEnd = -1;    // guards the programming messages must carry (-1: any)
+    std::size_t MaxRecords = 100'000; // oldest records are dropped beyond this
 };
 
 using SimClock = std::chrono::steady_clock;
@@ -45,7 +45,7 @@ struct ZelnetSimRecord {
     std::uint32_t SenderIP = 0; // host byte order
     std::uint16_t SenderPort = 0;
     std::uint16_t LocalPort = 0;
-    bool Broadcast = false;     // arrived on the broadcast address
+    bool Broadcast = false; // arrived on the broadcast address
     std::vector<std::uint8_t> Data;
 };
 
@@ -56,18 +56,18 @@ struct ZelnetShiftFrame {
 
 // Everything the controller has seen and shows, as one snapshot.
 struct ZelnetSimState {
-    std::vector<bool> Outputs{false};          // by output number 1..8N; index 0 unused
-    std::deque<ZelnetShiftFrame> ShiftFrames;  // every cmdLANShift frame, in order
-    int ClearFrames = 0;                       // cmdLANClear received
-    std::deque<ZelnetSimRecord> Records;       // every datagram received
-    std::array<std::uint8_t, 513> Dmx{};       // DMX channels 1..512
+    std::vector<bool> Outputs{false};                   // by output number 1..8N; index 0 unused
+    std::deque<ZelnetShiftFrame> ShiftFrames;           // every cmdLANShift frame, in order
+    int ClearFrames = 0;                                // cmdLANClear received
+    std::deque<ZelnetSimRecord> Records;                // every datagram received
+    std::array<std::uint8_t, 513> Dmx{};                // DMX channels 1..512
     std::vector<std::vector<std::uint8_t>> Programming; // accepted programming messages
     int FactoryResets = 0;
-    int RefusedProgramming = 0;                // programming or reset with wrong guards
+    int RefusedProgramming = 0;                                          // programming or reset with wrong guards
     std::optional<std::pair<std::uint32_t, std::uint16_t>> LinkedSender; // who asked for inputs
     int InputRequests = 0;
     std::uint8_t Inputs = 0;
-    std::uint64_t Received = 0;                // datagrams received in all
+    std::uint64_t Received = 0; // datagrams received in all
 };
 
 class ZelnetControllerSim {

@@ -17,9 +17,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <thread>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 using namespace kv;
@@ -71,7 +71,8 @@ int main(int argc, char** argv)
     std::printf("Korvell %s\n", Version);
     std::printf("The main window is not built yet. This run computes a demonstration layout with no hardware:\n"
                 "800 shift-bus lamps, 240 RGB points and 100 DCC points, half of them switching every second,\n"
-                "for %d seconds, and prints the output buffers and the consumption.\n\n", seconds);
+                "for %d seconds, and prints the output buffers and the consumption.\n\n",
+                seconds);
 
     std::vector<TLicht*> lights;
     BuildDemoLayout(lights);
@@ -80,29 +81,35 @@ int main(int argc, char** argv)
     // The buffers belong to their output thread; the threads publish what the report shows.
     OwnedThread viz, easy, dcc;
     std::atomic<int> vizOn{0}, easyLit{0};
-    viz.Start([&vizOn](OwnedThread& self) {
-        while (self.SleepFor(1ms) != Sleeper::Result::Stopped) {
-            ZeitgeberCalculateShiftBuffer(lsVIZ);
-            vizOn = CountOn(&RunBuffer[1], &RunBuffer[kMaxShiftPos] + 1);
-        }
-    }, ThreadPriority::Normal, "kv-viz");
-    easy.Start([&easyLit](OwnedThread& self) {
-        while (self.SleepFor(1ms) != Sleeper::Result::Stopped) {
-            ZeitgeberCalculateShiftBuffer(lsEasy);
-            int lit = 0;
-            for (std::size_t a = 0; a < kMaxEasyAddr; ++a)
-                lit += (RunBufferEasy[a].R | RunBufferEasy[a].G | RunBufferEasy[a].B) != 0 ? 1 : 0;
-            easyLit = lit;
-        }
-    }, ThreadPriority::Normal, "kv-easy");
+    viz.Start(
+        [&vizOn](OwnedThread& self) {
+            while (self.SleepFor(1ms) != Sleeper::Result::Stopped) {
+                ZeitgeberCalculateShiftBuffer(lsVIZ);
+                vizOn = CountOn(&RunBuffer[1], &RunBuffer[kMaxShiftPos] + 1);
+            }
+        },
+        ThreadPriority::Normal, "kv-viz");
+    easy.Start(
+        [&easyLit](OwnedThread& self) {
+            while (self.SleepFor(1ms) != Sleeper::Result::Stopped) {
+                ZeitgeberCalculateShiftBuffer(lsEasy);
+                int lit = 0;
+                for (std::size_t a = 0; a < kMaxEasyAddr; ++a)
+                    lit += (RunBufferEasy[a].R | RunBufferEasy[a].G | RunBufferEasy[a].B) != 0 ? 1 : 0;
+                easyLit = lit;
+            }
+        },
+        ThreadPriority::Normal, "kv-easy");
     std::atomic<int> dccChanges{0};
-    dcc.Start([&dccChanges](OwnedThread& self) {
-        while (self.SleepFor(200ms) != Sleeper::Result::Stopped) {
-            ZeitgeberCalculateShiftBuffer(lsDCC);
-            for (TDCCChange c; RunBufferQueue.Pop(c);)
-                ++dccChanges;
-        }
-    }, ThreadPriority::Normal, "kv-dcc");
+    dcc.Start(
+        [&dccChanges](OwnedThread& self) {
+            while (self.SleepFor(200ms) != Sleeper::Result::Stopped) {
+                ZeitgeberCalculateShiftBuffer(lsDCC);
+                for (TDCCChange c; RunBufferQueue.Pop(c);)
+                    ++dccChanges;
+            }
+        },
+        ThreadPriority::Normal, "kv-dcc");
 
     for (int s = 0; s < seconds; ++s) {
         // Switching happens on this (the main) thread, as it will in the program.
@@ -115,8 +122,8 @@ int main(int argc, char** argv)
         const TStatistikWerte w = ComputeStatistik();
         std::printf("t=%ds  shift bus: %3d of 800 outputs on   RGB: %3d of 240 lit   DCC changes sent: %4d   "
                     "lights on: %4d of %d   %s\n",
-                    s + 1, vizOn.load(), easyLit.load(), dccChanges.load(), w.Ein,
-                    w.Lichter, PowerText(w.Ampere).c_str());
+                    s + 1, vizOn.load(), easyLit.load(), dccChanges.load(), w.Ein, w.Lichter,
+                    PowerText(w.Ampere).c_str());
     }
 
     viz.Stop();

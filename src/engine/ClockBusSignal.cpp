@@ -15,8 +15,8 @@ void TUhrSignal::Senden(quint32 aStundenMinuten, quint32 aFaktor)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (bus.isConnected()) {
-        QDBusMessage signal = QDBusMessage::createSignal(QString::fromLatin1(kBusPfad), QString::fromLatin1(kBusInterface),
-                                                         QString::fromLatin1(kBusUhrSetTime));
+        QDBusMessage signal = QDBusMessage::createSignal(
+            QString::fromLatin1(kBusPfad), QString::fromLatin1(kBusInterface), QString::fromLatin1(kBusUhrSetTime));
         signal << aStundenMinuten << aFaktor;
         if (bus.send(signal))
             return;

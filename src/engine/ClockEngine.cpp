@@ -372,17 +372,19 @@ void TZeitgeberKern::CalculateWetterzeiten()
     if (w.Wolken || w.Regen) {
         const int min = pmWolkenMin, max = pmWolkenMax;
         w.RegenMin = min;
-        w.RegenMax = static_cast<int>(std::min<std::int64_t>(std::int64_t{min} + RandomBis(std::int64_t{max} + 1), max));
+        w.RegenMax =
+            static_cast<int>(std::min<std::int64_t>(std::int64_t{min} + RandomBis(std::int64_t{max} + 1), max));
     }
     if (w.Unwetter) {
         const int min = pmUnwetterMin, max = pmUnwetterMax;
         w.UnwetterMin = min;
-        w.UnwetterMax = static_cast<int>(std::min<std::int64_t>(std::int64_t{min} + RandomBis(std::int64_t{max} + 1), max));
+        w.UnwetterMax =
+            static_cast<int>(std::min<std::int64_t>(std::int64_t{min} + RandomBis(std::int64_t{max} + 1), max));
     }
     w.DoneRegen = 0;
     w.DoneUnwetter = 0;
-    w.WetterStart = DateTimeToqbTime(0.1);  // 02:24:00
-    w.WetterStop = DateTimeToqbTime(0.98);  // 23:31:12
+    w.WetterStart = DateTimeToqbTime(0.1); // 02:24:00
+    w.WetterStop = DateTimeToqbTime(0.98); // 23:31:12
     w.DoRegen = std::max(RandomBis(std::int64_t{w.RegenMax} + 1), w.RegenMin);
     w.DoUnwetter = std::max(RandomBis(std::int64_t{w.UnwetterMax} + 1), w.UnwetterMin);
     if (w.DoRegen > 0)
@@ -414,7 +416,8 @@ void TZeitgeberKern::DoWetter()
     if (w.Unwetter && w.DoUnwetter > 0 && w.NextUnwetter < now && w.DoneUnwetter < w.DoUnwetter) {
         if (an_.Wetter != nullptr)
             an_.Wetter->UnwetterStart();
-        w.NextUnwetter = CalculateNextWetter(now, w.DoUnwetter - w.DoneUnwetter, w.WetterStop, w.WetterStart, w.DauerRegen);
+        w.NextUnwetter =
+            CalculateNextWetter(now, w.DoUnwetter - w.DoneUnwetter, w.WetterStop, w.WetterStart, w.DauerRegen);
         ++w.DoneUnwetter;
     }
 }

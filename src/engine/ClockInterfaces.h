@@ -64,9 +64,9 @@ public:
 class IZeitgeberAnzeige {
 public:
     virtual ~IZeitgeberAnzeige() = default;
-    virtual void ZeitAnzeigen(int aNowTime) = 0;                       // every tick
-    virtual void PhaseAnzeigen(TTagesphase aPhase, int aFaktor) = 0;   // the phase changed
-    virtual void SpeedAnzeigen(int aFaktor) = 0;                       // a phase change changed the speed
+    virtual void ZeitAnzeigen(int aNowTime) = 0;                     // every tick
+    virtual void PhaseAnzeigen(TTagesphase aPhase, int aFaktor) = 0; // the phase changed
+    virtual void SpeedAnzeigen(int aFaktor) = 0;                     // a phase change changed the speed
     // At every phase change, after any speed change: the main window keeps the clock's speed
     // index (its FaktorZeit) for later time commands.
     virtual void FaktorZeitSetzen(int aFaktor) = 0;

@@ -49,12 +49,30 @@ public:
     {
         return Ergebnis<bool>([](IWetterSteuerung& w) { return w.GetWetterAktiv(); }, false);
     }
-    void UnwetterStart() override { Wetter([](IWetterSteuerung& w) { w.UnwetterStart(); }); }
-    void MorgenStart(TRaumStartOptionen o) override { Wetter([o](IWetterSteuerung& w) { w.MorgenStart(o); }); }
-    void TagStart(TRaumStartOptionen o) override { Wetter([o](IWetterSteuerung& w) { w.TagStart(o); }); }
-    void AbendStart(TRaumStartOptionen o) override { Wetter([o](IWetterSteuerung& w) { w.AbendStart(o); }); }
-    void NachtStart(TRaumStartOptionen o) override { Wetter([o](IWetterSteuerung& w) { w.NachtStart(o); }); }
-    void StopSounds() override { Wetter([](IWetterSteuerung& w) { w.StopSounds(); }); }
+    void UnwetterStart() override
+    {
+        Wetter([](IWetterSteuerung& w) { w.UnwetterStart(); });
+    }
+    void MorgenStart(TRaumStartOptionen o) override
+    {
+        Wetter([o](IWetterSteuerung& w) { w.MorgenStart(o); });
+    }
+    void TagStart(TRaumStartOptionen o) override
+    {
+        Wetter([o](IWetterSteuerung& w) { w.TagStart(o); });
+    }
+    void AbendStart(TRaumStartOptionen o) override
+    {
+        Wetter([o](IWetterSteuerung& w) { w.AbendStart(o); });
+    }
+    void NachtStart(TRaumStartOptionen o) override
+    {
+        Wetter([o](IWetterSteuerung& w) { w.NachtStart(o); });
+    }
+    void StopSounds() override
+    {
+        Wetter([](IWetterSteuerung& w) { w.StopSounds(); });
+    }
 
     // ---- Devo program and DCC time: nothing to wait for ----
     void AutarkStart() override

@@ -61,9 +61,9 @@ public:
 signals:
     // Emitted on the clock thread. Receivers connect with a context object that lives on the
     // main thread (the main window), so the signals reach them queued.
-    void timeChanged(int aNowTime);   // every tick: the model time in ms of the day
-    void phaseChanged(int aPhase);    // the day phase changed (TTagesphase 0..4)
-    void speedChanged(int aFaktor);   // a phase change changed the speed index
+    void timeChanged(int aNowTime);      // every tick: the model time in ms of the day
+    void phaseChanged(int aPhase);       // the day phase changed (TTagesphase 0..4)
+    void speedChanged(int aFaktor);      // a phase change changed the speed index
     void faktorZeitChanged(int aFaktor); // after each phase change: the clock's speed index
     // To external clocks: hours x 65536 + minutes, and 65536 + speed index (see TUhrSignal).
     void uhrSetTime(quint32 aStundenMinuten, quint32 aFaktor);

@@ -70,8 +70,8 @@ constexpr std::array<TSpeedRow, kMaxFaktor + 1> kSpeeds{{
     {{3600000, 1}, "Test"},
 }};
 
-constexpr std::array<double, 14> kRealFraction{1.0,     0.3333,  0.1666, 0.05,     0.025,     0.0166,   0.01,
-                                               0.005,   0.00333, 0.0025, 0.002,    0.00166,   0.000833, 0.0000001};
+constexpr std::array<double, 14> kRealFraction{1.0,   0.3333,  0.1666, 0.05,  0.025,   0.0166,   0.01,
+                                               0.005, 0.00333, 0.0025, 0.002, 0.00166, 0.000833, 0.0000001};
 
 } // namespace
 

@@ -38,7 +38,7 @@ TTagesphase TagesphaseAt(double t, double aMorgen, double aTag, double aAbend, d
 
 // One row of the speed table.
 struct TSpeed {
-    std::uint32_t Zaehler = 1000;   // model ms per real second
+    std::uint32_t Zaehler = 1000;    // model ms per real second
     std::uint32_t ZaehlerCount = 20; // real seconds per tick
 };
 

@@ -17,9 +17,9 @@
 
 namespace kv {
 
-inline constexpr int kLedLaeuft = 255;            // cycle running or pausing: red on, green off
-inline constexpr int kLedBereit = 0x8000;         // ready: red off, green on
-inline constexpr int kLedUnbekannt = 0x1FFFFFFF;  // nothing written yet
+inline constexpr int kLedLaeuft = 255;           // cycle running or pausing: red on, green off
+inline constexpr int kLedBereit = 0x8000;        // ready: red off, green on
+inline constexpr int kLedUnbekannt = 0x1FFFFFFF; // nothing written yet
 
 class TDruckknopfLeds {
 public:

@@ -18,11 +18,11 @@ inline constexpr std::uint32_t kMaxEasyAddr = 240;
 inline constexpr std::uint32_t kMaxDccAddr = 9998;
 inline constexpr int kEasyBlocks = 12; // blocks of 20 Devo LEDs
 
-extern std::array<bool, kMaxShiftPos + 1> RunBuffer;      // by shift position 1..800
-extern std::array<TRGB, kMaxEasyAddr + 1> RunBufferEasy;  // LED a at index a - 1
-extern std::array<bool, kEasyBlocks> RunBufferBlock;      // block b changed in the last Devo pass
-extern std::array<bool, kEasyBlocks> RunBuffer20;         // LED 20b + 20 changed in the last Devo pass
-extern std::array<bool, kMaxDccAddr + 1> RunBufferDCC;    // last state queued per DCC address
+extern std::array<bool, kMaxShiftPos + 1> RunBuffer;     // by shift position 1..800
+extern std::array<TRGB, kMaxEasyAddr + 1> RunBufferEasy; // LED a at index a - 1
+extern std::array<bool, kEasyBlocks> RunBufferBlock;     // block b changed in the last Devo pass
+extern std::array<bool, kEasyBlocks> RunBuffer20;        // LED 20b + 20 changed in the last Devo pass
+extern std::array<bool, kMaxDccAddr + 1> RunBufferDCC;   // last state queued per DCC address
 
 // One DCC light whose state changed, as the pass found it.
 struct TDCCChange {

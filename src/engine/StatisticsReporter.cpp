@@ -29,10 +29,13 @@ void TStatistikReporter::CalculateStatistiken(int& aLichter, int& aEin, int& aPo
     aPower = w.Power;
     const QString text = QString::fromStdString(PowerText(w.Ampere));
     QPointer<TStatistikReporter> self(this);
-    QMetaObject::invokeMethod(this, [self, text] {
-        if (self)
-            emit self->powerTextChanged(text);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [self, text] {
+            if (self)
+                emit self->powerTextChanged(text);
+        },
+        Qt::QueuedConnection);
     statScanner = GetTickCount() + kStatistikRechenPause;
 }
 
@@ -49,23 +52,28 @@ void TStatistikReporter::Send(int aLichter, int aEin, int aPower)
     const auto datagram = StatistikDatagram(StatistikText(MyIP.Get(), aLichter, aEin, aPower));
     QByteArray bytes(reinterpret_cast<const char*>(datagram.data()), static_cast<int>(datagram.size()));
     // The socket belongs to the main thread: the send runs there.
-    QMetaObject::invokeMethod(this, [this, bytes] {
-        if (port_ != 0 && !receiver_.isNull())
-            socket_.writeDatagram(bytes, receiver_, port_);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, bytes] {
+            if (port_ != 0 && !receiver_.isNull())
+                socket_.writeDatagram(bytes, receiver_, port_);
+        },
+        Qt::QueuedConnection);
 }
 
 TStatistikThread::TStatistikThread(TStatistikReporter& aReporter) : reporter_(aReporter)
 {
-    thread_.Start([this](OwnedThread& self) {
-        if (self.SleepFor(std::chrono::milliseconds(5000)) == Sleeper::Result::Stopped)
-            return;
-        while (!self.StopRequested()) {
-            if (self.SleepFor(std::chrono::milliseconds(2000)) == Sleeper::Result::Stopped)
+    thread_.Start(
+        [this](OwnedThread& self) {
+            if (self.SleepFor(std::chrono::milliseconds(5000)) == Sleeper::Result::Stopped)
                 return;
-            Step(GetTickCount());
-        }
-    }, ThreadPriority::Idle, "kv-statistik");
+            while (!self.StopRequested()) {
+                if (self.SleepFor(std::chrono::milliseconds(2000)) == Sleeper::Result::Stopped)
+                    return;
+                Step(GetTickCount());
+            }
+        },
+        ThreadPriority::Idle, "kv-statistik");
 }
 
 TStatistikThread::~TStatistikThread() { thread_.Stop(); }

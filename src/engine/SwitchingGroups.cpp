@@ -14,8 +14,8 @@ namespace {
 
 constexpr int kMaxModule = 20;
 constexpr int kMaxPortsProModul = 40;
-constexpr int kMelderModule = 4;     // push-button modules 1..4
-constexpr int kMelderEingaenge = 16; // inputs 1..16 per module
+constexpr int kMelderModule = 4;        // push-button modules 1..4
+constexpr int kMelderEingaenge = 16;    // inputs 1..16 per module
 constexpr int kControllerEingaenge = 8; // inputs of the networked light controller (module 0)
 
 bool InZeitBereich(int aMs) { return aMs >= 0 && aMs <= kMaxModellzeit; }
@@ -120,7 +120,8 @@ void TSchaltgruppen::CalculateZeiten(int aZeit, const std::function<bool()>& aWe
         // compare it with the state the times last set. Applying the rules per time would see an
         // "edge" at every inactive time while another time is active, and switch the group (and
         // its lights) on again at every tick.
-        bool on = std::any_of(g.Zeiten.begin(), g.Zeiten.end(), [aZeit](const TSchaltzeit& z) { return z.ActiveAt(aZeit); });
+        bool on =
+            std::any_of(g.Zeiten.begin(), g.Zeiten.end(), [aZeit](const TSchaltzeit& z) { return z.ActiveAt(aZeit); });
         if (!on && g.BeiWetter > 0 && tagsueber)
             on = wetterAktiv();
 

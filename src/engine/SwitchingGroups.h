@@ -23,15 +23,15 @@
 namespace kv {
 
 enum TLichtStatus : std::uint8_t {
-    lsNichts = 0,      // no state (no such group; the initial Last)
-    lsAus = 1,         // off by its switching times
-    lsEin = 2,         // on by its switching times
-    lsAusManuell = 3,  // switched off by a command (also the state after a push-button cycle)
-    lsEinManuell = 4,  // switched on by a command
-    lsGrau = 5,        // not produced by the run engine
-    lsEinF = 6,        // not produced by the run engine
-    lsManual = 7,      // not produced by the run engine
-    lsDruckknopf = 8,  // push-button cycle running
+    lsNichts = 0,     // no state (no such group; the initial Last)
+    lsAus = 1,        // off by its switching times
+    lsEin = 2,        // on by its switching times
+    lsAusManuell = 3, // switched off by a command (also the state after a push-button cycle)
+    lsEinManuell = 4, // switched on by a command
+    lsGrau = 5,       // not produced by the run engine
+    lsEinF = 6,       // not produced by the run engine
+    lsManual = 7,     // not produced by the run engine
+    lsDruckknopf = 8, // push-button cycle running
 };
 
 inline constexpr int kGruppeKeine = 0;
@@ -58,14 +58,14 @@ struct TZeitZeile {
 struct TGruppenZeile {
     int Nummer = 0;
     std::string Beschreibung;
-    int InModul = 0;  // push-button input of the group
+    int InModul = 0; // push-button input of the group
     int InPort = 0;
-    int Wetter = 0;   // above 0: also on during the day while weather is active
-    int LedModul = 0; // module of the two indicator outputs
-    int LedRot = 0;   // port of the red indicator
-    int LedGruen = 0; // port of the green indicator
-    int Laufzeit = 0; // run time of a push-button cycle, seconds
-    int Pause = 0;    // pause after a cycle, seconds
+    int Wetter = 0;       // above 0: also on during the day while weather is active
+    int LedModul = 0;     // module of the two indicator outputs
+    int LedRot = 0;       // port of the red indicator
+    int LedGruen = 0;     // port of the green indicator
+    int Laufzeit = 0;     // run time of a push-button cycle, seconds
+    int Pause = 0;        // pause after a cycle, seconds
     bool Manuell = false; // steered only from outside; not loaded into the clock
     std::vector<TZeitZeile> Zeiten;
 };
@@ -103,7 +103,7 @@ struct TSchaltzeiten {
     Tick Laufzeit = 0;          // real tick at which the current run or pause ends; 0 = no cycle
     int LedState = 0x8000;      // 255 running, $8000 ready
     bool IstInPause = false;
-    int LedSlot = -1;           // the group's entry in the indicator table, -1 = none
+    int LedSlot = -1; // the group's entry in the indicator table, -1 = none
 
     bool IstDruckknopfGruppe() const { return LedRot > 0 && LedGruen > 0 && EinZeit > 0; }
 };
@@ -150,7 +150,7 @@ private:
     void SetLedState(TSchaltzeiten& aGruppe, int aState);
     std::vector<TSchaltzeiten> gruppen_;
     std::vector<std::pair<int, std::size_t>> index_; // sorted by number
-    std::uint32_t ledSchluessel_ = 0;                 // this list's registration of indicators
+    std::uint32_t ledSchluessel_ = 0;                // this list's registration of indicators
 };
 
 // The shift position of an indicator output, or 0 when the module or port lies outside the

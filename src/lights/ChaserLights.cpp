@@ -79,12 +79,8 @@ constexpr ChaserProgramm ReklameProgramme[] = {
 
 constexpr ChaserGruppe ReklameGruppen[] = {
     //  -  P1 P2 P3 P4 P5 P6 P7 P8
-    {0, 2, 0, 4, 4, 4, 2, 0, 0, 0},
-    {0, 0, 1, 3, 3, 0, 2, 0, 0, 0},
-    {0, 0, 0, 0, 0, 2, 2, 1, 0, 0},
-    {0, 0, 0, 6, 6, 0, 0, 0, 0, 0},
-    {0, 2, 0, 0, 0, 0, 0, 2, 0, 0},
-    {0, 0, 0, 0, 0, 0, 2, 0, 1, 0},
+    {0, 2, 0, 4, 4, 4, 2, 0, 0, 0}, {0, 0, 1, 3, 3, 0, 2, 0, 0, 0}, {0, 0, 0, 0, 0, 2, 2, 1, 0, 0},
+    {0, 0, 0, 6, 6, 0, 0, 0, 0, 0}, {0, 2, 0, 0, 0, 0, 0, 2, 0, 0}, {0, 0, 0, 0, 0, 0, 2, 0, 1, 0},
     {0, 0, 0, 3, 3, 3, 2, 0, 0, 0},
 };
 
@@ -116,8 +112,9 @@ TLichtSlave* TLichtChaser::Teil(int k) const
 
 int TLichtChaser::Schritte(int aNr) const
 {
-    return aNr >= 1 && aNr <= Programme() ? static_cast<int>(art_.Programme[static_cast<std::size_t>(aNr - 1)].Muster.size())
-                                          : 0;
+    return aNr >= 1 && aNr <= Programme()
+               ? static_cast<int>(art_.Programme[static_cast<std::size_t>(aNr - 1)].Muster.size())
+               : 0;
 }
 
 void TLichtChaser::SetConfig(int aTyp, int aGruppe, std::uint16_t aModul, std::uint16_t aPort, int aVerbrauch)

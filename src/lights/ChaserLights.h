@@ -33,10 +33,10 @@ using ChaserGruppe = std::array<int, 10>;
 
 // Everything that tells a fairground ride from an advertising sign.
 struct ChaserArt {
-    int Ausgaenge;                          // outputs, the own one included
+    int Ausgaenge;                             // outputs, the own one included
     std::span<const ChaserProgramm> Programme; // program 1 first
-    std::span<const ChaserGruppe> Gruppen;   // group 1 first
-    std::array<int, 5> SpeedZehntel;        // time factor per effect speed, in tenths
+    std::span<const ChaserGruppe> Gruppen;     // group 1 first
+    std::array<int, 5> SpeedZehntel;           // time factor per effect speed, in tenths
 };
 
 // The fairground's and the sign's tables.

@@ -9,10 +9,7 @@ namespace kv {
 namespace {
 
 // level * k / n, rounded half to even (the steps of a fade).
-std::uint8_t Stufe(int aLevel, int k, int n)
-{
-    return static_cast<std::uint8_t>(MulDivRound(aLevel, k, n));
-}
+std::uint8_t Stufe(int aLevel, int k, int n) { return static_cast<std::uint8_t>(MulDivRound(aLevel, k, n)); }
 
 std::uint8_t& Byte(TRGB& c, int aKanal) { return aKanal == kKanalR ? c.R : aKanal == kKanalG ? c.G : c.B; }
 
@@ -60,7 +57,8 @@ void TLichtSolarium::CalculatorRGB()
     case 0: Phase = 1; break;
     case 1: { // the tubes flicker at half level
         Pause = tick + 5 + static_cast<Tick>(Random(10));
-        RGB = TRGB{static_cast<std::uint8_t>(a / 2), static_cast<std::uint8_t>(a / 2), static_cast<std::uint8_t>(b / 2)};
+        RGB =
+            TRGB{static_cast<std::uint8_t>(a / 2), static_cast<std::uint8_t>(a / 2), static_cast<std::uint8_t>(b / 2)};
         Phase = 2;
         int c = Counter + 1;
         if (c > 5) {

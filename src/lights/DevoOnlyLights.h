@@ -17,7 +17,7 @@ class TLichtSolarium : public TLicht {
 public:
     Relaxed<Tick> Dauer{0}; // end of the visit
     Relaxed<Tick> Pause{0};
-    Relaxed<int> Phase{0};  // 0..4
+    Relaxed<int> Phase{0}; // 0..4
     Relaxed<int> Counter{0};
 
     using TLicht::SetConfig;

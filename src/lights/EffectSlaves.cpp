@@ -18,8 +18,7 @@ void WithdrawSlaves(std::span<TLichtSlave* const> aSlaves)
             RunListeLow.RemoveSlave(s);
 }
 
-void PlaceSlavesAfter(std::span<TLichtSlave* const> aSlaves, std::uint16_t aModul, std::uint16_t aPort,
-                      int aVerbrauch)
+void PlaceSlavesAfter(std::span<TLichtSlave* const> aSlaves, std::uint16_t aModul, std::uint16_t aPort, int aVerbrauch)
 {
     // An effect without an address of its own places its slaves nowhere: otherwise they would
     // hold the first ports of the module dark while the effect itself never runs.

@@ -27,8 +27,7 @@ inline void WithdrawSlaves(std::initializer_list<TLichtSlave*> aSlaves)
 // Gives the slaves, in order, the outputs that follow (aModul, aPort): each the next address after
 // the previous one, as type 0 of group 0 with the owner's consumption. An owner without an address
 // (module or port 0) leaves its slaves without one too.
-void PlaceSlavesAfter(std::span<TLichtSlave* const> aSlaves, std::uint16_t aModul, std::uint16_t aPort,
-                      int aVerbrauch);
+void PlaceSlavesAfter(std::span<TLichtSlave* const> aSlaves, std::uint16_t aModul, std::uint16_t aPort, int aVerbrauch);
 inline void PlaceSlavesAfter(std::initializer_list<TLichtSlave*> aSlaves, std::uint16_t aModul, std::uint16_t aPort,
                              int aVerbrauch)
 {

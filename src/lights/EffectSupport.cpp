@@ -21,7 +21,8 @@ void SetEffectSoundFolder(const std::string& aFolder) { gSoundFolder = aFolder; 
 
 std::string EffectSoundPath(const char* aFile)
 {
-    const std::filesystem::path folder = gSoundFolder.empty() ? ExecutableFolder() : std::filesystem::path(gSoundFolder);
+    const std::filesystem::path folder =
+        gSoundFolder.empty() ? ExecutableFolder() : std::filesystem::path(gSoundFolder);
     return (folder / aFile).string();
 }
 

@@ -234,10 +234,7 @@ void TLichtGas::Calculator()
         SoftwareDimming(tick); // the fade-out
 }
 
-bool TLichtGas::Shifter()
-{
-    return ((stInit || stExit) && (DimOn || BlinkOn)) || (stLight && BlinkOn);
-}
+bool TLichtGas::Shifter() { return ((stInit || stExit) && (DimOn || BlinkOn)) || (stLight && BlinkOn); }
 
 // ---- Pressure gas lamp --------------------------------------------------------------------------
 
@@ -326,7 +323,8 @@ void TLichtSchweiss::Step(Tick aTick, bool aRGB)
             calcSound_.Play(true, SoundRun);
         break;
     case 2: // the burst ends
-        Pause = TickAfter(aTick, 1000 * std::int64_t(SetGeschwindigkeit(pmSchweissMin + Random(pmSchweissMax - pmSchweissMin))));
+        Pause = TickAfter(
+            aTick, 1000 * std::int64_t(SetGeschwindigkeit(pmSchweissMin + Random(pmSchweissMax - pmSchweissMin))));
         BlinkOn = false;
         Phase = 1;
         RequestRepaint(this);

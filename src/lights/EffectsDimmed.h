@@ -59,10 +59,10 @@ public:
     void Calculator() override;
     bool Shifter() override;
 
-    Relaxed<int> Phase{0};   // 0 delay, 1 ignition flicker, 2 glow-up, 3/4 burning
+    Relaxed<int> Phase{0}; // 0 delay, 1 ignition flicker, 2 glow-up, 3/4 burning
     // The gas lamp's own deadline; the dimmer's Pause (TLichtDim::Pause) keeps timing the fades.
     Relaxed<Tick> Pause{0};
-    Relaxed<int> Offset{0};  // this lamp's random addition
+    Relaxed<int> Offset{0}; // this lamp's random addition
     Relaxed<bool> BlinkOn{false};
 };
 

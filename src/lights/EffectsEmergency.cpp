@@ -160,8 +160,7 @@ void TLichtEinsatzFront2::Calculator()
 
 // ---- Running light ------------------------------------------------------------------------------
 
-TLichtLauf::TLichtLauf()
-    : Teil2(MakeSlave(this)), Teil3(MakeSlave(this)), Teil4(MakeSlave(this))
+TLichtLauf::TLichtLauf() : Teil2(MakeSlave(this)), Teil3(MakeSlave(this)), Teil4(MakeSlave(this))
 {
     slaves_ = {Teil2.get(), Teil3.get(), Teil4.get(), nullptr};
 }

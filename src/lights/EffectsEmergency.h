@@ -135,6 +135,7 @@ public:
 
 // Places the slaves on the outputs after (aModul, aPort), in order, each with type 0, group 0
 // and the effect's consumption.
-void PlaceSlaves(std::uint16_t aModul, std::uint16_t aPort, int aVerbrauch, std::initializer_list<TLichtSlave*> aSlaves);
+void PlaceSlaves(std::uint16_t aModul, std::uint16_t aPort, int aVerbrauch,
+                 std::initializer_list<TLichtSlave*> aSlaves);
 
 } // namespace kv

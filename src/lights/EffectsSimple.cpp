@@ -423,7 +423,8 @@ void TLichtTelefonzelle::Calculator()
     if (!(Pause < tick))
         return;
     if (BlinkOn)
-        Pause = TickAfter(tick, std::int64_t(SetGeschwindigkeit(pmTelefonMin + Random(pmTelefonMax - pmTelefonMin))) * 1000);
+        Pause = TickAfter(tick,
+                          std::int64_t(SetGeschwindigkeit(pmTelefonMin + Random(pmTelefonMax - pmTelefonMin))) * 1000);
     else
         Pause = TickAfter(tick, 50);
     BlinkOn = !BlinkOn;

@@ -22,8 +22,8 @@ public:
     bool Shifter() override;
     TRGB ShifterRGB() override { return RGB.Get(); }
 
-    Relaxed<Tick> StartZeit{0}; // end of the start flicker
-    Relaxed<Tick> LeftZeit{0};  // end of the current flicker step
+    Relaxed<Tick> StartZeit{0};   // end of the start flicker
+    Relaxed<Tick> LeftZeit{0};    // end of the current flicker step
     Relaxed<bool> StartOn{false}; // lit in this flicker step
 };
 
@@ -66,8 +66,8 @@ public:
     bool Shifter() override { return stLight && BlinkOn; }
     TRGB ShifterRGB() override { return RGB.Get(); }
 
-    Relaxed<Tick> Pause{0};   // end of the current half period
-    Relaxed<int> Offset{0};   // this light's random addition to the period
+    Relaxed<Tick> Pause{0}; // end of the current half period
+    Relaxed<int> Offset{0}; // this light's random addition to the period
     Relaxed<bool> BlinkOn{false};
 
 protected:

@@ -179,7 +179,10 @@ void TLicht::GetConfig(int& aTyp, int& aGruppe, int& aDCCAddr, int& aDCCTyp, int
 }
 
 void TLicht::SetKirmes(int, int) { throw std::logic_error("SetKirmes is implemented only by the fairground lights"); }
-void TLicht::SetReklame(int, int) { throw std::logic_error("SetReklame is implemented only by the advertising lights"); }
+void TLicht::SetReklame(int, int)
+{
+    throw std::logic_error("SetReklame is implemented only by the advertising lights");
+}
 
 void TLicht::SetOption(TEffektSpeed aSpeed, int aWert2, int aWert3, bool aSound)
 {
@@ -272,15 +275,14 @@ int TLicht::SetGeschwindigkeit(int aPause) const
     return static_cast<int>(MulDivRound(aPause, kTenths[speed], 10));
 }
 
-std::uint8_t TLicht::ProzentToStufe(int aProzent)
-{
-    return static_cast<std::uint8_t>(MulDivRound(aProzent, 255, 100));
-}
+std::uint8_t TLicht::ProzentToStufe(int aProzent) { return static_cast<std::uint8_t>(MulDivRound(aProzent, 255, 100)); }
 
 void TLicht::SetRGBHelligkeit(int aProzent)
 {
     const TRGB c = RGB;
-    auto scale = [aProzent](std::uint8_t v) { return static_cast<std::uint8_t>(RoundDiv(std::int64_t(v) * aProzent, 100)); };
+    auto scale = [aProzent](std::uint8_t v) {
+        return static_cast<std::uint8_t>(RoundDiv(std::int64_t(v) * aProzent, 100));
+    };
     RGB = TRGB{scale(c.R), scale(c.G), scale(c.B)};
 }
 
@@ -290,7 +292,10 @@ void TLicht::SetHSVHelligkeit()
     SetHSVHelligkeit(h < 3 ? 100 : h);
 }
 
-void TLicht::SetHSVHelligkeit(int aProzent) { RGB = HSVtoRGB(static_cast<double>(Hue.Load()), Saturation.Load(), aProzent, 255); }
+void TLicht::SetHSVHelligkeit(int aProzent)
+{
+    RGB = HSVtoRGB(static_cast<double>(Hue.Load()), Saturation.Load(), aProzent, 255);
+}
 
 std::uint8_t TLicht::SetDMXHelligkeit(int aMinProzent, int aMaxProzent) const
 {

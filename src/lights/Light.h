@@ -76,16 +76,16 @@ public:
     TLicht& operator=(const TLicht&) = delete;
 
     // ---- Configuration and state (names as the rest of the program knows them) ----
-    TLicht* Owner;                 // itself, or the owning effect of a slave
+    TLicht* Owner; // itself, or the owning effect of a slave
     Relaxed<bool> Aktiv{false};
     Relaxed<TLichtSystem> System{lsUnbekannt};
     bool SoundPunkt = false;
     bool SoundLoop2 = false;
-    std::string SoundPfad;         // at most 255 characters
+    std::string SoundPfad; // at most 255 characters
     Relaxed<int> SoundVolume{99};
     RelaxedColor<TRGB> RGB;
     RelaxedColor<TTone> Tone;
-    Relaxed<int> Helligkeit{255};  // percent 1..100 for Devo points, 255 for all others
+    Relaxed<int> Helligkeit{255}; // percent 1..100 for Devo points, 255 for all others
     Relaxed<int> Hue{0};
     Relaxed<int> Saturation{0};
     Relaxed<bool> stLight{false};
@@ -122,7 +122,8 @@ public:
     // ---- Configuration ----
     virtual void SetAktiv(bool aAktiv);
     virtual void SetConfig(int aTyp, int aGruppe, std::uint16_t aModul, std::uint16_t aPort, int aVerbrauch);
-    void SetConfig(int aTyp, int aGruppe, std::uint16_t aAddr, int aVerbrauch, int aHelligkeit, int aHue, int aSaturation);
+    void SetConfig(int aTyp, int aGruppe, std::uint16_t aAddr, int aVerbrauch, int aHelligkeit, int aHue,
+                   int aSaturation);
     void SetConfig(int aTyp, int aGruppe, int aDCCAddr, int aDCCTyp, int aVerbrauch);
     void GetConfig(int& aTyp, int& aGruppe, std::uint16_t& aModul, std::uint16_t& aPort, int& aVerbrauch) const;
     void GetConfig(int& aTyp, int& aGruppe, std::uint16_t& aAddr, int& aVerbrauch) const;

@@ -62,8 +62,20 @@ std::unique_ptr<TLicht> CreateLicht(TLichtSystem aSystem, int aTyp)
     case 79: return std::make_unique<TLichtStrasseNeon>();
     case 80: return std::make_unique<TLichtStrasseGas>();
     // Fairground rides and advertising signs: a program, a group or the random group
-    case 17: case 18: case 19: case 20: case 21: case 22: case 23: case 24: case 25:
-    case 27: case 28: case 29: case 30: case 31: {
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+    case 22:
+    case 23:
+    case 24:
+    case 25:
+    case 27:
+    case 28:
+    case 29:
+    case 30:
+    case 31: {
         auto kirmes = std::make_unique<TLichtKirmes>();
         if (aTyp <= 25)
             kirmes->SetKirmes(aTyp - 16, 0);
@@ -71,8 +83,22 @@ std::unique_ptr<TLicht> CreateLicht(TLichtSystem aSystem, int aTyp)
             kirmes->SetKirmes(1, aTyp == 31 ? kChaserZufall : aTyp - 26);
         return kirmes;
     }
-    case 54: case 55: case 56: case 57: case 58: case 59: case 60: case 61:
-    case 62: case 63: case 64: case 65: case 66: case 67: case 68: case 69: {
+    case 54:
+    case 55:
+    case 56:
+    case 57:
+    case 58:
+    case 59:
+    case 60:
+    case 61:
+    case 62:
+    case 63:
+    case 64:
+    case 65:
+    case 66:
+    case 67:
+    case 68:
+    case 69: {
         auto reklame = std::make_unique<TLichtReklame>();
         if (aTyp <= 61)
             reklame->SetReklame(aTyp - 53, 0);

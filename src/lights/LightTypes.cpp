@@ -105,9 +105,8 @@ constexpr std::array<const char*, kTypMax + 2> kTypNames = {
     QT_TRANSLATE_NOOP("LightTypes", "Einsatz Frontblitzer 2"),
 };
 
-constexpr int kBasis[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14,
-                          15, 16, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47,
-                          48, 49, 50, 51, 52, 53, 70, 71, 75, 76, 77, 78, 81};
+constexpr int kBasis[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 35, 36, 37, 38, 39,
+                          40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 70, 71, 75, 76, 77, 78, 81};
 constexpr int kKirmes[] = {17, 18, 19, 20, 21, 22, 23, 24, 25, 27, 28, 29, 30, 31};
 constexpr int kReklame[] = {54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69};
 constexpr int kNetz[] = {38, 39, 40, 41, 42};

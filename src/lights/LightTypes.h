@@ -82,8 +82,8 @@ const char* TypSourceName(int aTyp);
 using TypTranslator = std::string (*)(const char* germanName);
 void SetTypTranslator(TypTranslator translator);
 
-std::string TypToText(int aTyp);      // empty for codes without a name
-std::string EasyTypToText(int aTyp);  // the same as TypToText
+std::string TypToText(int aTyp);         // empty for codes without a name
+std::string EasyTypToText(int aTyp);     // the same as TypToText
 int TextToTyp(const std::string& aText); // the code whose current name equals aText; 0 if none
 std::string DCCTypToText(int aDCCTyp);   // "Zubehördecoder", "Lokdecoder", "NMRA Licht"; else empty
 

@@ -76,8 +76,8 @@ void TLichtFernseher::SetOn()
 void TLichtFernseher::ShowPaar()
 {
     switch (Random(3)) {
-    case 0: Show(true, false, true); break; // red and blue
-    case 1: Show(true, true, false); break; // red and green
+    case 0: Show(true, false, true); break;  // red and blue
+    case 1: Show(true, true, false); break;  // red and green
     default: Show(false, true, true); break; // green and blue
     }
 }

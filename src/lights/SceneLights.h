@@ -94,8 +94,8 @@ public:
 
     // The times of one kind of room, in seconds: base + Random(range), scaled by the speed.
     struct Zeiten {
-        int startBase, startRange; // dark after SetOn
-        int hellBase, hellRange;   // lit
+        int startBase, startRange;   // dark after SetOn
+        int hellBase, hellRange;     // lit
         int dunkelBase, dunkelRange; // dark, also after going out
     };
 

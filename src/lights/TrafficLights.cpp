@@ -501,8 +501,8 @@ void TLichtAmpelBaustelle::SetConfig(int aTyp, int aGruppe, std::uint16_t aModul
 {
     TLicht::SetConfig(aTyp, aGruppe, aModul, aPort, aVerbrauch);
     PlaceSlavesAfter(
-        {Strasse1Gelb.get(), Strasse1Gruen.get(), Strasse2Rot.get(), Strasse2Gelb.get(), Strasse2Gruen.get()},
-        aModul, aPort, aVerbrauch);
+        {Strasse1Gelb.get(), Strasse1Gruen.get(), Strasse2Rot.get(), Strasse2Gelb.get(), Strasse2Gruen.get()}, aModul,
+        aPort, aVerbrauch);
 }
 
 void TLichtAmpelBaustelle::Calculator()

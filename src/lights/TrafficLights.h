@@ -21,17 +21,17 @@
 namespace kv {
 
 // Fixed times of the traffic lights (ms).
-inline constexpr int pmwAmpelPauseAutoGelb = 3000;  // road yellow
-inline constexpr int pmwAmpelPauseRotRot = 1500;    // all red
-inline constexpr int pmwAmpelPauseRotGelb = 2500;   // red and yellow
-inline constexpr int pmwAmpelPauseBlinkGelb = 700;  // half period of the yellow flashing when off
-inline constexpr int pmwAmpelOesterreich = 600;     // half period of the green flashing
-inline constexpr int pmwBaustelleGruen = 15000;     // construction site: green
-inline constexpr int pmwBaustelleRotRot = 6000;     // construction site: all red
+inline constexpr int pmwAmpelPauseAutoGelb = 3000; // road yellow
+inline constexpr int pmwAmpelPauseRotRot = 1500;   // all red
+inline constexpr int pmwAmpelPauseRotGelb = 2500;  // red and yellow
+inline constexpr int pmwAmpelPauseBlinkGelb = 700; // half period of the yellow flashing when off
+inline constexpr int pmwAmpelOesterreich = 600;    // half period of the green flashing
+inline constexpr int pmwBaustelleGruen = 15000;    // construction site: green
+inline constexpr int pmwBaustelleRotRot = 6000;    // construction site: all red
 
 // The steps at which every controller that flashes when off rests.
-inline constexpr int kAmpelDunkel = 99;  // yellow dark (the sleeping light: going idle)
-inline constexpr int kAmpelGelb = 100;   // yellow lit
+inline constexpr int kAmpelDunkel = 99; // yellow dark (the sleeping light: going idle)
+inline constexpr int kAmpelGelb = 100;  // yellow lit
 
 // Lamps of one controller as bits; bit 0 is the controller's own output.
 using AmpelLampen = std::uint16_t;

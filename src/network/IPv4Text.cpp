@@ -186,8 +186,7 @@ bool ValidIPInput(std::string_view aIP, std::string_view aOwnIP)
     const bool second = groups[1] == own[1];
     const bool third = groups[2] == own[2];
     switch (GetIPClass(aIP)) {
-    case 'A':
-        return first;
+    case 'A': return first;
     case 'B':
         if (completed == 0)
             return first;
@@ -200,10 +199,8 @@ bool ValidIPInput(std::string_view aIP, std::string_view aOwnIP)
         if (completed == 1)
             return first && (!endsInDigit || second);
         return first && second && (!endsInDigit || third);
-    case 'L':
-        return true;
-    default:
-        return result;
+    case 'L': return true;
+    default: return result;
     }
 }
 
@@ -212,18 +209,13 @@ bool ValidIPClass(std::string_view aIP, std::string_view aOwnIP)
     const TIPValue ip = GetIPValue(aIP);
     const TIPValue own = GetIPValue(aOwnIP);
     switch (GetIPClass(own)) {
-    case 'A':
-        return ip[0] == own[0];
-    case 'B':
-        return ip[0] == own[0] && ip[1] == own[1];
+    case 'A': return ip[0] == own[0];
+    case 'B': return ip[0] == own[0] && ip[1] == own[1];
     case 'C':
     case 'D':
-    case 'E':
-        return ip[0] == own[0] && ip[1] == own[1] && ip[2] == own[2];
-    case 'L':
-        return true;
-    default:
-        return false;
+    case 'E': return ip[0] == own[0] && ip[1] == own[1] && ip[2] == own[2];
+    case 'L': return true;
+    default: return false;
     }
 }
 
@@ -237,19 +229,12 @@ std::string GetNetworkIP(std::string_view aOwnIP)
         return result;
     const auto n = [&](int i) { return std::to_string(own[i]); };
     switch (GetIPClass(own)) {
-    case 'A':
-        result = n(0);
-        break;
-    case 'B':
-        result = n(0) + "." + n(1);
-        break;
+    case 'A': result = n(0); break;
+    case 'B': result = n(0) + "." + n(1); break;
     case 'C':
     case 'D':
-    case 'E':
-        result = n(0) + "." + n(1) + "." + n(2);
-        break;
-    default:
-        break;
+    case 'E': result = n(0) + "." + n(1) + "." + n(2); break;
+    default: break;
     }
     return result + ".";
 }
@@ -266,17 +251,10 @@ std::string CreateMultiCastAlt(std::string_view aIP)
 {
     TIPValue v = GetIPValue(aIP);
     switch (GetIPClass(v)) {
-    case 'A':
-        v = {v[0], 255, 255, 255};
-        break;
-    case 'B':
-        v = {v[0], v[1], 255, 255};
-        break;
-    case 'C':
-        v = {v[0], v[1], v[2], 255};
-        break;
-    default:
-        break;
+    case 'A': v = {v[0], 255, 255, 255}; break;
+    case 'B': v = {v[0], v[1], 255, 255}; break;
+    case 'C': v = {v[0], v[1], v[2], 255}; break;
+    default: break;
     }
     return IPToText(v);
 }
@@ -290,8 +268,7 @@ std::string IPToText(const TIPValue& aIP)
 std::string MacToText(const TMacAddress& aMac)
 {
     char text[13];
-    std::snprintf(text, sizeof text, "%02X%02X%02X%02X%02X%02X", aMac[0], aMac[1], aMac[2], aMac[3], aMac[4],
-                  aMac[5]);
+    std::snprintf(text, sizeof text, "%02X%02X%02X%02X%02X%02X", aMac[0], aMac[1], aMac[2], aMac[3], aMac[4], aMac[5]);
     return text;
 }
 

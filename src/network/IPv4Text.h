@@ -10,7 +10,7 @@
 
 namespace kv {
 
-using TIPValue = std::array<std::uint8_t, 4>;  // first octet first
+using TIPValue = std::array<std::uint8_t, 4>; // first octet first
 using TMacAddress = std::array<std::uint8_t, 6>;
 
 // The four bytes of a dotted text. The walk stops at the first fault (another character, a

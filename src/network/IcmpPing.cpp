@@ -104,8 +104,7 @@ bool icmpPing(std::string_view aIP, int aZeit)
             return false;
         sockaddr_in from{};
         socklen_t fromLen = sizeof from;
-        const ssize_t n =
-            ::recvfrom(s.fd, reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&from), &fromLen);
+        const ssize_t n = ::recvfrom(s.fd, reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&from), &fromLen);
         if (n <= 0)
             continue;
         std::size_t offset = 0;

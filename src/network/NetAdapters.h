@@ -11,21 +11,21 @@ namespace kv {
 
 // One network interface.
 struct TAdapterInfo {
-    int Index = 0;            // interface index
-    int Type = 0;             // link type as the kernel reports it (1 Ethernet, 772 loopback, ...)
-    std::string Name;         // interface name ("eth0")
-    std::string IP;           // first IPv4 address as dotted text, empty when it has none
-    std::string Mask;         // its mask, empty when it has no address
+    int Index = 0;    // interface index
+    int Type = 0;     // link type as the kernel reports it (1 Ethernet, 772 loopback, ...)
+    std::string Name; // interface name ("eth0")
+    std::string IP;   // first IPv4 address as dotted text, empty when it has none
+    std::string Mask; // its mask, empty when it has no address
     int MTU = 0;
-    std::uint64_t Speed = 0;  // bits per second, 0 when unknown
-    std::string MAC;          // twelve hexadecimal digits, empty for interfaces without one
-    bool AdminUp = false;     // switched on by the administrator
-    bool OperUp = false;      // the link is up
+    std::uint64_t Speed = 0; // bits per second, 0 when unknown
+    std::string MAC;         // twelve hexadecimal digits, empty for interfaces without one
+    bool AdminUp = false;    // switched on by the administrator
+    bool OperUp = false;     // the link is up
     std::uint64_t InOctets = 0, OutOctets = 0;
     std::uint64_t InPackets = 0, OutPackets = 0;
     std::uint64_t InErrors = 0, OutErrors = 0;
     std::uint64_t InDiscards = 0, OutDiscards = 0;
-    std::string Description;  // the name and, where known, the driver
+    std::string Description; // the name and, where known, the driver
 };
 
 // One adapter record per interface, details from `sysClassNet` (tests pass a folder of their

@@ -30,8 +30,8 @@ public:
     void SetPause(int aPauseSek) { Pause = aPauseSek * 1000; }
 
     const std::string IP;
-    Relaxed<int> Pause;   // milliseconds
-    Relaxed<bool> Ok;     // the last ping was answered
+    Relaxed<int> Pause; // milliseconds
+    Relaxed<bool> Ok;   // the last ping was answered
 
 private:
     void Execute(OwnedThread& self);

@@ -109,9 +109,9 @@ TDM::~TDM()
         DM = nullptr;
     // The tables' prepared statements belong to the connection: drop them first.
     catalog_.reset();
-    for (TSqlTable* t : {&LichtGruppen, &LichtZeiten, &LichtPunkte, &LichtEasy, &LichtDCC, &LichtLabel, &LichtModule,
-                         &LichtModuleQ, &Einschaltwerte, &LichtSounds, &LichtDruck, &LichtHubs, &LichtNodes, &SyncIP,
-                         &LichtListe})
+    for (TSqlTable* t :
+         {&LichtGruppen, &LichtZeiten, &LichtPunkte, &LichtEasy, &LichtDCC, &LichtLabel, &LichtModule, &LichtModuleQ,
+          &Einschaltwerte, &LichtSounds, &LichtDruck, &LichtHubs, &LichtNodes, &SyncIP, &LichtListe})
         t->ClearStatements();
     CloseFirebird(kConnectionName);
 }
@@ -223,7 +223,8 @@ bool TDM::StartDatabaseForUser()
         if (attempt == 2)
             break;
         const QString file = target.Embedded ? target.Database : DataDatabaseFileName(pmSQL);
-        const QString name = !target.Embedded && !pmSQL.Server.isEmpty() ? file + QLatin1Char('@') + pmSQL.Server : file;
+        const QString name =
+            !target.Embedded && !pmSQL.Server.isEmpty() ? file + QLatin1Char('@') + pmSQL.Server : file;
         if (KVMessageDlg(strNoDB1() + name + strNoDB2(), TMsgDlgType::mtError, mbYes | mbNo, mbYes) == mbYes) {
             target = EmbeddedTarget();
             continue;
@@ -251,15 +252,17 @@ void TDM::EvolveSchema()
     const QString helligkeit = QStringLiteral("Helligkeit des Effekts in Prozent");
     AddField(QStringLiteral("LichtListe"), QStringLiteral("DCCAusgang"), ausgang, kAtTheEnd, 0, fkInteger);
     AddField(QStringLiteral("LichtDCC"), QStringLiteral("DCCAusgang"), ausgang, kAtTheEnd, 0, fkInteger);
-    AddField(QStringLiteral("LichtGruppen"), QStringLiteral("Laufzeit"), QStringLiteral("Laufzeit der Druckknopfaktion"),
-             11, 0, fkInteger);
+    AddField(QStringLiteral("LichtGruppen"), QStringLiteral("Laufzeit"),
+             QStringLiteral("Laufzeit der Druckknopfaktion"), 11, 0, fkInteger);
     AddField(QStringLiteral("LichtGruppen"), QStringLiteral("Pause"),
-             QStringLiteral("Minimale Pause zwischen erneuter Ausloesung eines Besucherereignisses."), 12, 0, fkInteger);
+             QStringLiteral("Minimale Pause zwischen erneuter Ausloesung eines Besucherereignisses."), 12, 0,
+             fkInteger);
     AddField(QStringLiteral("LichtGruppen"), QStringLiteral("Manuell"),
              QStringLiteral("Gruppe wird manuell von einer App oder Quorbit gesteuert."), 13, 0, fkBoolean);
     AddField(QStringLiteral("LichtListe"), QStringLiteral("Helligkeit"), helligkeit, kAtTheEnd, 0, fkInteger);
     AddField(QStringLiteral("LichtEasy"), QStringLiteral("Helligkeit"), helligkeit, kAtTheEnd, 0, fkInteger);
-    ChangeField(QStringLiteral("LichtEasy"), QStringLiteral("Farbton"), hue, 0, fkReal, fkInteger, QStringLiteral("Hue"));
+    ChangeField(QStringLiteral("LichtEasy"), QStringLiteral("Farbton"), hue, 0, fkReal, fkInteger,
+                QStringLiteral("Hue"));
     AddField(QStringLiteral("LichtEasy"), QStringLiteral("Saturation"), saturation, kAtTheEnd, 0, fkReal);
     ChangeFieldPos(QStringLiteral("LichtEasy"), QStringLiteral("Helligkeit"), 18);
     AddField(QStringLiteral("LichtListe"), QStringLiteral("Hue"), hue, kAtTheEnd, 0, fkReal);
@@ -286,7 +289,8 @@ void TDM::AddField(const QString& aTable, const QString& aColumn, const QString&
         return;
     TColumnInfo info = catalog.Column(aTable, aColumn);
     if (!info.Exists) {
-        if (!catalog.Exec(QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(Quoted(aTable), Quoted(aColumn), SqlType(aType, aLength))))
+        if (!catalog.Exec(QStringLiteral("ALTER TABLE %1 ADD %2 %3")
+                              .arg(Quoted(aTable), Quoted(aColumn), SqlType(aType, aLength))))
             return;
         info = catalog.Column(aTable, aColumn);
     }
@@ -295,7 +299,8 @@ void TDM::AddField(const QString& aTable, const QString& aColumn, const QString&
     if (aPosition != kAtTheEnd)
         ChangeFieldPos(aTable, aColumn, aPosition);
     if (!aComment.isEmpty() && info.Comment != aComment)
-        catalog.Exec(QStringLiteral("COMMENT ON COLUMN %1.%2 IS %3").arg(Quoted(aTable), Quoted(aColumn), Literal(aComment)));
+        catalog.Exec(
+            QStringLiteral("COMMENT ON COLUMN %1.%2 IS %3").arg(Quoted(aTable), Quoted(aColumn), Literal(aComment)));
 }
 
 void TDM::ChangeFieldPos(const QString& aTable, const QString& aColumn, int aPosition)
@@ -307,7 +312,9 @@ void TDM::ChangeFieldPos(const QString& aTable, const QString& aColumn, int aPos
     const int count = catalog.ColumnCount(aTable);
     const int position = std::clamp(aPosition, 1, count);
     if (info.Position != position)
-        catalog.Exec(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 POSITION %3").arg(Quoted(aTable), Quoted(aColumn)).arg(position));
+        catalog.Exec(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 POSITION %3")
+                         .arg(Quoted(aTable), Quoted(aColumn))
+                         .arg(position));
 }
 
 void TDM::ChangeField(const QString& aTable, const QString& aOldColumn, const QString& aComment, int aLength,
@@ -320,23 +327,26 @@ void TDM::ChangeField(const QString& aTable, const QString& aOldColumn, const QS
     TColumnInfo target = catalog.Column(aTable, aNewColumn);
     // A copy that was interrupted after the old column was dropped: finish it.
     if (!target.Exists && !catalog.Column(aTable, aOldColumn).Exists && catalog.Column(aTable, scratch).Exists)
-        catalog.Exec(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TO %3").arg(Quoted(aTable), Quoted(scratch), Quoted(aNewColumn)));
+        catalog.Exec(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TO %3")
+                         .arg(Quoted(aTable), Quoted(scratch), Quoted(aNewColumn)));
     if (aOldColumn != aNewColumn && !catalog.Column(aTable, aNewColumn).Exists &&
         catalog.Column(aTable, aOldColumn).Exists)
-        catalog.Exec(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TO %3").arg(Quoted(aTable), Quoted(aOldColumn), Quoted(aNewColumn)));
+        catalog.Exec(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TO %3")
+                         .arg(Quoted(aTable), Quoted(aOldColumn), Quoted(aNewColumn)));
     target = catalog.Column(aTable, aNewColumn);
     if (!target.Exists)
         return;
     if (!HasType(target, aNewType, aLength)) {
         const bool altered = catalog.Exec(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3")
-                                      .arg(Quoted(aTable), Quoted(aNewColumn), SqlType(aNewType, aLength)));
+                                              .arg(Quoted(aTable), Quoted(aNewColumn), SqlType(aNewType, aLength)));
         if (!altered && !MigrateByCopy(aTable, aNewColumn, aNewType, aLength))
             Note(QStringLiteral("Spalte %1.%2 konnte nicht umgestellt werden; ihre Werte bleiben erhalten.")
                      .arg(aTable, aNewColumn));
         target = catalog.Column(aTable, aNewColumn);
     }
     if (!aComment.isEmpty() && target.Comment != aComment)
-        catalog.Exec(QStringLiteral("COMMENT ON COLUMN %1.%2 IS %3").arg(Quoted(aTable), Quoted(aNewColumn), Literal(aComment)));
+        catalog.Exec(
+            QStringLiteral("COMMENT ON COLUMN %1.%2 IS %3").arg(Quoted(aTable), Quoted(aNewColumn), Literal(aComment)));
 }
 
 // The engine refuses some type changes in place (integer to real, a native boolean to text).
@@ -349,20 +359,20 @@ bool TDM::MigrateByCopy(const QString& table, const QString& column, int type, i
     const QString scratch = column + QStringLiteral("_neu");
     if (catalog.Column(table, scratch).Exists)
         catalog.Exec(QStringLiteral("ALTER TABLE %1 DROP %2").arg(Quoted(table), Quoted(scratch)));
-    if (!catalog.Exec(QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(Quoted(table), Quoted(scratch), SqlType(type, length))))
+    if (!catalog.Exec(
+            QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(Quoted(table), Quoted(scratch), SqlType(type, length))))
         return false;
     QString value = QStringLiteral("CAST(%1 AS %2)").arg(Quoted(column), SqlType(type, length));
     if (old.FieldType == 23 && type == fkVarchar)
         value = QStringLiteral("CASE WHEN %1 IS NULL THEN NULL WHEN %1 THEN '1' ELSE '0' END").arg(Quoted(column));
-    const bool copied =
-        catalog.Exec(QStringLiteral("UPDATE %1 SET %2 = %3").arg(Quoted(table), Quoted(scratch), value), nullptr, false);
+    const bool copied = catalog.Exec(QStringLiteral("UPDATE %1 SET %2 = %3").arg(Quoted(table), Quoted(scratch), value),
+                                     nullptr, false);
     QSqlDatabase db = Database();
     QSqlQuery check(db);
-    const bool complete =
-        copied &&
-        check.exec(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE (%2 IS NULL) <> (%3 IS NULL)")
-                       .arg(Quoted(table), Quoted(column), Quoted(scratch))) &&
-        check.next() && check.value(0).toInt() == 0;
+    const bool complete = copied &&
+                          check.exec(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE (%2 IS NULL) <> (%3 IS NULL)")
+                                         .arg(Quoted(table), Quoted(column), Quoted(scratch))) &&
+                          check.next() && check.value(0).toInt() == 0;
     check.finish();
     if (!complete) {
         catalog.Exec(QStringLiteral("ALTER TABLE %1 DROP %2").arg(Quoted(table), Quoted(scratch)));
@@ -370,7 +380,8 @@ bool TDM::MigrateByCopy(const QString& table, const QString& column, int type, i
     }
     if (!catalog.Exec(QStringLiteral("ALTER TABLE %1 DROP %2").arg(Quoted(table), Quoted(column))))
         return false;
-    catalog.Exec(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TO %3").arg(Quoted(table), Quoted(scratch), Quoted(column)));
+    catalog.Exec(
+        QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TO %3").arg(Quoted(table), Quoted(scratch), Quoted(column)));
     ChangeFieldPos(table, column, old.Position);
     return true;
 }
@@ -381,21 +392,21 @@ bool InsertPortRows(TSqlTable& aPunkte, const QString& aHead, int aModul)
 {
     for (int p = 1; p <= 40; ++p)
         if (!aPunkte.Insert({{QStringLiteral("Name"), aHead},
-                            {QStringLiteral("Aktiv"), false},
-                            {QStringLiteral("PosX"), 60 + 24 * (p - 1) + 24 * ((p - 1) / 8)},
-                            {QStringLiteral("PosY"), 24 + 36 * (aModul - 1)},
-                            {QStringLiteral("Typ"), 0},
-                            {QStringLiteral("Gruppe"), 1},
-                            {QStringLiteral("Modul"), aModul},
-                            {QStringLiteral("Port"), p},
-                            {QStringLiteral("Kommentar"), QStringLiteral("")},
-                            {QStringLiteral("Lichter"), 0},
-                            {QStringLiteral("Hsi"), 0},
-                            {QStringLiteral("Speed"), 2},
-                            {QStringLiteral("Wert3"), 0},
-                            {QStringLiteral("Wert4"), 0},
-                            {QStringLiteral("Wert5"), 0},
-                            {QStringLiteral("Sound"), false}}))
+                             {QStringLiteral("Aktiv"), false},
+                             {QStringLiteral("PosX"), 60 + 24 * (p - 1) + 24 * ((p - 1) / 8)},
+                             {QStringLiteral("PosY"), 24 + 36 * (aModul - 1)},
+                             {QStringLiteral("Typ"), 0},
+                             {QStringLiteral("Gruppe"), 1},
+                             {QStringLiteral("Modul"), aModul},
+                             {QStringLiteral("Port"), p},
+                             {QStringLiteral("Kommentar"), QStringLiteral("")},
+                             {QStringLiteral("Lichter"), 0},
+                             {QStringLiteral("Hsi"), 0},
+                             {QStringLiteral("Speed"), 2},
+                             {QStringLiteral("Wert3"), 0},
+                             {QStringLiteral("Wert4"), 0},
+                             {QStringLiteral("Wert5"), 0},
+                             {QStringLiteral("Sound"), false}}))
             return false;
     return true;
 }
@@ -446,7 +457,7 @@ void TDM::WriteRealRecords()
         int Referenz;
         int EinH, EinM, AusH, AusM;
     };
-    static const Zeit zeiten[] = {{0, 10, 0, 23, 0}, {3, 0, 1, 0, 11},  {3, 7, 0, 8, 45},   {3, 8, 0, 9, 20},
+    static const Zeit zeiten[] = {{0, 10, 0, 23, 0}, {3, 0, 1, 0, 11},   {3, 7, 0, 8, 45},  {3, 8, 0, 9, 20},
                                   {3, 11, 0, 12, 0}, {3, 13, 0, 13, 30}, {3, 17, 0, 18, 0}, {4, 19, 0, 22, 0},
                                   {5, 6, 0, 8, 30},  {5, 18, 0, 23, 0},  {6, 17, 0, 22, 0}, {7, 20, 0, 1, 0}};
     try {

@@ -19,85 +19,188 @@ std::vector<TTableDef> MakeLayoutTables()
 {
     std::vector<TTableDef> t;
     t.push_back({"LichtGruppen",
-                 {{"Nummer", "INTEGER", true}, {"Beschreibung", "VARCHAR(100)"}, {"InModul", "INTEGER"},
-                  {"InPort", "INTEGER"}, {"Wetter", "INTEGER"}, {"Zeiten", "VARCHAR(1000)"},
-                  {"LedModul", "INTEGER"}, {"LedRot", "INTEGER"}, {"LedGruen", "INTEGER"},
-                  {"LedBlau", "INTEGER"}, {"Laufzeit", "INTEGER"}, {"Pause", "INTEGER"}, {"Manuell", kBool}},
-                 "Nummer", "Nummer", {}});
+                 {{"Nummer", "INTEGER", true},
+                  {"Beschreibung", "VARCHAR(100)"},
+                  {"InModul", "INTEGER"},
+                  {"InPort", "INTEGER"},
+                  {"Wetter", "INTEGER"},
+                  {"Zeiten", "VARCHAR(1000)"},
+                  {"LedModul", "INTEGER"},
+                  {"LedRot", "INTEGER"},
+                  {"LedGruen", "INTEGER"},
+                  {"LedBlau", "INTEGER"},
+                  {"Laufzeit", "INTEGER"},
+                  {"Pause", "INTEGER"},
+                  {"Manuell", kBool}},
+                 "Nummer",
+                 "Nummer",
+                 {}});
     t.push_back({"LichtZeiten",
                  {{"Referenz", "INTEGER"}, {"Ein", "TIME"}, {"Aus", "TIME"}},
-                 nullptr, nullptr, {{"LichtZeiten_Referenz", {"Referenz"}}}});
+                 nullptr,
+                 nullptr,
+                 {{"LichtZeiten_Referenz", {"Referenz"}}}});
     t.push_back({"LichtPunkte",
-                 {{"Name", kName}, {"Nummer", "INTEGER", true}, {"Aktiv", kBool}, {"PosX", "INTEGER"},
-                  {"PosY", "INTEGER"}, {"Typ", "INTEGER"}, {"Gruppe", "INTEGER"}, {"Modul", "INTEGER"},
-                  {"Port", "INTEGER"}, {"Kommentar", "VARCHAR(255)"}, {"Lichter", "INTEGER"}, {"Hsi", "INTEGER"},
-                  {"Speed", "INTEGER"}, {"Wert3", "INTEGER"}, {"Wert4", "INTEGER"}, {"Wert5", "INTEGER"},
-                  {"Sound", kBool}, {"DCCAddr", "INTEGER"}, {"DCCTyp", "INTEGER"}, {"Dauer", "INTEGER"},
+                 {{"Name", kName},        {"Nummer", "INTEGER", true},
+                  {"Aktiv", kBool},       {"PosX", "INTEGER"},
+                  {"PosY", "INTEGER"},    {"Typ", "INTEGER"},
+                  {"Gruppe", "INTEGER"},  {"Modul", "INTEGER"},
+                  {"Port", "INTEGER"},    {"Kommentar", "VARCHAR(255)"},
+                  {"Lichter", "INTEGER"}, {"Hsi", "INTEGER"},
+                  {"Speed", "INTEGER"},   {"Wert3", "INTEGER"},
+                  {"Wert4", "INTEGER"},   {"Wert5", "INTEGER"},
+                  {"Sound", kBool},       {"DCCAddr", "INTEGER"},
+                  {"DCCTyp", "INTEGER"},  {"Dauer", "INTEGER"},
                   {"Pause", "INTEGER"}},
-                 "Nummer", "Nummer", {{"LichtPunkte_Platz", {"Name", "PosX", "PosY"}}}});
+                 "Nummer",
+                 "Nummer",
+                 {{"LichtPunkte_Platz", {"Name", "PosX", "PosY"}}}});
     // "Helligkeit" stands at position 18, as the schema step that moves it expects.
     t.push_back({"LichtEasy",
-                 {{"Name", kName}, {"Nummer", "INTEGER", true}, {"Aktiv", kBool}, {"PosX", "INTEGER"},
-                  {"PosY", "INTEGER"}, {"Typ", "INTEGER"}, {"Gruppe", "INTEGER"}, {"Addr", "INTEGER"},
-                  {"Kommentar", "VARCHAR(255)"}, {"Lichter", "INTEGER"}, {"Hsi", "INTEGER"}, {"Speed", "INTEGER"},
-                  {"Sound", kBool}, {"Wert3", "INTEGER"}, {"Wert4", "INTEGER"}, {"Wert5", "INTEGER"},
-                  {"Hue", "REAL"}, {"Helligkeit", "INTEGER"}, {"Saturation", "REAL"}},
-                 "Nummer", "Nummer", {{"LichtEasy_Platz", {"Name", "PosX", "PosY"}}}});
+                 {{"Name", kName},
+                  {"Nummer", "INTEGER", true},
+                  {"Aktiv", kBool},
+                  {"PosX", "INTEGER"},
+                  {"PosY", "INTEGER"},
+                  {"Typ", "INTEGER"},
+                  {"Gruppe", "INTEGER"},
+                  {"Addr", "INTEGER"},
+                  {"Kommentar", "VARCHAR(255)"},
+                  {"Lichter", "INTEGER"},
+                  {"Hsi", "INTEGER"},
+                  {"Speed", "INTEGER"},
+                  {"Sound", kBool},
+                  {"Wert3", "INTEGER"},
+                  {"Wert4", "INTEGER"},
+                  {"Wert5", "INTEGER"},
+                  {"Hue", "REAL"},
+                  {"Helligkeit", "INTEGER"},
+                  {"Saturation", "REAL"}},
+                 "Nummer",
+                 "Nummer",
+                 {{"LichtEasy_Platz", {"Name", "PosX", "PosY"}}}});
     // "DCCAusgang" is the last column: the schema step that adds it places it at the end.
     t.push_back({"LichtDCC",
-                 {{"Name", kName}, {"Nummer", "INTEGER", true}, {"Aktiv", kBool}, {"PosX", "INTEGER"},
-                  {"PosY", "INTEGER"}, {"Typ", "INTEGER"}, {"Gruppe", "INTEGER"}, {"DCCAddr", "INTEGER"},
-                  {"DCCTyp", "INTEGER"}, {"Kommentar", "VARCHAR(255)"}, {"Lichter", "INTEGER"},
-                  {"Hsi", "INTEGER"}, {"Speed", "INTEGER"}, {"Sound", kBool}, {"Einschaltwert", "INTEGER"},
+                 {{"Name", kName},
+                  {"Nummer", "INTEGER", true},
+                  {"Aktiv", kBool},
+                  {"PosX", "INTEGER"},
+                  {"PosY", "INTEGER"},
+                  {"Typ", "INTEGER"},
+                  {"Gruppe", "INTEGER"},
+                  {"DCCAddr", "INTEGER"},
+                  {"DCCTyp", "INTEGER"},
+                  {"Kommentar", "VARCHAR(255)"},
+                  {"Lichter", "INTEGER"},
+                  {"Hsi", "INTEGER"},
+                  {"Speed", "INTEGER"},
+                  {"Sound", kBool},
+                  {"Einschaltwert", "INTEGER"},
                   {"DCCAusgang", "INTEGER"}},
-                 "Nummer", "Nummer", {{"LichtDCC_Platz", {"Name", "PosX", "PosY"}}}});
+                 "Nummer",
+                 "Nummer",
+                 {{"LichtDCC_Platz", {"Name", "PosX", "PosY"}}}});
     t.push_back({"LichtLabel",
-                 {{"Name", kName}, {"Nummer", "INTEGER", true}, {"Ebene", "INTEGER"}, {"Typ", "INTEGER"},
-                  {"StartX", "INTEGER"}, {"StartY", "INTEGER"}, {"StopX", "INTEGER"}, {"StopY", "INTEGER"},
+                 {{"Name", kName},
+                  {"Nummer", "INTEGER", true},
+                  {"Ebene", "INTEGER"},
+                  {"Typ", "INTEGER"},
+                  {"StartX", "INTEGER"},
+                  {"StartY", "INTEGER"},
+                  {"StopX", "INTEGER"},
+                  {"StopY", "INTEGER"},
                   {"Text", "VARCHAR(255)"}},
-                 "Nummer", "Nummer", {{"LichtLabel_Name", {"Name"}}}});
+                 "Nummer",
+                 "Nummer",
+                 {{"LichtLabel_Name", {"Name"}}}});
     t.push_back({"LichtModule",
                  {{"Name", kName}, {"Nummer", "INTEGER"}, {"Typ", "VARCHAR(40)"}, {"Ports", "INTEGER"}},
-                 nullptr, nullptr, {{"LichtModule_Name", {"Name", "Nummer"}}}});
+                 nullptr,
+                 nullptr,
+                 {{"LichtModule_Name", {"Name", "Nummer"}}}});
     t.push_back({"LichtModuleQ",
                  {{"Name", kName}, {"Nummer", "INTEGER"}, {"Typ", "VARCHAR(40)"}, {"Ports", "INTEGER"}},
-                 nullptr, nullptr, {{"LichtModuleQ_Name", {"Name", "Nummer"}}}});
+                 nullptr,
+                 nullptr,
+                 {{"LichtModuleQ_Name", {"Name", "Nummer"}}}});
     t.push_back({"Einschaltwerte",
-                 {{"Name", kName}, {"Typ", "VARCHAR(40)"}, {"Record", "INTEGER"}, {"Nr", "INTEGER"},
-                  {"Wert", "INTEGER"}, {"Bit1", kBool}, {"Bit2", kBool}, {"Bit3", kBool}, {"Bit4", kBool},
-                  {"Bit5", kBool}, {"Bit6", kBool}, {"Bit7", kBool}, {"Bit8", kBool}},
-                 "Record", nullptr, {{"Einschaltwerte_Name", {"Name", "Record"}}}});
+                 {{"Name", kName},
+                  {"Typ", "VARCHAR(40)"},
+                  {"Record", "INTEGER"},
+                  {"Nr", "INTEGER"},
+                  {"Wert", "INTEGER"},
+                  {"Bit1", kBool},
+                  {"Bit2", kBool},
+                  {"Bit3", kBool},
+                  {"Bit4", kBool},
+                  {"Bit5", kBool},
+                  {"Bit6", kBool},
+                  {"Bit7", kBool},
+                  {"Bit8", kBool}},
+                 "Record",
+                 nullptr,
+                 {{"Einschaltwerte_Name", {"Name", "Record"}}}});
     t.push_back({"LichtSounds",
-                 {{"Name", kName}, {"Nummer", "INTEGER", true}, {"Aktiv", kBool}, {"PosX", "INTEGER"},
-                  {"PosY", "INTEGER"}, {"Gruppe", "INTEGER"}, {"Kommentar", "VARCHAR(255)"}, {"Hsi", "INTEGER"},
-                  {"Loop", kBool}, {"Pfad", "VARCHAR(255)"}, {"Volume", "INTEGER"}},
-                 "Nummer", "Nummer", {{"LichtSounds_Platz", {"Name", "PosX", "PosY"}}}});
+                 {{"Name", kName},
+                  {"Nummer", "INTEGER", true},
+                  {"Aktiv", kBool},
+                  {"PosX", "INTEGER"},
+                  {"PosY", "INTEGER"},
+                  {"Gruppe", "INTEGER"},
+                  {"Kommentar", "VARCHAR(255)"},
+                  {"Hsi", "INTEGER"},
+                  {"Loop", kBool},
+                  {"Pfad", "VARCHAR(255)"},
+                  {"Volume", "INTEGER"}},
+                 "Nummer",
+                 "Nummer",
+                 {{"LichtSounds_Platz", {"Name", "PosX", "PosY"}}}});
     t.push_back({"LichtDruck",
-                 {{"Index", "INTEGER", true}, {"Hsi", "INTEGER"}, {"Speed", "INTEGER"}, {"Wert3", "INTEGER"},
-                  {"Wert4", "INTEGER"}, {"Text", "VARCHAR(255)"}, {"TextTyp", "VARCHAR(100)"},
-                  {"TextVerbrauch", "VARCHAR(100)"}, {"TextGruppe", "VARCHAR(100)"},
-                  {"TextZeiten", "VARCHAR(1000)"}, {"Logik", "VARCHAR(40)"}, {"Text10", "VARCHAR(255)"},
+                 {{"Index", "INTEGER", true},
+                  {"Hsi", "INTEGER"},
+                  {"Speed", "INTEGER"},
+                  {"Wert3", "INTEGER"},
+                  {"Wert4", "INTEGER"},
+                  {"Text", "VARCHAR(255)"},
+                  {"TextTyp", "VARCHAR(100)"},
+                  {"TextVerbrauch", "VARCHAR(100)"},
+                  {"TextGruppe", "VARCHAR(100)"},
+                  {"TextZeiten", "VARCHAR(1000)"},
+                  {"Logik", "VARCHAR(40)"},
+                  {"Text10", "VARCHAR(255)"},
                   {"Text11", "VARCHAR(20)"}},
-                 "Index", "Index", {}});
-    t.push_back({"LichtHubs",
-                 {{"Nummer", "INTEGER", true}, {"IP", "VARCHAR(40)"}, {"Beschreibung", "VARCHAR(100)"},
-                  {"Typ", "INTEGER"}},
-                 "Nummer", "Nummer", {}});
+                 "Index",
+                 "Index",
+                 {}});
+    t.push_back(
+        {"LichtHubs",
+         {{"Nummer", "INTEGER", true}, {"IP", "VARCHAR(40)"}, {"Beschreibung", "VARCHAR(100)"}, {"Typ", "INTEGER"}},
+         "Nummer",
+         "Nummer",
+         {}});
     t.push_back({"LichtNodes",
                  {{"Hub", "INTEGER"}, {"Addr", "INTEGER"}, {"Beschreibung", "VARCHAR(100)"}, {"Typ", "INTEGER"}},
-                 nullptr, nullptr, {{"LichtNodes_Hub", {"Hub", "Addr"}}}});
+                 nullptr,
+                 nullptr,
+                 {{"LichtNodes_Hub", {"Hub", "Addr"}}}});
     t.push_back({"SyncIP",
                  {{"IP", "VARCHAR(40)"}, {"Shutdown", kBool}, {"WakeOnLAN", kBool}, {"MAC", "VARCHAR(32)"}},
-                 nullptr, nullptr, {}});
+                 nullptr,
+                 nullptr,
+                 {}});
     t.push_back({"LichtListe",
-                 {{"ID", "INTEGER", true}, {"PosX", "INTEGER"}, {"PosY", "INTEGER"}, {"TypTyp", "INTEGER"},
-                  {"Typ", "INTEGER"}, {"Gruppe", "INTEGER"}, {"Modul", "INTEGER"}, {"Port", "INTEGER"},
-                  {"Kommentar", "VARCHAR(120)"}, {"Lichter", "INTEGER"}, {"Sound", kBool}, {"Speed", "INTEGER"},
-                  {"Pfad", "VARCHAR(240)"}, {"PortBis", "INTEGER"}, {"TypText", "VARCHAR(24)"}, {"Aktiv", kBool},
-                  {"InModul", "INTEGER"}, {"InPort", "INTEGER"}, {"Dauer", "INTEGER"}, {"Pause", "INTEGER"},
-                  {"DCCAddr", "INTEGER"}, {"DCCTyp", "INTEGER"}, {"DCCAusgang", "INTEGER"},
-                  {"Helligkeit", "INTEGER"}, {"Hue", "REAL"}, {"Saturation", "REAL"}},
-                 "ID", "ID", {}});
+                 {{"ID", "INTEGER", true},  {"PosX", "INTEGER"},       {"PosY", "INTEGER"},
+                  {"TypTyp", "INTEGER"},    {"Typ", "INTEGER"},        {"Gruppe", "INTEGER"},
+                  {"Modul", "INTEGER"},     {"Port", "INTEGER"},       {"Kommentar", "VARCHAR(120)"},
+                  {"Lichter", "INTEGER"},   {"Sound", kBool},          {"Speed", "INTEGER"},
+                  {"Pfad", "VARCHAR(240)"}, {"PortBis", "INTEGER"},    {"TypText", "VARCHAR(24)"},
+                  {"Aktiv", kBool},         {"InModul", "INTEGER"},    {"InPort", "INTEGER"},
+                  {"Dauer", "INTEGER"},     {"Pause", "INTEGER"},      {"DCCAddr", "INTEGER"},
+                  {"DCCTyp", "INTEGER"},    {"DCCAusgang", "INTEGER"}, {"Helligkeit", "INTEGER"},
+                  {"Hue", "REAL"},          {"Saturation", "REAL"}},
+                 "ID",
+                 "ID",
+                 {}});
     return t;
 }
 
@@ -106,18 +209,32 @@ std::vector<TTableDef> MakeConfigTables()
     std::vector<TTableDef> t;
     // One row per setting. The unique key makes a second row for one setting impossible.
     t.push_back({"Parameter",
-                 {{"App", "VARCHAR(32)"}, {"Head", kName}, {"Group", "VARCHAR(64)"}, {"Var", "VARCHAR(64)"},
-                  {"Value", "VARCHAR(2000)"}, {"ID", "INTEGER", true}, {"LastValue", "VARCHAR(2000)"},
+                 {{"App", "VARCHAR(32)"},
+                  {"Head", kName},
+                  {"Group", "VARCHAR(64)"},
+                  {"Var", "VARCHAR(64)"},
+                  {"Value", "VARCHAR(2000)"},
+                  {"ID", "INTEGER", true},
+                  {"LastValue", "VARCHAR(2000)"},
                   {"LastChange", "TIMESTAMP"}},
-                 "ID", "ID", {{"Parameter_Key", {"App", "Head", "Group", "Var"}, true}}});
+                 "ID",
+                 "ID",
+                 {{"Parameter_Key", {"App", "Head", "Group", "Var"}, true}}});
     t.push_back({"Doku",
-                 {{"Group", "VARCHAR(32)", true}, {"Var", "VARCHAR(32)", true}, {"ID", "INTEGER"},
-                  {"Text", "BLOB SUB_TYPE TEXT SEGMENT SIZE 4096"}, {"ContextNr", "INTEGER"}},
-                 nullptr, nullptr, {{"Doku_Index01", {"Group", "Var"}, true}}});
-    t.push_back({"History",
-                 {{"ID", "INTEGER", true}, {"IDID", "INTEGER"}, {"LastChange", "TIMESTAMP"},
-                  {"LastValue", "VARCHAR(127)"}},
-                 "ID", "ID", {{"History_Index01", {"IDID"}}}});
+                 {{"Group", "VARCHAR(32)", true},
+                  {"Var", "VARCHAR(32)", true},
+                  {"ID", "INTEGER"},
+                  {"Text", "BLOB SUB_TYPE TEXT SEGMENT SIZE 4096"},
+                  {"ContextNr", "INTEGER"}},
+                 nullptr,
+                 nullptr,
+                 {{"Doku_Index01", {"Group", "Var"}, true}}});
+    t.push_back(
+        {"History",
+         {{"ID", "INTEGER", true}, {"IDID", "INTEGER"}, {"LastChange", "TIMESTAMP"}, {"LastValue", "VARCHAR(127)"}},
+         "ID",
+         "ID",
+         {{"History_Index01", {"IDID"}}}});
     return t;
 }
 
@@ -138,8 +255,9 @@ bool CreateTable(TSchemaCatalog& catalog, const TTableDef& table, QString* error
     if (table.PrimaryKey)
         columns.append(QStringLiteral("CONSTRAINT %1 PRIMARY KEY (%2)")
                            .arg(Quoted(QStringLiteral("PK_") + QLatin1String(table.Name)), Quoted(table.PrimaryKey)));
-    return catalog.Exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(Quoted(table.Name), columns.join(QStringLiteral(", "))),
-                        error, false);
+    return catalog.Exec(
+        QStringLiteral("CREATE TABLE %1 (%2)").arg(Quoted(table.Name), columns.join(QStringLiteral(", "))), error,
+        false);
 }
 
 bool CreateKeyGenerator(TSchemaCatalog& catalog, const TTableDef& table, QString* error)
@@ -160,8 +278,8 @@ bool CreateKeyGenerator(TSchemaCatalog& catalog, const TTableDef& table, QString
         max.value(0).toLongLong() > 0) {
         const qlonglong largest = max.value(0).toLongLong();
         max.finish();
-        if (!catalog.Exec(QStringLiteral("ALTER SEQUENCE %1 RESTART WITH %2").arg(Quoted(generator)).arg(largest), error,
-                          false))
+        if (!catalog.Exec(QStringLiteral("ALTER SEQUENCE %1 RESTART WITH %2").arg(Quoted(generator)).arg(largest),
+                          error, false))
             return false;
     }
     const QString sql = QStringLiteral("CREATE TRIGGER %1 FOR %2 ACTIVE BEFORE INSERT POSITION 0 AS BEGIN "
@@ -274,7 +392,8 @@ void TSchemaCatalog::Reload()
         if (q.exec(QStringLiteral("SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES")))
             while (q.next())
                 indexes_.insert(q.value(0).toString());
-        if (q.exec(QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$FIELDS WHERE RDB$FIELD_NAME NOT STARTING WITH 'RDB$'")))
+        if (q.exec(QStringLiteral(
+                "SELECT TRIM(RDB$FIELD_NAME) FROM RDB$FIELDS WHERE RDB$FIELD_NAME NOT STARTING WITH 'RDB$'")))
             while (q.next())
                 domains_.insert(q.value(0).toString());
     }
@@ -315,8 +434,9 @@ bool CreateMissingTables(TSchemaCatalog& catalog, const std::vector<TTableDef>& 
     bool changed = false;
     bool ok = true;
     if (!catalog.DomainExists(QStringLiteral("BOOLEAN"))) {
-        ok = catalog.Exec(QStringLiteral("CREATE DOMAIN \"BOOLEAN\" AS SMALLINT CHECK (VALUE IS NULL OR VALUE IN (0, 1))"),
-                          error, false);
+        ok = catalog.Exec(
+            QStringLiteral("CREATE DOMAIN \"BOOLEAN\" AS SMALLINT CHECK (VALUE IS NULL OR VALUE IN (0, 1))"), error,
+            false);
         changed = true;
     }
     for (const TTableDef& table : tables) {

@@ -52,10 +52,10 @@ QString Quoted(const QString& name);
 // What the system tables say about a column.
 struct TColumnInfo {
     bool Exists = false;
-    int Position = 0;      // 1-based
-    int FieldType = 0;     // RDB$FIELD_TYPE: 7 SMALLINT, 8 INTEGER, 10 FLOAT, 23 BOOLEAN, 37 VARCHAR ...
-    int Length = 0;        // characters, for text columns
-    QString Domain;        // RDB$FIELD_SOURCE
+    int Position = 0;  // 1-based
+    int FieldType = 0; // RDB$FIELD_TYPE: 7 SMALLINT, 8 INTEGER, 10 FLOAT, 23 BOOLEAN, 37 VARCHAR ...
+    int Length = 0;    // characters, for text columns
+    QString Domain;    // RDB$FIELD_SOURCE
     QString Comment;
 };
 
@@ -92,7 +92,7 @@ private:
         TColumnInfo Info;
     };
     QString connection_;
-    QHash<QString, QString> tables_; // name -> comment
+    QHash<QString, QString> tables_;             // name -> comment
     QHash<QString, QList<NamedColumn>> columns_; // in position order
     QSet<QString> generators_, indexes_, domains_;
     int statements_ = 0;

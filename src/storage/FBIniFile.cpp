@@ -95,8 +95,9 @@ void UpdateComments(TSchemaCatalog& catalog)
         const QString text = QString::fromLatin1(c.Text);
         if (c.Column) {
             if (catalog.Column(QLatin1String(c.Table), QLatin1String(c.Column)).Comment != text)
-                catalog.Exec(QStringLiteral("COMMENT ON COLUMN %1.%2 IS '%3'").arg(Quoted(c.Table), Quoted(c.Column), text),
-                             nullptr, false);
+                catalog.Exec(
+                    QStringLiteral("COMMENT ON COLUMN %1.%2 IS '%3'").arg(Quoted(c.Table), Quoted(c.Column), text),
+                    nullptr, false);
         } else if (catalog.TableComment(QLatin1String(c.Table)) != text) {
             catalog.Exec(QStringLiteral("COMMENT ON TABLE %1 IS '%2'").arg(Quoted(c.Table), text), nullptr, false);
         }
@@ -224,20 +225,18 @@ void TFBIniFile::LoadRows()
     TSqlTable parameter(kConnectionName, ConfigTable(QStringLiteral("Parameter")));
     try {
         // An older database may hold one setting twice; the row written last counts.
-        const auto rows = parameter.Select({{QStringLiteral("App"), App}, {QStringLiteral("Head"), Head}},
-                                           {QStringLiteral("ID")});
+        const auto rows =
+            parameter.Select({{QStringLiteral("App"), App}, {QStringLiteral("Head"), Head}}, {QStringLiteral("ID")});
         for (const QSqlRecord& row : rows)
-            rows_.insert(CacheKey(row.value(QStringLiteral("Group")).toString(), row.value(QStringLiteral("Var")).toString()),
-                         Entry{row.value(QStringLiteral("Value")).toString(), row.value(QStringLiteral("ID")).toInt()});
+            rows_.insert(
+                CacheKey(row.value(QStringLiteral("Group")).toString(), row.value(QStringLiteral("Var")).toString()),
+                Entry{row.value(QStringLiteral("Value")).toString(), row.value(QStringLiteral("ID")).toInt()});
     } catch (const TDatabaseError&) {
         NoSQL = true;
     }
 }
 
-QString TFBIniFile::CacheKey(const QString& aGroup, const QString& aVar)
-{
-    return aGroup + QChar(0x1F) + aVar;
-}
+QString TFBIniFile::CacheKey(const QString& aGroup, const QString& aVar) { return aGroup + QChar(0x1F) + aVar; }
 
 std::optional<QString> TFBIniFile::Lookup(const QString& aGroup, const QString& aVar) const
 {
@@ -456,7 +455,8 @@ void TFBIniFile::SetDoku(const QString& aGroup, const QString& aVar, int aContex
     const TFieldValues key{{QStringLiteral("Group"), aGroup}, {QStringLiteral("Var"), aVar}};
     const QByteArray text = aText.toUtf8();
     QString error;
-    const int changed = doku.Update(key, {{QStringLiteral("Text"), text}, {QStringLiteral("ContextNr"), aContext}}, &error);
+    const int changed =
+        doku.Update(key, {{QStringLiteral("Text"), text}, {QStringLiteral("ContextNr"), aContext}}, &error);
     if (changed > 0)
         return;
     TFieldValues values = key;
@@ -481,7 +481,8 @@ void TFBIniFile::ChangeAppHead(const QString& aOldApp, const QString& aOldHead, 
     if (!BeginWrite())
         return;
     QString error;
-    if (aOldApp != aNewApp && parameter.Update({{QStringLiteral("App"), aOldApp}}, {{QStringLiteral("App"), aNewApp}}, &error) < 0)
+    if (aOldApp != aNewApp &&
+        parameter.Update({{QStringLiteral("App"), aOldApp}}, {{QStringLiteral("App"), aNewApp}}, &error) < 0)
         WriteFailed(QStringLiteral("App"), aNewApp, error);
     if (aOldHead != aNewHead &&
         parameter.Update({{QStringLiteral("Head"), aOldHead}}, {{QStringLiteral("Head"), aNewHead}}, &error) < 0)

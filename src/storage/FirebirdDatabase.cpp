@@ -81,9 +81,9 @@ void AddDpbInt(std::vector<char>& dpb, char item, int value)
 bool OpenFirebird(const TFirebirdTarget& target, const QString& connectionName, QString* error)
 {
     PrepareFirebirdEnvironment();
-    QSqlDatabase db = QSqlDatabase::contains(connectionName) ? QSqlDatabase::database(connectionName, false)
-                                                            : QSqlDatabase::addDatabase(QStringLiteral("QIBASE"),
-                                                                                        connectionName);
+    QSqlDatabase db = QSqlDatabase::contains(connectionName)
+                          ? QSqlDatabase::database(connectionName, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), connectionName);
     if (db.isOpen())
         db.close();
     db.setDatabaseName(target.Database);
@@ -149,8 +149,7 @@ bool CreateFirebirdDatabase(const TFirebirdTarget& target, QString* error, bool 
     return true;
 }
 
-bool OpenOrCreateFirebird(const TFirebirdTarget& target, const QString& connectionName, bool* created,
-                          QString* error)
+bool OpenOrCreateFirebird(const TFirebirdTarget& target, const QString& connectionName, bool* created, QString* error)
 {
     if (created)
         *created = false;
@@ -182,7 +181,8 @@ void EnsureForcedWrites(const TFirebirdTarget& target, const QString& connection
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName, false);
         QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("SELECT MON$FORCED_WRITES FROM MON$DATABASE")) || !q.next() || q.value(0).toInt() != 0)
+        if (!q.exec(QStringLiteral("SELECT MON$FORCED_WRITES FROM MON$DATABASE")) || !q.next() ||
+            q.value(0).toInt() != 0)
             return;
     }
     std::vector<char> dpb{isc_dpb_version1};

@@ -25,7 +25,7 @@ struct TFirebirdTarget {
     QString Database;           // file path; on the server for a server connection
     QString User = QString::fromLatin1(defDatabaseUser);
     QString Password = QString::fromLatin1(defDatabasePassword);
-    QStringList Parameter;      // extra connection options "NAME=VALUE"
+    QStringList Parameter; // extra connection options "NAME=VALUE"
 
     // The name to show to the user: the file, and "@server" for a server connection.
     QString DisplayName() const;
@@ -53,8 +53,7 @@ void EnsureForcedWrites(const TFirebirdTarget& target, const QString& connection
 
 // Opens the target; when that fails and the file does not exist (embedded) or cannot be opened
 // (server), creates it and opens it. `created` tells whether a new database was made.
-bool OpenOrCreateFirebird(const TFirebirdTarget& target, const QString& connectionName, bool* created,
-                          QString* error);
+bool OpenOrCreateFirebird(const TFirebirdTarget& target, const QString& connectionName, bool* created, QString* error);
 
 // Closes and removes the Qt connection.
 void CloseFirebird(const QString& connectionName);

@@ -153,7 +153,10 @@ bool TIniFile::SectionExists(const QString& section) const
     return !section.isEmpty() && byName_.contains(Fold(section));
 }
 
-bool TIniFile::ValueExists(const QString& section, const QString& key) const { return FindLine(section, key) != nullptr; }
+bool TIniFile::ValueExists(const QString& section, const QString& key) const
+{
+    return FindLine(section, key) != nullptr;
+}
 
 QStringList TIniFile::Sections() const
 {

@@ -15,10 +15,7 @@ QString EnvFolder(const char* name)
     return QDir::isAbsolutePath(value) ? value : QString();
 }
 
-QString HomeFolder(const char* relative)
-{
-    return QDir::homePath() + QLatin1Char('/') + QLatin1String(relative);
-}
+QString HomeFolder(const char* relative) { return QDir::homePath() + QLatin1Char('/') + QLatin1String(relative); }
 
 } // namespace
 

@@ -46,7 +46,10 @@ TEffektSpeed Speed(const QSqlRecord& row)
 
 QString Describe(const QSqlRecord& row)
 {
-    return QStringLiteral("Nr. %1 (%2, %3)").arg(Int(row, "Nummer", 0)).arg(Int(row, "PosX", 0)).arg(Int(row, "PosY", 0));
+    return QStringLiteral("Nr. %1 (%2, %3)")
+        .arg(Int(row, "Nummer", 0))
+        .arg(Int(row, "PosX", 0))
+        .arg(Int(row, "PosY", 0));
 }
 
 // What SaveLichter writes for one object, copied while its list is locked.
@@ -159,7 +162,8 @@ bool WriteItems(const std::vector<TSaveItem>& items, QString* error)
         try {
             if (!rowsAt.contains(item.Table)) {
                 QHash<QPair<int, int>, QList<int>>& positions = rowsAt[item.Table];
-                for (const QSqlRecord& r : item.Table->Select({{QStringLiteral("Name"), name}}, {QStringLiteral("Nummer")}))
+                for (const QSqlRecord& r :
+                     item.Table->Select({{QStringLiteral("Name"), name}}, {QStringLiteral("Nummer")}))
                     positions[{Int(r, "PosX", 0), Int(r, "PosY", 0)}].append(Int(r, "Nummer", 0));
             }
         } catch (const std::exception& e) {
@@ -282,7 +286,7 @@ void TLoadSave::LoadLichter(bool aRunMode)
             const int hsi = Int(row, "Hsi", 0);
             if (hsi > 0)
                 licht->SetHSI(static_cast<std::uint32_t>(hsi / 256), static_cast<std::uint32_t>(hsi % 256));
-            RunList& list = source.System == lsVIZ ? (licht->GetHigh() ? RunListeHigh : RunListeLow)
+            RunList& list = source.System == lsVIZ    ? (licht->GetHigh() ? RunListeHigh : RunListeLow)
                             : source.System == lsEasy ? RunListeEasy
                                                       : RunListeDCC;
             TLicht* added = list.Add(std::move(licht));
@@ -363,7 +367,8 @@ QList<TLayoutLine> TLoadSave::LoadLines()
          dm_.LichtLabel.Select({{QStringLiteral("Name"), pmSQL.DataName}}, {QStringLiteral("Nummer")})) {
         if (Int(row, "Typ", 0) != 2)
             continue;
-        const TLayoutLine line{Int(row, "StartX", 0), Int(row, "StartY", 0), Int(row, "StopX", 0), Int(row, "StopY", 0)};
+        const TLayoutLine line{Int(row, "StartX", 0), Int(row, "StartY", 0), Int(row, "StopX", 0),
+                               Int(row, "StopY", 0)};
         if (line.StartX != line.StopX || line.StartY != line.StopY)
             lines.append(line);
     }

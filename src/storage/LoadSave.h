@@ -50,8 +50,8 @@ public:
     // order, "Light Module" 40 outputs, "Power Module" 24; any other entry ends the chain.
     void ReadModulListe();
 
-    bool Modified = false;  // the layout was edited since the last save
-    int LetzterPunkt = 0;   // the largest y position of any loaded light
+    bool Modified = false; // the layout was edited since the last save
+    int LetzterPunkt = 0;  // the largest y position of any loaded light
     // What the status bar should tell: lights that could not be placed in an output buffer or in
     // the push-button map.
     QStringList Notes;

@@ -31,13 +31,13 @@ using TModalResult = TMsgDlgBtn;
 class IMessageDialogHandler {
 public:
     virtual ~IMessageDialogHandler() = default;
-    virtual TModalResult Show(const QString& msg, TMsgDlgType type, TMsgDlgButtons buttons,
-                              TMsgDlgBtn defaultButton, int helpContext) = 0;
+    virtual TModalResult Show(const QString& msg, TMsgDlgType type, TMsgDlgButtons buttons, TMsgDlgBtn defaultButton,
+                              int helpContext) = 0;
 };
 
 // Shows a message (or hands it to the installed handler) and answers the button pressed.
-TModalResult KVMessageDlg(const QString& msg, TMsgDlgType type, TMsgDlgButtons buttons,
-                          TMsgDlgBtn defaultButton, int helpContext = 0);
+TModalResult KVMessageDlg(const QString& msg, TMsgDlgType type, TMsgDlgButtons buttons, TMsgDlgBtn defaultButton,
+                          int helpContext = 0);
 
 // Installs the handler (nullptr: none). Answers the one installed before.
 IMessageDialogHandler* SetMessageDialogHandler(IMessageDialogHandler* handler);

@@ -235,11 +235,11 @@ bool TUnavailableOldTableReader::ReadTable(const QString& dataFile, QList<TOldRo
 
 const QStringList& OldTableNames()
 {
-    static const QStringList names{QStringLiteral("LichtModule"),    QStringLiteral("LichtModuleQ"),
-                                   QStringLiteral("LichtGruppen"),   QStringLiteral("LichtZeiten"),
-                                   QStringLiteral("LichtPunkte"),    QStringLiteral("LichtSounds"),
-                                   QStringLiteral("LichtLabel"),     QStringLiteral("Einschaltwerte"),
-                                   QStringLiteral("LichtDruck"),     QStringLiteral("SyncIP")};
+    static const QStringList names{QStringLiteral("LichtModule"),  QStringLiteral("LichtModuleQ"),
+                                   QStringLiteral("LichtGruppen"), QStringLiteral("LichtZeiten"),
+                                   QStringLiteral("LichtPunkte"),  QStringLiteral("LichtSounds"),
+                                   QStringLiteral("LichtLabel"),   QStringLiteral("Einschaltwerte"),
+                                   QStringLiteral("LichtDruck"),   QStringLiteral("SyncIP")};
     return names;
 }
 
@@ -291,7 +291,8 @@ TImportResult ImportOldData(TDM& dm, IOldTableReader& reader, const QString& fol
             ok = InTransaction([&] { return ImportSyncIP(dm.SyncIP, rows); });
         if (!ok) {
             result.Success = false;
-            result.Notes.append(QStringLiteral("%1: konnte nicht übernommen werden").arg(QFileInfo(dataFile).fileName()));
+            result.Notes.append(
+                QStringLiteral("%1: konnte nicht übernommen werden").arg(QFileInfo(dataFile).fileName()));
             continue;
         }
         result.ImportedFiles.append(dataFile);

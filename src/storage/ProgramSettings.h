@@ -168,7 +168,8 @@ inline Relaxed<int> pmZufallAusMin{defZufallAusMin}, pmZufallAusMax{defZufallAus
 inline Relaxed<int> pmGasFlacker{defGasFlacker}, pmGasGlimm{defGasGlimm}, pmGasEinFlacker{defGasEinFlacker};
 inline Relaxed<int> pmAmpel1FussRot{defAmpel1FussRot}, pmAmpel1Fuss{defAmpel1Fuss}, pmAmpel1Strasse{defAmpel1Strasse};
 inline Relaxed<bool> pmAmpel1RoGe{defAmpel1RoGe}, pmAmpel1GrBlink{defAmpel1GrBlink};
-inline Relaxed<int> pmAmpel2FussRot{defAmpel2FussRot}, pmAmpel2Strasse1{defAmpel2Strasse1}, pmAmpel2Strasse2{defAmpel2Strasse2};
+inline Relaxed<int> pmAmpel2FussRot{defAmpel2FussRot}, pmAmpel2Strasse1{defAmpel2Strasse1},
+    pmAmpel2Strasse2{defAmpel2Strasse2};
 inline Relaxed<bool> pmAmpel2RoGe{defAmpel2RoGe}, pmAmpel2GrBlink{defAmpel2GrBlink};
 inline Relaxed<int> pmBahnDauer{defBahnDauer};
 inline Relaxed<bool> pmBahnSchneiden{defBahnSchneiden};

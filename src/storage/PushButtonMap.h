@@ -11,8 +11,8 @@ namespace kv {
 
 class TLicht;
 
-inline constexpr int kHsiModules = 5;  // modules 0..4
-inline constexpr int kHsiInputs = 16;  // inputs 1..16
+inline constexpr int kHsiModules = 5; // modules 0..4
+inline constexpr int kHsiInputs = 16; // inputs 1..16
 
 struct THsiMelder {
     std::atomic<TLicht*> Licht{nullptr};

@@ -242,10 +242,8 @@ const std::vector<TextKey>& TextKeys()
 const std::vector<TimeKey>& TimeKeys()
 {
     static const std::vector<TimeKey> keys = {
-        {"Edit", "StartZeit", &pmStartZeit, 0.0},
-        {"Tag", "Morgen", &pmMorgen, 6.0 / 24},
-        {"Tag", "Tag", &pmTag, 8.0 / 24},
-        {"Tag", "Abend", &pmAbend, 18.0 / 24},
+        {"Edit", "StartZeit", &pmStartZeit, 0.0}, {"Tag", "Morgen", &pmMorgen, 6.0 / 24},
+        {"Tag", "Tag", &pmTag, 8.0 / 24},         {"Tag", "Abend", &pmAbend, 18.0 / 24},
         {"Tag", "Nacht", &pmNacht, 20.0 / 24},
     };
     return keys;
@@ -286,8 +284,9 @@ int ReadLimited(const TFBIniFile& ini, const IntKey& k)
 // and the file itself only when nothing else is in it.
 int ReadLanguage(TFBIniFile& ini)
 {
-    const QString folder = pmSQL.RealDatabase.isEmpty() ? KorvellDataFolder()
-                                                        : WithTrailingSlash(QFileInfo(pmSQL.RealDatabase).absolutePath());
+    const QString folder = pmSQL.RealDatabase.isEmpty()
+                               ? KorvellDataFolder()
+                               : WithTrailingSlash(QFileInfo(pmSQL.RealDatabase).absolutePath());
     const QString file = folder + QStringLiteral("Tamsel.ini");
     int language = 0;
     if (QFileInfo::exists(file)) {
@@ -357,8 +356,8 @@ void ReadFromIni(TFBIniFile& ini)
 
     pmZeitModell.Set(ValueToColor(static_cast<std::uint32_t>(
         ini.ReadInteger(QStringLiteral("Zeitsteuerung"), QStringLiteral("ColorModell"), 65280))));
-    pmZeitSystem.Set(ValueToColor(
-        static_cast<std::uint32_t>(ini.ReadInteger(QStringLiteral("Zeitsteuerung"), QStringLiteral("ColorSystem"), 255))));
+    pmZeitSystem.Set(ValueToColor(static_cast<std::uint32_t>(
+        ini.ReadInteger(QStringLiteral("Zeitsteuerung"), QStringLiteral("ColorSystem"), 255))));
 
     MakeWerteMillisekunden();
 }
@@ -406,7 +405,8 @@ void LoadDefaults()
     pmDefaultLicht.Verbrauch = ini.ReadInteger(QStringLiteral("Light"), QStringLiteral("Verbrauch"), 20);
     pmDefaultLicht.Sound = ini.ReadBool(QStringLiteral("Light"), QStringLiteral("Sound"), false);
     const int gruppe = ini.ReadInteger(QStringLiteral("Mixed"), QStringLiteral("Gruppe"), 0);
-    const std::string kommentar = ini.ReadString(QStringLiteral("Mixed"), QStringLiteral("Kommentar"), QString()).toStdString();
+    const std::string kommentar =
+        ini.ReadString(QStringLiteral("Mixed"), QStringLiteral("Kommentar"), QString()).toStdString();
     pmDefaultLicht.Gruppe = gruppe;
     pmDefaultLicht.Kommentar.Set(kommentar);
     pmDefaultSound.Gruppe = gruppe;

@@ -31,9 +31,8 @@ void WriteEditorToIni();
 void WriteDefaultSettingsRows(TFBIniFile& ini);
 
 // Texts of the model clock's 13 speeds: index 0..12 <-> "1x" … "600x", "Test".
-QString GetFaktorText(int aFaktor); // empty outside 0..12
+QString GetFaktorText(int aFaktor);     // empty outside 0..12
 int GetFaktorNum(const QString& aText); // 0 for any other text
-
 
 // The start of the settings unit, before the data module exists: registers the messages, reads
 // and resolves the connection file and writes it back, creates the configuration database when

@@ -74,8 +74,7 @@ void TSqlTransaction::Rollback()
 
 TSqlTable::TSqlTable(QString connectionName, const TTableDef& def)
     : connection_(std::move(connectionName)), def_(&def), name_(QString::fromLatin1(def.Name))
-{
-}
+{}
 
 QSqlDatabase TSqlTable::Database() const { return QSqlDatabase::database(connection_, false); }
 
@@ -202,8 +201,8 @@ int TSqlTable::Update(const TFieldValues& where, const TFieldValues& values, QSt
         sets.append(Column(column) + QStringLiteral(" = ?"));
         binds.append(value);
     }
-    const QString sql =
-        QStringLiteral("UPDATE %1 SET %2").arg(Quoted(name_), sets.join(QStringLiteral(", "))) + Condition(where, binds);
+    const QString sql = QStringLiteral("UPDATE %1 SET %2").arg(Quoted(name_), sets.join(QStringLiteral(", "))) +
+                        Condition(where, binds);
     QSqlQuery& q = Prepared(sql);
     if (!Run(q, binds, error))
         return -1;

@@ -83,7 +83,7 @@ private:
     const TTableDef* def_;
     QString name_;
     mutable QHash<QString, QSqlQuery> statements_; // prepared statements by SQL text
-    mutable quint64 statementsEpoch_ = 0;           // the transaction epoch they were prepared in
+    mutable quint64 statementsEpoch_ = 0;          // the transaction epoch they were prepared in
 };
 
 } // namespace kv

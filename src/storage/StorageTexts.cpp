@@ -7,7 +7,8 @@ namespace kv {
 QString strNoDB0()
 {
     return QCoreApplication::translate(
-        "Storage", "Die Datenbankeinstellungen sind nicht gültig.\r\n\nErsatzweise wird die eingebaute Datenbank verwendet!");
+        "Storage",
+        "Die Datenbankeinstellungen sind nicht gültig.\r\n\nErsatzweise wird die eingebaute Datenbank verwendet!");
 }
 
 QString strNoDB1() { return QCoreApplication::translate("Storage", "Keine Verbindung zur Datenbank: \""); }
@@ -15,8 +16,9 @@ QString strNoDB1() { return QCoreApplication::translate("Storage", "Keine Verbin
 QString strNoDB2()
 {
     return QCoreApplication::translate(
-        "Storage", "\"\r\nPrüfen Sie die Verfügbarkeit des Servers, die Einstellung der Datenbank oder Benutzername und "
-                   "Passwort.\r\n\nSoll stattdessen die eingebaute Datenbank verwendet werden?");
+        "Storage",
+        "\"\r\nPrüfen Sie die Verfügbarkeit des Servers, die Einstellung der Datenbank oder Benutzername und "
+        "Passwort.\r\n\nSoll stattdessen die eingebaute Datenbank verwendet werden?");
 }
 
 QString strNoDB3()

@@ -43,7 +43,8 @@ int ParseIntegerText(const QString& text, bool* ok)
     if (i < t.size() && t[i] == QLatin1Char('$')) {
         base = 16;
         i += 1;
-    } else if (i + 1 < t.size() && t[i] == QLatin1Char('0') && (t[i + 1] == QLatin1Char('x') || t[i + 1] == QLatin1Char('X'))) {
+    } else if (i + 1 < t.size() && t[i] == QLatin1Char('0') &&
+               (t[i + 1] == QLatin1Char('x') || t[i + 1] == QLatin1Char('X'))) {
         base = 16;
         i += 2;
     }
@@ -63,10 +64,7 @@ int ParseIntegerText(const QString& text, bool* ok)
     return good ? static_cast<int>(negative ? -magnitude : magnitude) : 0;
 }
 
-QString FormatFloatText(double value)
-{
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
-}
+QString FormatFloatText(double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); }
 
 double ParseFloatText(const QString& text, bool* ok)
 {

@@ -25,9 +25,9 @@ double ParseTimeText(const QString& text, bool* ok);
 QTime DayFractionToTime(double dayFraction);
 double TimeToDayFraction(const QTime& time);
 
-QString FormatDateText(const QDate& date);               // "yyyy-MM-dd"
-QDate ParseDateText(const QString& text, bool* ok);      // ISO or "d.M.yyyy"
-QString FormatDateTimeText(const QDateTime& dateTime);   // "yyyy-MM-dd HH:mm:ss"
+QString FormatDateText(const QDate& date);             // "yyyy-MM-dd"
+QDate ParseDateText(const QString& text, bool* ok);    // ISO or "d.M.yyyy"
+QString FormatDateTimeText(const QDateTime& dateTime); // "yyyy-MM-dd HH:mm:ss"
 QDateTime ParseDateTimeText(const QString& text, bool* ok);
 
 // Five colour steps from their text "a,b,c,d,e": each piece a number (0 when not), limited to

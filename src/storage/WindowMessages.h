@@ -12,7 +12,7 @@ inline constexpr const char* kDBusService = "de.quorbit.Korvell";
 inline constexpr const char* kDBusPath = "/de/quorbit/Korvell";
 inline constexpr const char* kDBusInterface = "de.quorbit.Korvell";
 
-inline constexpr const char* kMessageNames[] = {"dhKVMelder",  "dhUpdateIni",    "dhUhrSetTime", "dhKorvell",
+inline constexpr const char* kMessageNames[] = {"dhKVMelder",   "dhUpdateIni",   "dhUhrSetTime", "dhKorvell",
                                                 "dhZentraluhr", "dhKorvellDemo", "dhDMX",        "dhKVMenu"};
 
 // The registered numbers (0 before RegisterWindowMessages).

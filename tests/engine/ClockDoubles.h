@@ -60,14 +60,26 @@ struct RecordingWetter : IWetterSteuerung {
     bool Aktiv = false;
     int AktivFragen = 0;
 
-    Tick WolkenStart() override { Aufrufe.push_back("Wolken"); return Ende; }
-    Tick RegenStart() override { Aufrufe.push_back("Regen"); return Ende; }
+    Tick WolkenStart() override
+    {
+        Aufrufe.push_back("Wolken");
+        return Ende;
+    }
+    Tick RegenStart() override
+    {
+        Aufrufe.push_back("Regen");
+        return Ende;
+    }
     void UnwetterStart() override { Aufrufe.push_back("Unwetter"); }
     void MorgenStart(TRaumStartOptionen o) override { Aufrufe.push_back("Morgen/" + std::to_string(o)); }
     void TagStart(TRaumStartOptionen o) override { Aufrufe.push_back("Tag/" + std::to_string(o)); }
     void AbendStart(TRaumStartOptionen o) override { Aufrufe.push_back("Abend/" + std::to_string(o)); }
     void NachtStart(TRaumStartOptionen o) override { Aufrufe.push_back("Nacht/" + std::to_string(o)); }
-    bool GetWetterAktiv() override { ++AktivFragen; return Aktiv; }
+    bool GetWetterAktiv() override
+    {
+        ++AktivFragen;
+        return Aktiv;
+    }
     void StopSounds() override { Aufrufe.push_back("Stop"); }
 };
 
@@ -93,10 +105,7 @@ struct MelderMap : IMelderGruppen {
 // Restores every setting the clock tests touch, and empties the run lists and buffers.
 class ClockSettingsGuard {
 public:
-    ClockSettingsGuard()
-    {
-        Reset();
-    }
+    ClockSettingsGuard() { Reset(); }
     ~ClockSettingsGuard()
     {
         ClearRunLists();

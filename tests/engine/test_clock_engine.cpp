@@ -88,10 +88,10 @@ TEST_F(Clock, EachSpeedAdvancesItsTickWorthPerTick)
 {
     struct Case {
         int Faktor;
-        int ProTick;   // model ms per tick
-        Tick Abstand;  // real ms between ticks
+        int ProTick;  // model ms per tick
+        Tick Abstand; // real ms between ticks
     };
-    const Case cases[] = {{0, 20'000, 20'000}, {1, 18'000, 6'000}, {2, 12'000, 2'000},
+    const Case cases[] = {{0, 20'000, 20'000}, {1, 18'000, 6'000},  {2, 12'000, 2'000},
                           {3, 20'000, 1'000},  {7, 200'000, 1'000}, {12, 3'600'000, 1'000}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Faktor);
@@ -337,7 +337,7 @@ TEST_F(Clock, PushButtonCycleWithIndicators)
     knopf.InModul = 1;
     knopf.InPort = 1;
     knopf.LedModul = 2;
-    knopf.LedRot = 1;  // position 41
+    knopf.LedRot = 1;   // position 41
     knopf.LedGruen = 2; // position 42
     knopf.Laufzeit = 30;
     knopf.Pause = 60;
@@ -396,11 +396,11 @@ TEST(ClockWeather, NextEventIsNeverBeforeNow)
     };
     const int start = Uhr(2, 24), stop = Uhr(23, 31, 12);
     const Case cases[] = {
-        {0, 2, 0, 1000, start + 500},                        // midnight: from the window's start
-        {Uhr(12, 0), 2, 0, 1000, Uhr(12, 0) + 500},          // later: from now, not from 02:24
-        {Uhr(12, 0), 0, 0, 1000, Uhr(12, 0) + 1000},         // at least one event counts
-        {Uhr(12, 0), 2, 1, 1000, Uhr(13, 0) + 1000},         // after an event: an hour later at least
-        {Uhr(23, 40), 1, 0, 1000, Uhr(23, 40)},              // past the window: now, and no draw range
+        {0, 2, 0, 1000, start + 500},                // midnight: from the window's start
+        {Uhr(12, 0), 2, 0, 1000, Uhr(12, 0) + 500},  // later: from now, not from 02:24
+        {Uhr(12, 0), 0, 0, 1000, Uhr(12, 0) + 1000}, // at least one event counts
+        {Uhr(12, 0), 2, 1, 1000, Uhr(13, 0) + 1000}, // after an event: an hour later at least
+        {Uhr(23, 40), 1, 0, 1000, Uhr(23, 40)},      // past the window: now, and no draw range
     };
     for (const Case& c : cases) {
         ScriptedRandom random{c.Zufall};

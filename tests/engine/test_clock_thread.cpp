@@ -110,7 +110,7 @@ TEST_F(ClockThread, StartEarlyWakeStopJoin)
     z.Stop();
     EXPECT_FALSE(z.Running());
     EXPECT_LT(timer.elapsed(), 5000); // woken, not left to finish its 20 s wait
-    z.Stop(); // harmless twice
+    z.Stop();                         // harmless twice
 }
 
 TEST_F(ClockThread, StopWhileTheClockWaitsForTheMainThreadDropsTheBatch)
@@ -119,7 +119,8 @@ TEST_F(ClockThread, StopWhileTheClockWaitsForTheMainThreadDropsTheBatch)
     TLicht* l = Light(4);
     TZeitgeber z(Tag(20, 0), 0, {Gruppe(4, {{Uhr(19, 0), Uhr(22, 0)}})}, {});
     std::atomic<bool> tick{false};
-    QObject::connect(&z, &TZeitgeber::timeChanged, &z, [&](int) { tick = true; }, Qt::DirectConnection);
+    QObject::connect(
+        &z, &TZeitgeber::timeChanged, &z, [&](int) { tick = true; }, Qt::DirectConnection);
     z.Start();
     // The first tick shows the time, then hands the main thread a batch and waits for it; this
     // thread does not run its event loop, so the batch stays queued.
@@ -186,10 +187,12 @@ TEST_F(ClockThread, ExternalClockGetsTheTimeOnTheSessionBus)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
-        GTEST_SKIP() << "No D-Bus session bus: run the tests under dbus-run-session to check the external-clock signal.";
+        GTEST_SKIP()
+            << "No D-Bus session bus: run the tests under dbus-run-session to check the external-clock signal.";
 
     UhrEmpfaenger empfaenger;
-    ASSERT_TRUE(bus.connect(QString(), kBusPfad, kBusInterface, kBusUhrSetTime, &empfaenger, SLOT(SetTime(uint, uint))));
+    ASSERT_TRUE(
+        bus.connect(QString(), kBusPfad, kBusInterface, kBusUhrSetTime, &empfaenger, SLOT(SetTime(uint, uint))));
     TUhrSignal signal;
     EXPECT_TRUE(signal.BusVorhanden());
 

@@ -98,7 +98,8 @@ protected:
         QSqlQuery q(Db());
         ASSERT_TRUE(q.prepare(QStringLiteral(
             "insert into \"LichtGruppen\" (\"Nummer\", \"Beschreibung\", \"InModul\", \"InPort\", \"Wetter\", "
-            "\"LedModul\", \"LedRot\", \"LedGruen\", \"Laufzeit\", \"Pause\", \"Manuell\") values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")));
+            "\"LedModul\", \"LedRot\", \"LedGruen\", \"Laufzeit\", \"Pause\", \"Manuell\") values (?, ?, ?, ?, ?, ?, "
+            "?, ?, ?, ?, ?)")));
         while (werte.size() < 11)
             werte.append(QVariant());
         for (int i = 0; i < werte.size(); ++i)
@@ -109,7 +110,8 @@ protected:
     void Zeit(int referenz, const QVariant& ein, const QVariant& aus)
     {
         QSqlQuery q(Db());
-        ASSERT_TRUE(q.prepare(QStringLiteral("insert into \"LichtZeiten\" (\"Referenz\", \"Ein\", \"Aus\") values (?, ?, ?)")));
+        ASSERT_TRUE(
+            q.prepare(QStringLiteral("insert into \"LichtZeiten\" (\"Referenz\", \"Ein\", \"Aus\") values (?, ?, ?)")));
         q.bindValue(0, referenz);
         q.bindValue(1, ein);
         q.bindValue(2, aus);
@@ -128,13 +130,13 @@ TEST_F(GroupLoader, ReadsTheDefaultGroupsOfANewDatabase)
         int Nummer;
         const char* Name;
         int Wetter;
-    } gruppen[] = {{1, "<Manuell>", 0}, {2, "<Immer>", 0}, {3, "Morgens", 0}, {4, "Abends", 0},
+    } gruppen[] = {{1, "<Manuell>", 0},           {2, "<Immer>", 0},          {3, "Morgens", 0},    {4, "Abends", 0},
                    {5, "Strassenbeleuchtung", 0}, {6, "Bahnhofsvorplatz", 0}, {7, "Beutelgasse", 2}};
     for (const auto& g : gruppen)
         Gruppe({g.Nummer, QString::fromUtf8(g.Name), QVariant(), 0, g.Wetter, 0});
     const struct {
         int Ref, E1, E2, A1, A2;
-    } zeiten[] = {{0, 10, 0, 23, 0}, {3, 0, 1, 0, 11},  {3, 7, 0, 8, 45},  {3, 8, 0, 9, 20},
+    } zeiten[] = {{0, 10, 0, 23, 0}, {3, 0, 1, 0, 11},   {3, 7, 0, 8, 45},  {3, 8, 0, 9, 20},
                   {3, 11, 0, 12, 0}, {3, 13, 0, 13, 30}, {3, 17, 0, 18, 0}, {4, 19, 0, 22, 0},
                   {5, 6, 0, 8, 30},  {5, 18, 0, 23, 0},  {6, 17, 0, 22, 0}, {7, 20, 0, 1, 0}};
     for (const auto& z : zeiten)

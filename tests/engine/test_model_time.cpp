@@ -24,11 +24,11 @@ TEST(ModelTime, ConversionsStayInsideTheDay)
     };
     const Case cases[] = {
         {0.25, Uhr(6, 0)},
-        {1.25, Uhr(6, 0)},     // the date part does not count
-        {-1.25, Uhr(6, 0)},    // nor its sign
-        {0.1, Uhr(2, 24)},     // the start of the weather window
+        {1.25, Uhr(6, 0)},  // the date part does not count
+        {-1.25, Uhr(6, 0)}, // nor its sign
+        {0.1, Uhr(2, 24)},  // the start of the weather window
         {0.98, Uhr(23, 31, 12)},
-        {0.999999999999, 0},   // rounds up to the next midnight
+        {0.999999999999, 0}, // rounds up to the next midnight
         {std::numeric_limits<double>::quiet_NaN(), 0},
         {std::numeric_limits<double>::infinity(), 0},
     };
@@ -74,10 +74,10 @@ TEST(ModelTime, SpeedTable)
         const char* Text;
     };
     const Case cases[] = {
-        {0, 1000, 20, "1x"},       {1, 3000, 6, "3x"},        {2, 6000, 2, "6x"},     {3, 20000, 1, "20x"},
-        {4, 40000, 1, "40x"},      {5, 60000, 1, "60x"},      {6, 100000, 1, "100x"}, {7, 200000, 1, "200x"},
-        {8, 300000, 1, "300x"},    {9, 400000, 1, "400x"},    {10, 500000, 1, "500x"}, {11, 600000, 1, "600x"},
-        {12, 3600000, 1, "Test"},  {13, 1000, 20, ""},        {-1, 1000, 20, ""},
+        {0, 1000, 20, "1x"},      {1, 3000, 6, "3x"},     {2, 6000, 2, "6x"},      {3, 20000, 1, "20x"},
+        {4, 40000, 1, "40x"},     {5, 60000, 1, "60x"},   {6, 100000, 1, "100x"},  {7, 200000, 1, "200x"},
+        {8, 300000, 1, "300x"},   {9, 400000, 1, "400x"}, {10, 500000, 1, "500x"}, {11, 600000, 1, "600x"},
+        {12, 3600000, 1, "Test"}, {13, 1000, 20, ""},     {-1, 1000, 20, ""},
     };
     for (const Case& c : cases) {
         const TSpeed s = SpeedFor(c.Faktor);

@@ -185,14 +185,16 @@ TEST_F(ShiftPass, LocateModeBlinksOneOutputAndDarkensTheRest)
     EXPECT_FALSE(located->stLight) << "every light is switched off";
     EXPECT_FALSE(other->stLight);
 
-    struct Step { Tick advance; bool located, changed; };
+    struct Step {
+        Tick advance;
+        bool located, changed;
+    };
     const Step steps[] = {
-        {0, true, true},     // first toggle on the next pass
-        {300, true, false},  // not yet 600 ms
-        {300, true, false},  // exactly 600 ms: not past
-        {1, false, true},    // past: off
-        {600, false, false},
-        {1, true, true},
+        {0, true, true},    // first toggle on the next pass
+        {300, true, false}, // not yet 600 ms
+        {300, true, false}, // exactly 600 ms: not past
+        {1, false, true},   // past: off
+        {600, false, false}, {1, true, true},
     };
     for (const Step& s : steps) {
         clock.Advance(s.advance);

@@ -43,7 +43,7 @@ protected:
 TEST_F(Statistik, CountsListsAndSumsTheCurrentOfLitLights)
 {
     AddLamp(RunListeLow, 20, true);
-    AddLamp(RunListeEasy, 0, true);   // no consumption set: 50 mA
+    AddLamp(RunListeEasy, 0, true); // no consumption set: 50 mA
     AddLamp(RunListeDCC, 500, true);
     AddLamp(RunListeHigh, 300, false);
     const TStatistikWerte w = ComputeStatistik();
@@ -56,7 +56,11 @@ TEST_F(Statistik, CountsListsAndSumsTheCurrentOfLitLights)
 
 TEST(StatistikText, FixedWidthFieldsAndACutForLongValues)
 {
-    struct Case { std::string ip; int lichter, ein, power; std::string text; };
+    struct Case {
+        std::string ip;
+        int lichter, ein, power;
+        std::string text;
+    };
     const Case cases[] = {
         {"192.168.1.10", 120, 45, 3, "N        192.168.1.10 120  45  3"},
         {"", 0, 0, 0, "N                       0   0  0"},

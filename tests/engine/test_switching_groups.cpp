@@ -40,7 +40,10 @@ protected:
     TSchaltgruppen groups;
 
     void Load(std::vector<TGruppenZeile> rows, IMelderGruppen* melder = nullptr) { groups.LoadZeiten(rows, melder); }
-    void At(int zeit, bool wetter = false) { groups.CalculateZeiten(zeit, [wetter] { return wetter; }); }
+    void At(int zeit, bool wetter = false)
+    {
+        groups.CalculateZeiten(zeit, [wetter] { return wetter; });
+    }
     TLichtStatus State(int n) const { return groups.GetSchaltgruppeAktiv(n).Aktiv; }
     bool Changed(int n) const { return groups.GetSchaltgruppeAktiv(n).Changed; }
 };
@@ -54,12 +57,9 @@ TEST_F(Groups, IntervalsIncludingPastMidnight)
         bool On;
     };
     const Case cases[] = {
-        {Uhr(20, 0), Uhr(1, 0), Uhr(23, 59, 59, 500), true},
-        {Uhr(20, 0), Uhr(1, 0), Uhr(0, 30), true},
-        {Uhr(20, 0), Uhr(1, 0), Uhr(1, 0), false},
-        {Uhr(20, 0), Uhr(1, 0), Uhr(19, 59, 59, 999), false},
-        {Uhr(19, 0), Uhr(22, 0), Uhr(19, 0), true},
-        {Uhr(19, 0), Uhr(22, 0), Uhr(22, 0), false},
+        {Uhr(20, 0), Uhr(1, 0), Uhr(23, 59, 59, 500), true}, {Uhr(20, 0), Uhr(1, 0), Uhr(0, 30), true},
+        {Uhr(20, 0), Uhr(1, 0), Uhr(1, 0), false},           {Uhr(20, 0), Uhr(1, 0), Uhr(19, 59, 59, 999), false},
+        {Uhr(19, 0), Uhr(22, 0), Uhr(19, 0), true},          {Uhr(19, 0), Uhr(22, 0), Uhr(22, 0), false},
         {Uhr(10, 0), Uhr(10, 0), Uhr(3, 0), true}, // Ein equal to Aus: all day
         {Uhr(10, 0), Uhr(10, 0), Uhr(10, 0), true},
     };
@@ -118,8 +118,12 @@ TEST_F(Groups, CommandGivenBeforeTheFirstComputationStands)
 TEST_F(Groups, SeveralTimesAreOneOnStateNotAnEdgeEveryTick)
 {
     // The default group "Morgens": while one interval is on, the others are off.
-    Load({Gruppe(3, {{Uhr(0, 1), Uhr(0, 11)}, {Uhr(7, 0), Uhr(8, 45)}, {Uhr(8, 0), Uhr(9, 20)},
-                     {Uhr(11, 0), Uhr(12, 0)}, {Uhr(13, 0), Uhr(13, 30)}, {Uhr(17, 0), Uhr(18, 0)}})});
+    Load({Gruppe(3, {{Uhr(0, 1), Uhr(0, 11)},
+                     {Uhr(7, 0), Uhr(8, 45)},
+                     {Uhr(8, 0), Uhr(9, 20)},
+                     {Uhr(11, 0), Uhr(12, 0)},
+                     {Uhr(13, 0), Uhr(13, 30)},
+                     {Uhr(17, 0), Uhr(18, 0)}})});
     At(Uhr(7, 30));
     EXPECT_EQ(State(3), lsEin);
     EXPECT_TRUE(Changed(3));

@@ -1,6 +1,6 @@
+#include "engine/ShiftComputation.h"
 #include "lights/ChaserLights.h"
 #include "lights/LightFactory.h"
-#include "engine/ShiftComputation.h"
 #include "lights/RunList.h"
 #include "platform/Random.h"
 #include "storage/ProgramSettings.h"
@@ -77,14 +77,18 @@ TEST(ChaserLight, FairgroundProgramsShowTheirPatternsAndTimes)
 {
     const std::vector<ProgramCase> cases = {
         {1, {"XX......", "..XX....", "....XX..", "......XX"}, {200}},
-        {2, {"XXXXXXXX", "XXXXXXX.", "XXXXXX..", "XXXXX...", "XXXX....", "XXX.....", "XX......", "X.......",
-             "........"}, {200}},
+        {2,
+         {"XXXXXXXX", "XXXXXXX.", "XXXXXX..", "XXXXX...", "XXXX....", "XXX.....", "XX......", "X.......", "........"},
+         {200}},
         {3, {".X.X.X.X", "X.X.X.X."}, {400}},
         {4, {"X......X", ".X....X.", "..X..X..", "...XX..."}, {150}},
-        {5, {"........", "XXX....X", "XXX...X.", "XXX..X..", "XXX.X...", "XXXX....", "XXX.....", "XX......",
-             "X......."}, {600, 150, 150, 150, 150, 150, 150, 150, 150}},
-        {6, {"X.......", ".X......", "..X.....", "...X....", "....X...", ".....X..", "......X.", ".......X",
-             "......X.", ".....X..", "....X...", "...X....", "..X.....", ".X......"}, {150}},
+        {5,
+         {"........", "XXX....X", "XXX...X.", "XXX..X..", "XXX.X...", "XXXX....", "XXX.....", "XX......", "X......."},
+         {600, 150, 150, 150, 150, 150, 150, 150, 150}},
+        {6,
+         {"X.......", ".X......", "..X.....", "...X....", "....X...", ".....X..", "......X.", ".......X", "......X.",
+          ".....X..", "....X...", "...X....", "..X.....", ".X......"},
+         {150}},
         {7, {"XXXXXXXX", "........"}, {300}},
         {8, {"X......X", "XX....XX", "XXX..XXX", "XXXXXXXX", ".XXXXXX.", "..XXXX..", "...XX...", "........"}, {150}},
         {9, {"X......X", ".X....X.", "..X..X..", "...XX...", "..X..X..", ".X....X.", "X......X", "........"}, {150}},
@@ -127,9 +131,9 @@ TEST(ChaserLight, SpeedScalesTheStepTimesWithEachKindsFactors)
         TEffektSpeed speed;
         double factor;
     };
-    const Case cases[] = {{true, spSehrSchnell, 0.4}, {true, spSchnell, 0.7},  {true, spLangsam, 1.4},
+    const Case cases[] = {{true, spSehrSchnell, 0.4}, {true, spSchnell, 0.7},      {true, spLangsam, 1.4},
                           {true, spSehrLangsam, 1.8}, {false, spSehrSchnell, 0.6}, {false, spSchnell, 0.8},
-                          {false, spLangsam, 1.2},   {false, spSehrLangsam, 1.4}};
+                          {false, spLangsam, 1.2},    {false, spSehrLangsam, 1.4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << (c.kirmes ? "ride" : "sign") << " speed " << int(c.speed));
         PassHarness h;
@@ -142,8 +146,8 @@ TEST(ChaserLight, SpeedScalesTheStepTimesWithEachKindsFactors)
             l->SetReklame(6, 0);
         }
         l->SetOption(c.speed, 0, 0, false);
-        const ProgramCase pc = c.kirmes ? ProgramCase{7, {"XXXXXXXX", "........"}, {300}}
-                                        : ProgramCase{6, {"XXXX", "...."}, {300}};
+        const ProgramCase pc =
+            c.kirmes ? ProgramCase{7, {"XXXXXXXX", "........"}, {300}} : ProgramCase{6, {"XXXX", "...."}, {300}};
         ExpectTwoCycles(h, *l, pc, c.factor);
     }
     TLichtKirmes l;
@@ -167,17 +171,58 @@ TEST(ChaserLight, FixedGroupsRunEachProgramItsCountInOrderAndBeginAgain)
         std::string once; // the programs of one pass through the group, one digit per cycle
     };
     const Case cases[] = {
-        {true, 1, "1111" "2" "3333" "444444"},
-        {true, 2, "4444" "66" "77"},
-        {true, 3, "2" "333333" "444444" "55" "66" "77"},
-        {true, 4, "1" "333333" "444444" "66" "88" "9999"},
-        {false, 1, "11" "3333" "4444" "5555" "66"},
-        {false, 2, "2" "333" "444" "66"},
-        {false, 3, "55" "66" "7"},
-        {false, 4, "333333" "444444"},
-        {false, 5, "11" "77"},
-        {false, 6, "66" "8"},
-        {false, 7, "333" "444" "555" "66"},
+        {true, 1,
+         "1111"
+         "2"
+         "3333"
+         "444444"},
+        {true, 2,
+         "4444"
+         "66"
+         "77"},
+        {true, 3,
+         "2"
+         "333333"
+         "444444"
+         "55"
+         "66"
+         "77"},
+        {true, 4,
+         "1"
+         "333333"
+         "444444"
+         "66"
+         "88"
+         "9999"},
+        {false, 1,
+         "11"
+         "3333"
+         "4444"
+         "5555"
+         "66"},
+        {false, 2,
+         "2"
+         "333"
+         "444"
+         "66"},
+        {false, 3,
+         "55"
+         "66"
+         "7"},
+        {false, 4,
+         "333333"
+         "444444"},
+        {false, 5,
+         "11"
+         "77"},
+        {false, 6,
+         "66"
+         "8"},
+        {false, 7,
+         "333"
+         "444"
+         "555"
+         "66"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << (c.kirmes ? "ride group " : "sign group ") << c.gruppe);
@@ -314,8 +359,8 @@ TEST(ChaserLight, AProgramChangeDuringAPassNeverIndexesPastTheTable)
         int nr, phase;
         const char* shows;
     };
-    for (const Torn& t : {Torn{42, 3, "....XX.."}, Torn{0, -5, "XX......"}, Torn{9, 77, "X......X"},
-                          Torn{-1, 1000, "XX......"}}) {
+    for (const Torn& t :
+         {Torn{42, 3, "....XX.."}, Torn{0, -5, "XX......"}, Torn{9, 77, "X......X"}, Torn{-1, 1000, "XX......"}}) {
         l.ProgrammNr = t.nr;
         l.Phase = t.phase;
         h.Advance(1000);

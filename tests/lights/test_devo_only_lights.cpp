@@ -36,15 +36,29 @@ TEST(Solarium, FlickersSixTimesRisesWithTiesToEvenAndEndsTheVisit)
     EXPECT_EQ(s.ShifterRGB(), RGB0) << "dark until the first flicker";
     const TRGB half = Grey(64, 127); // a = L(50) = 128 (127.5 to even), b = L(100) = 255; halved
     const std::vector<ColorEdge> expected = {
-        {0, half},   {6, RGB0},  {12, half}, {18, RGB0}, {24, half}, {30, RGB0},
-        {36, half},  {42, RGB0}, {48, half}, {54, RGB0}, {60, half},
+        {0, half},
+        {6, RGB0},
+        {12, half},
+        {18, RGB0},
+        {24, half},
+        {30, RGB0},
+        {36, half},
+        {42, RGB0},
+        {48, half},
+        {54, RGB0},
+        {60, half},
         // From half to full in 11 steps: a * c / 20 and b * c / 20 for c = 10..20.
-        {66, Grey(64, 128)},   // 127.5 -> 128
-        {72, Grey(70, 140)},   {78, Grey(77, 153)},   {84, Grey(83, 166)},
-        {90, Grey(90, 178)},   // 178.5 -> 178
-        {96, Grey(96, 191)},   {102, Grey(102, 204)}, {108, Grey(109, 217)},
+        {66, Grey(64, 128)}, // 127.5 -> 128
+        {72, Grey(70, 140)},
+        {78, Grey(77, 153)},
+        {84, Grey(83, 166)},
+        {90, Grey(90, 178)}, // 178.5 -> 178
+        {96, Grey(96, 191)},
+        {102, Grey(102, 204)},
+        {108, Grey(109, 217)},
         {114, Grey(115, 230)}, // 229.5 -> 230
-        {120, Grey(122, 242)}, {126, Grey(128, 255)},
+        {120, Grey(122, 242)},
+        {126, Grey(128, 255)},
         {10001, RGB0}, // the visit is over
     };
     EXPECT_TRUE(s.GetOn());
@@ -83,7 +97,7 @@ TEST(RedRoom, FadesInFlashesTwiceFadesOutAndSwitchesOff)
     e.SetOn();
     EXPECT_EQ(e.DauerSek, 30);
     // h / 20 * c with h = 255, ties to even: 25.5 -> 26, 76.5 -> 76, 127.5 -> 128, 178.5 -> 178, 229.5 -> 230.
-    const std::uint8_t ramp[] = {0, 13, 26, 38, 51, 64, 76, 89, 102, 115, 128,
+    const std::uint8_t ramp[] = {0,   13,  26,  38,  51,  64,  76,  89,  102, 115, 128,
                                  140, 153, 166, 178, 191, 204, 217, 230, 242, 255};
     std::vector<ColorEdge> expected;
     for (int c = 0; c <= 20; ++c)
@@ -192,15 +206,13 @@ TEST(StreetGas, EachLampGlowsUpOnItsOwnCounter)
         bool starting;
     };
     const Probe probes[] = {
-        {2001, {0, 0, 0}, true},        {2002, {8, 0, 0}, true},   // 255 / 30 = 8.5 -> 8
-        {2252, {8, 8, 0}, true},        {2253, {17, 8, 0}, true},
-        {2497, {17, 8, 8}, true},       {2504, {26, 17, 8}, true}, // 25.5 -> 26
-        {9030, {246, 238, 230}, true},  // R's 29th step: 246.5 -> 246; G at 28, B at 27 (229.5 -> 230)
-        {9281, {255, 246, 238}, true},  // R burns
-        {9524, {255, 246, 238}, true},
-        {9525, {255, 246, 246}, false}, // B's last glow step: the point has started
-        {9776, {255, 255, 255}, false},
-        {19282, {51, 255, 255}, false}, // R's first dip to a fifth, 5 ms
+        {2001, {0, 0, 0}, true},         {2002, {8, 0, 0}, true}, // 255 / 30 = 8.5 -> 8
+        {2252, {8, 8, 0}, true},         {2253, {17, 8, 0}, true},
+        {2497, {17, 8, 8}, true},        {2504, {26, 17, 8}, true}, // 25.5 -> 26
+        {9030, {246, 238, 230}, true}, // R's 29th step: 246.5 -> 246; G at 28, B at 27 (229.5 -> 230)
+        {9281, {255, 246, 238}, true}, // R burns
+        {9524, {255, 246, 238}, true},   {9525, {255, 246, 246}, false}, // B's last glow step: the point has started
+        {9776, {255, 255, 255}, false},  {19282, {51, 255, 255}, false}, // R's first dip to a fifth, 5 ms
         {19288, {255, 255, 255}, false},
     };
     std::size_t i = 0;

@@ -32,7 +32,8 @@ struct DutyRun {
 
 // Steps whole periods of `bits` passes, one pass per millisecond, while `more` holds at the start
 // of a period, and answers the runs of equal duty.
-std::vector<DutyRun> DutyRuns(PassHarness& h, TLicht& l, int bits, const std::function<bool()>& more, int maxPeriods = 100000)
+std::vector<DutyRun> DutyRuns(PassHarness& h, TLicht& l, int bits, const std::function<bool()>& more,
+                              int maxPeriods = 100000)
 {
     std::vector<DutyRun> runs;
     for (int p = 0; p < maxPeriods && more(); ++p) {
@@ -85,8 +86,9 @@ TEST(EffectDim, ShiftBusDimmerStepsThroughEighthsOfAtLeastASecond)
     dim.SetOff();
     EXPECT_FALSE(dim.GetOn());
     // Duties 8/8 .. 1/8; the period in which the count passes 8 is already dark.
-    EXPECT_EQ(DutyRuns(h, dim, 8, [&] { return dim.stExit.Load(); }),
-              (std::vector<DutyRun>{{8, 1}, {7, 126}, {6, 126}, {5, 126}, {4, 126}, {3, 126}, {2, 126}, {1, 125}, {0, 1}}));
+    EXPECT_EQ(
+        DutyRuns(h, dim, 8, [&] { return dim.stExit.Load(); }),
+        (std::vector<DutyRun>{{8, 1}, {7, 126}, {6, 126}, {5, 126}, {4, 126}, {3, 126}, {2, 126}, {1, 125}, {0, 1}}));
     const Tick offAt = h.Elapsed();
     EXPECT_EQ(h.Run(dim, 3000), (std::vector<Edge>{{offAt, false}}));
 }
@@ -99,10 +101,14 @@ TEST(EffectDim, SwitchingDuringAFadeRestartsTheOtherFadeFromItsEnd)
     dim.SetOn();
     h.Run(dim, 2500); // in step 3
     dim.SetOff();     // fade-out from full duty
-    EXPECT_EQ(DutyRuns(h, dim, 8, [] { return true; }, 2), (std::vector<DutyRun>{{8, 1}, {7, 1}}));
+    EXPECT_EQ(DutyRuns(
+                  h, dim, 8, [] { return true; }, 2),
+              (std::vector<DutyRun>{{8, 1}, {7, 1}}));
     h.Run(dim, 1500);
     dim.SetOn(); // fade-in from step 1
-    EXPECT_EQ(DutyRuns(h, dim, 8, [] { return true; }, 3), (std::vector<DutyRun>{{1, 1}, {2, 2}}));
+    EXPECT_EQ(DutyRuns(
+                  h, dim, 8, [] { return true; }, 3),
+              (std::vector<DutyRun>{{1, 1}, {2, 2}}));
 }
 
 TEST(EffectDim, SwitchOffPathsOfADimmer)
@@ -116,9 +122,13 @@ TEST(EffectDim, SwitchOffPathsOfADimmer)
         ASSERT_FALSE(dim.stInit);
         dim.SetOffImmediate();
         EXPECT_TRUE(dim.stExit);
-        EXPECT_EQ(DutyRuns(h, dim, 8, [] { return true; }, 2), (std::vector<DutyRun>{{8, 1}, {7, 1}}));
+        EXPECT_EQ(DutyRuns(
+                      h, dim, 8, [] { return true; }, 2),
+                  (std::vector<DutyRun>{{8, 1}, {7, 1}}));
         dim.SetOff(); // switched off again while going out: the fade runs on, it does not brighten
-        EXPECT_EQ(DutyRuns(h, dim, 8, [] { return true; }, 1), (std::vector<DutyRun>{{7, 1}}));
+        EXPECT_EQ(DutyRuns(
+                      h, dim, 8, [] { return true; }, 1),
+                  (std::vector<DutyRun>{{7, 1}}));
     }
     for (bool immediate : {false, true}) {
         TLichtDim dim; // never switched on: stays dark instead of flashing up to fade out
@@ -193,10 +203,14 @@ TEST(EffectScheinwerfer, ThirtyTwoStepsOfOnePeriodEach)
 
 TEST(EffectGas, IgnitionFlickerLastsExactlyItsTimeThenGlowsUpAndBurnsWithDropOuts)
 {
-    struct Case { int hardware; std::vector<int> draws; Tick flickerEnd; };
+    struct Case {
+        int hardware;
+        std::vector<int> draws;
+        Tick flickerEnd;
+    };
     const Case cases[] = {
-        {1, {50}, 2151},      // hw8255: 1000 + 5 * 200 ms after the delay of 100 + 50 ms
-        {2, {50, 37}, 2336},  // elsewhere 5 * (200 + 37)
+        {1, {50}, 2151},     // hw8255: 1000 + 5 * 200 ms after the delay of 100 + 50 ms
+        {2, {50, 37}, 2336}, // elsewhere 5 * (200 + 37)
     };
     for (const Case& c : cases) {
         ScopedSetting<int> hardware(pmHardwareTyp, c.hardware);
@@ -298,7 +312,10 @@ TEST(EffectHochdruck, AlternatesPassByPassWhileWarmingThenBurns)
 
 TEST(EffectSchweiss, BurstsAndPausesWithTheirSpeedsAndSound)
 {
-    struct Case { TEffektSpeed speed; Tick firstBurst, pause; };
+    struct Case {
+        TEffektSpeed speed;
+        Tick firstBurst, pause;
+    };
     const Case cases[] = {
         {spNormal, 1252, 10000},
         {spSchnell, 877, 7000}, // start 1250 * 0.7 = 875; pause 10 s * 0.7; the burst itself is unscaled
@@ -493,5 +510,7 @@ TEST(EffectFahrrad, SwitchedOffWhileFadingInIsDarkInTheNextPassElseFadesOut)
     ASSERT_TRUE(bike.stLight);
     bike.SetOff();
     EXPECT_TRUE(bike.stExit);
-    EXPECT_EQ(DutyRuns(h, bike, 8, [] { return true; }, 2), (std::vector<DutyRun>{{8, 1}, {7, 1}}));
+    EXPECT_EQ(DutyRuns(
+                  h, bike, 8, [] { return true; }, 2),
+              (std::vector<DutyRun>{{8, 1}, {7, 1}}));
 }

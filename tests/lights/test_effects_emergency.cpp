@@ -61,7 +61,10 @@ std::vector<Tick> OnLengths(const std::vector<Edge>& edges)
 
 TEST(EffectEinsatz, LitForSpeed100DarkForSpeed500PlusOffset)
 {
-    struct Case { TEffektSpeed speed; std::vector<Edge> edges; };
+    struct Case {
+        TEffektSpeed speed;
+        std::vector<Edge> edges;
+    };
     const Case cases[] = {
         // offset 30: dark 530, lit 100 (the first flash is 100 ms unscaled)
         {spNormal, {{0, true}, {101, false}, {632, true}, {733, false}, {1264, true}}},
@@ -98,7 +101,11 @@ TEST(EffectEinsatz, SirenLoopsWhileOnAndStopsWithSwitchOff)
 
 TEST(EffectEinsatzBlitz, DoubleFlashTimesAreFixedOrScaled)
 {
-    struct Case { int typ; TEffektSpeed speed; std::vector<Edge> edges; };
+    struct Case {
+        int typ;
+        TEffektSpeed speed;
+        std::vector<Edge> edges;
+    };
     const Case cases[] = {
         // offset 7: 30 lit, 50 dark, 30 lit, 557 dark; the double flash ignores the speed
         {8, spNormal, {{0, false}, {102, true}, {133, false}, {184, true}, {215, false}, {773, true}}},
@@ -149,7 +156,11 @@ TEST(EffectEinsatzFront2, SixShortFlickerPairsBeforeEachPairOfLongFlashes)
 TEST(EffectSlaves, PlacedOnTheFollowingPortsAcrossTheModuleBoundary)
 {
     ModuleChain chain{40, 40, 40};
-    struct Case { int typ; std::uint16_t modul, port; std::vector<std::pair<int, int>> slaves; };
+    struct Case {
+        int typ;
+        std::uint16_t modul, port;
+        std::vector<std::pair<int, int>> slaves;
+    };
     const Case cases[] = {
         {4, 2, 39, {{2, 40}, {3, 1}, {3, 2}}},
         {78, 1, 40, {{2, 1}, {2, 2}, {2, 3}}},
@@ -170,7 +181,8 @@ TEST(EffectSlaves, PlacedOnTheFollowingPortsAcrossTheModuleBoundary)
         ASSERT_EQ(slaves.size(), c.slaves.size()) << "type " << c.typ;
         for (std::size_t i = 0; i < slaves.size(); ++i) {
             const TLichtSlave& s = *slaves[i];
-            EXPECT_EQ(std::make_pair(int(s.GetModul()), int(s.GetPort())), c.slaves[i]) << "type " << c.typ << " slave " << i;
+            EXPECT_EQ(std::make_pair(int(s.GetModul()), int(s.GetPort())), c.slaves[i])
+                << "type " << c.typ << " slave " << i;
             EXPECT_EQ(s.ShiftPos, std::uint32_t((c.slaves[i].first - 1) * 40 + c.slaves[i].second));
             EXPECT_EQ(s.Owner, effect.get());
             EXPECT_EQ(s.GetTyp(), 0);
@@ -184,7 +196,11 @@ TEST(EffectSlaves, PlacedOnTheFollowingPortsAcrossTheModuleBoundary)
 
 TEST(EffectLauf, ChasesOwnOutputThenTeil2ToTeil4)
 {
-    struct Case { int typ; TEffektSpeed speed; Tick step; };
+    struct Case {
+        int typ;
+        TEffektSpeed speed;
+        Tick step;
+    };
     const Case cases[] = {{4, spNormal, 150}, {4, spSchnell, 105}, {78, spNormal, 100}, {78, spSehrLangsam, 180}};
     for (const Case& c : cases) {
         PassHarness h;
@@ -198,7 +214,8 @@ TEST(EffectLauf, ChasesOwnOutputThenTeil2ToTeil4)
             << "type " << c.typ << " speed " << int(c.speed);
 
         lauf.SetOff();
-        EXPECT_FALSE(lauf.Teil2->stLight || lauf.Teil3->stLight || lauf.Teil4->stLight) << "all extra outputs off at once";
+        EXPECT_FALSE(lauf.Teil2->stLight || lauf.Teil3->stLight || lauf.Teil4->stLight)
+            << "all extra outputs off at once";
         EXPECT_FALSE(lauf.Shifter());
         lauf.Teil3->SetOn(); // as if a chase step had overtaken the switch-off
         const Tick offAt = h.Elapsed();
@@ -215,7 +232,8 @@ TEST(EffectLauf, SlavesReachTheBusAtTheirPositionsThroughTheShiftPass)
     auto* lauf = static_cast<TLichtLauf*>(RunListeLow.Add(CreateLicht(lsVIZ, 4)));
     lauf->System = lsVIZ;
     lauf->SetAktiv(true);
-    lauf->SetConfig(4, 3, std::uint16_t{1}, std::uint16_t{39}, 20); // outputs at positions 39, 40, 41 (module 2, port 1), 42
+    lauf->SetConfig(4, 3, std::uint16_t{1}, std::uint16_t{39},
+                    20); // outputs at positions 39, 40, 41 (module 2, port 1), 42
     lauf->SetOn();
     auto bus = [] {
         std::string s;
@@ -248,9 +266,14 @@ TEST(EffectBaustelle, FirstFlashAfterZeroOneOrTwoOffsets)
         const Tick s = 71; // pmBauBlitz 70
         const Tick pause = 900 + 120 + 1;
         const std::vector<TLicht*> slaves{site.Teil2.get(), site.Teil3.get(), site.Teil4.get(), site.Teil5.get()};
-        const std::vector<Pattern> expected{{0, "00000"},          {first, "10000"},        {first + s, "01000"},
-                                            {first + 2 * s, "00100"}, {first + 3 * s, "00010"}, {first + 4 * s, "00001"},
-                                            {first + 5 * s, "00000"}, {first + 5 * s + pause, "10000"}};
+        const std::vector<Pattern> expected{{0, "00000"},
+                                            {first, "10000"},
+                                            {first + s, "01000"},
+                                            {first + 2 * s, "00100"},
+                                            {first + 3 * s, "00010"},
+                                            {first + 4 * s, "00001"},
+                                            {first + 5 * s, "00000"},
+                                            {first + 5 * s + pause, "10000"}};
         EXPECT_EQ(RunOutputs(h, site, slaves, first + 5 * s + pause + 1), expected) << "draw " << draw;
         EXPECT_EQ(script.Requests(), (std::vector<int>{300, 3}));
 
@@ -262,7 +285,10 @@ TEST(EffectBaustelle, FirstFlashAfterZeroOneOrTwoOffsets)
 
 TEST(EffectBaustellenAnhaenger, WarningFlashThenArrowAndDarkWhenSwitchedOff)
 {
-    struct Case { TEffektSpeed speed; Tick flash, gap, arrow, dark; };
+    struct Case {
+        TEffektSpeed speed;
+        Tick flash, gap, arrow, dark;
+    };
     const Case cases[] = {{spNormal, 50, 200, 550, 200}, {spSehrSchnell, 20, 80, 220, 80}};
     for (const Case& c : cases) {
         PassHarness h;
@@ -317,7 +343,9 @@ TEST(EffectSlaves, AnEffectWithoutAnAddressPlacesItsSlavesNowhere)
     // Module or port 0 means the effect itself never reaches the bus; its slaves must not land
     // on real ports (module 2, port 1 or module 1, port 1 here) and hold them dark.
     ModuleChain chain{40, 40, 40};
-    struct Owner { std::uint16_t modul, port; };
+    struct Owner {
+        std::uint16_t modul, port;
+    };
     for (int typ : {4, 10, 40, 78}) {
         for (const Owner o : {Owner{2, 0}, Owner{0, 40}, Owner{0, 0}}) {
             SCOPED_TRACE(testing::Message() << "type " << typ << " at " << o.modul << "/" << o.port);

@@ -146,17 +146,20 @@ TEST(EffectNeon, FlickerDeadlinesFollowThePassTickNotTheClock)
 
 TEST(EffectHaus, DelaysScaleWithTheSpeedRoundingHalfToEven)
 {
-    struct Case { TEffektSpeed speed; int draw; Tick delayMs; };
+    struct Case {
+        TEffektSpeed speed;
+        int draw;
+        Tick delayMs;
+    };
     // pmHausMin 5, pmHausMax 40: the delay is 5 + draw seconds, scaled, rounded, times 1000.
     const Case cases[] = {
-        {spNormal, 7, 12000},
-        {spSchnell, 0, 4000},       // 3.5 -> 4
-        {spSchnell, 10, 10000},     // 10.5 -> 10
-        {spSchnell, 20, 18000},     // 17.5 -> 18
-        {spSchnell, 30, 24000},     // 24.5 -> 24
-        {spSehrSchnell, 0, 2000},   // 2.0
-        {spLangsam, 10, 21000},     // 21.0
-        {spSehrLangsam, 20, 45000}, // 45.0
+        {spNormal, 7, 12000},       {spSchnell, 0, 4000}, // 3.5 -> 4
+        {spSchnell, 10, 10000},                           // 10.5 -> 10
+        {spSchnell, 20, 18000},                           // 17.5 -> 18
+        {spSchnell, 30, 24000},                           // 24.5 -> 24
+        {spSehrSchnell, 0, 2000},                         // 2.0
+        {spLangsam, 10, 21000},                           // 21.0
+        {spSehrLangsam, 20, 45000},                       // 45.0
     };
     ScopedSetting<int> min(pmHausMin, 5), max(pmHausMax, 40);
     for (const Case& c : cases) {
@@ -238,11 +241,15 @@ TEST(EffectHaus, DevoHouseShowsItsColourAfterTheOnDelayAndBlackAfterTheOffDelay)
 
 TEST(EffectBlink, HalfPeriodIsTheScaledBlinkTimePlusTheLightsOffset)
 {
-    struct Case { TEffektSpeed speed; int offset; Tick half; };
+    struct Case {
+        TEffektSpeed speed;
+        int offset;
+        Tick half;
+    };
     const Case cases[] = {
         {spSehrSchnell, 0, 200}, // 500 * 0.4
         {spNormal, 37, 537},
-        {spSchnell, 15, 360},    // 515 * 0.7 = 360.5 -> 360
+        {spSchnell, 15, 360}, // 515 * 0.7 = 360.5 -> 360
         {spLangsam, 25, 735},
     };
     for (const Case& c : cases) {
@@ -299,7 +306,10 @@ TEST(EffectFunkturm, ShortFlashThenLongDarkWithItsOffset)
 
 TEST(EffectSchornstein, DoubleFlashStartsOnTheFirstPass)
 {
-    struct Case { TEffektSpeed speed; std::vector<Edge> edges; };
+    struct Case {
+        TEffektSpeed speed;
+        std::vector<Edge> edges;
+    };
     const Case cases[] = {
         {spNormal, {{0, true}, {201, false}, {502, true}, {703, false}, {2164, true}, {2365, false}}},
         // 200 -> 80, 300 -> 120, 1400 + 60 -> 584
@@ -319,14 +329,17 @@ TEST(EffectSchornstein, DoubleFlashStartsOnTheFirstPass)
 
 TEST(EffectZufall, OnAndOffTimesFollowItsOwnRangeAndSpeeds)
 {
-    struct Case { TEffektSpeed speed; int onDraw, offDraw; Tick onMs, offMs; };
+    struct Case {
+        TEffektSpeed speed;
+        int onDraw, offDraw;
+        Tick onMs, offMs;
+    };
     // Defaults: EinMin/AusMin 10, EinMax/AusMax 20: Random(30) + 10 seconds, scaled.
     const Case cases[] = {
-        {spNormal, 0, 29, 10000, 39000},    // the range ends: 10 and 39 s
-        {spSchnell, 5, 0, 12000, 8000},     // 15 * 0.8, 10 * 0.8
-        {spLangsam, 0, 5, 12000, 18000},    // 10 * 1.2, 15 * 1.2
-        {spSehrLangsam, 15, 0, 35000, 14000},
-        {spSehrSchnell, 15, 10, 15000, 12000},
+        {spNormal, 0, 29, 10000, 39000}, // the range ends: 10 and 39 s
+        {spSchnell, 5, 0, 12000, 8000},  // 15 * 0.8, 10 * 0.8
+        {spLangsam, 0, 5, 12000, 18000}, // 10 * 1.2, 15 * 1.2
+        {spSehrLangsam, 15, 0, 35000, 14000}, {spSehrSchnell, 15, 10, 15000, 12000},
     };
     for (const Case& c : cases) {
         PassHarness h;
@@ -369,7 +382,8 @@ TEST(EffectBlitz, FlashesFor50MsThenPausesSecondsAndClicksAtEveryFlash)
 
     // flash 50 ms, pause 20 s, flash, pause 30 s, flash
     const auto edges = h.Run(blitz, 50200);
-    EXPECT_EQ(edges, (std::vector<Edge>{{0, true}, {51, false}, {20052, true}, {20103, false}, {50104, true}, {50155, false}}));
+    EXPECT_EQ(edges, (std::vector<Edge>{
+                         {0, true}, {51, false}, {20052, true}, {20103, false}, {50104, true}, {50155, false}}));
     EXPECT_EQ(sound->Calls(), (std::vector<std::string>{"play", "play", "play"}));
     EXPECT_EQ(engine.Loads().size(), 1u) << "the calculator never loads";
 
@@ -406,7 +420,11 @@ TEST(EffectBlitz, DevoFlashLasts15Ms)
 
 TEST(EffectTelefonzelle, DarkFirst50MsThenLitForSecondsWithDropOuts)
 {
-    struct Case { TEffektSpeed speed; int draw; Tick litMs; };
+    struct Case {
+        TEffektSpeed speed;
+        int draw;
+        Tick litMs;
+    };
     const Case cases[] = {{spNormal, 0, 5000}, {spSehrLangsam, 3, 14000} /* 8 * 1.8 = 14.4 -> 14 */};
     for (const Case& c : cases) {
         PassHarness h;

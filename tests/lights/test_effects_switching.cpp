@@ -32,14 +32,29 @@ struct FactoryCase {
 const std::vector<FactoryCase>& FactoryCases()
 {
     static const std::vector<FactoryCase> cases{
-        {1, typeid(TLichtNeon)},          {2, typeid(TLichtHaus)},          {3, typeid(TLichtBlink)},
-        {4, typeid(TLichtLauf)},          {5, typeid(TLichtDim)},           {7, typeid(TLichtEinsatz)},
-        {8, typeid(TLichtEinsatzBlitz)},  {9, typeid(TLichtBlitz)},         {10, typeid(TLichtBaustelle)},
-        {11, typeid(TLichtSchweiss)},     {12, typeid(TLichtFeuer)},        {13, typeid(TLichtGas)},
-        {14, typeid(TLichtHochdruck)},    {15, typeid(TLichtScheinwerfer)}, {16, typeid(TLichtZufall)},
-        {40, typeid(TLichtBaustellenAnhaenger)}, {41, typeid(TLichtFunkturm)}, {42, typeid(TLichtSchornstein)},
-        {50, typeid(TLichtTelefonzelle)}, {76, typeid(TLichtEinsatzFront)}, {77, typeid(TLichtFahrrad)},
-        {78, typeid(TLichtEinsatzRundum)}, {81, typeid(TLichtEinsatzFront2)},
+        {1, typeid(TLichtNeon)},
+        {2, typeid(TLichtHaus)},
+        {3, typeid(TLichtBlink)},
+        {4, typeid(TLichtLauf)},
+        {5, typeid(TLichtDim)},
+        {7, typeid(TLichtEinsatz)},
+        {8, typeid(TLichtEinsatzBlitz)},
+        {9, typeid(TLichtBlitz)},
+        {10, typeid(TLichtBaustelle)},
+        {11, typeid(TLichtSchweiss)},
+        {12, typeid(TLichtFeuer)},
+        {13, typeid(TLichtGas)},
+        {14, typeid(TLichtHochdruck)},
+        {15, typeid(TLichtScheinwerfer)},
+        {16, typeid(TLichtZufall)},
+        {40, typeid(TLichtBaustellenAnhaenger)},
+        {41, typeid(TLichtFunkturm)},
+        {42, typeid(TLichtSchornstein)},
+        {50, typeid(TLichtTelefonzelle)},
+        {76, typeid(TLichtEinsatzFront)},
+        {77, typeid(TLichtFahrrad)},
+        {78, typeid(TLichtEinsatzRundum)},
+        {81, typeid(TLichtEinsatzFront2)},
     };
     return cases;
 }
@@ -110,7 +125,8 @@ TEST(EffectSwitching, SetOffEndsDarkOnEveryOutputAndCountsAsOff)
         EXPECT_FALSE(l->GetOn()) << "type " << c.typ;
         const Tick offAt = h.Elapsed();
         const auto last = LastLit(h, *l, 60000);
-        EXPECT_TRUE(!last || *last < offAt + 25000) << "type " << c.typ << " still lit " << (*last - offAt) << " ms after SetOff";
+        EXPECT_TRUE(!last || *last < offAt + 25000)
+            << "type " << c.typ << " still lit " << (*last - offAt) << " ms after SetOff";
         EXPECT_FALSE(l->stLight || l->stInit || l->stExit) << "type " << c.typ;
     }
 }
@@ -133,7 +149,8 @@ TEST(EffectSwitching, SetOffImmediateIsDarkAtOnceExceptForTheFadingLamps)
         if (kFading.count(c.typ) != 0)
             EXPECT_TRUE(!last || *last < offAt + 10000) << "type " << c.typ << " fades out and ends dark";
         else
-            EXPECT_FALSE(last.has_value()) << "type " << c.typ << " lit " << (*last - offAt) << " ms after SetOffImmediate";
+            EXPECT_FALSE(last.has_value())
+                << "type " << c.typ << " lit " << (*last - offAt) << " ms after SetOffImmediate";
     }
 }
 

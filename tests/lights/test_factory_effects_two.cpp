@@ -30,11 +30,11 @@ TEST(FactoryEffectsTwo, EachCodeMakesItsClass)
         bool (*is)(const TLicht&);
     };
     const Case cases[] = {
-        {36, Is<TLichtAmpelSchlaf>},   {37, Is<TLichtAmpelKreuzung>}, {43, Is<TLichtAmpelEinfach>},
-        {75, Is<TLichtAmpelBaustelle>}, {38, Is<TLichtStellwerk>},    {39, Is<TLichtFernseher>},
-        {51, Is<TLichtZigarre>},        {52, Is<TLichtZimmer>},       {53, Is<TLichtFlur>},
-        {72, Is<TLichtSolarium>},     {73, Is<TLichtErotik>},
-        {79, Is<TLichtStrasseNeon>},    {80, Is<TLichtStrasseGas>},
+        {36, Is<TLichtAmpelSchlaf>},    {37, Is<TLichtAmpelKreuzung>}, {43, Is<TLichtAmpelEinfach>},
+        {75, Is<TLichtAmpelBaustelle>}, {38, Is<TLichtStellwerk>},     {39, Is<TLichtFernseher>},
+        {51, Is<TLichtZigarre>},        {52, Is<TLichtZimmer>},        {53, Is<TLichtFlur>},
+        {72, Is<TLichtSolarium>},       {73, Is<TLichtErotik>},        {79, Is<TLichtStrasseNeon>},
+        {80, Is<TLichtStrasseGas>},
     };
     for (const Case& c : cases) {
         auto l = CreateLicht(lsVIZ, c.typ);
@@ -86,7 +86,7 @@ TEST(FactoryEffectsTwo, ChaserCodesSelectTheirProgramOrGroup)
         EXPECT_EQ(kirmes, dynamic_cast<TLichtKirmes*>(l.get()) != nullptr);
         EXPECT_EQ(ch->Ausgaenge(), kirmes ? 8 : 4);
         EXPECT_EQ(ch->Dynamisch, c.dynamisch);
-        const int want = c.nr > 0               ? c.nr
+        const int want = c.nr > 0 ? c.nr
                          : kirmes ? firstOfKirmesGroup[c.dynamisch - 1]
                                   : firstOfReklameGroup[c.dynamisch - 1];
         EXPECT_EQ(ch->ProgrammNr, want);

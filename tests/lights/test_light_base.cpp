@@ -15,7 +15,10 @@ using namespace kv;
 namespace {
 
 struct RecordingCanvas : ILightCanvas {
-    struct Draw { LightIcon icon; LightRect rect; };
+    struct Draw {
+        LightIcon icon;
+        LightRect rect;
+    };
     std::vector<Draw> draws;
     std::vector<std::pair<std::uint32_t, LightRect>> ellipses;
     RecordingCanvas() { SetLightCanvas(this); }
@@ -60,21 +63,23 @@ TEST(LightBase, CreateSetsTheDocumentedDefaults)
 
 TEST(LightBase, SetGeschwindigkeitScalesExactlyWithTiesToEven)
 {
-    struct Case { TEffektSpeed speed; int in, out; };
+    struct Case {
+        TEffektSpeed speed;
+        int in, out;
+    };
     const Case cases[] = {
-        {spSehrSchnell, 1000, 400}, {spSchnell, 1000, 700}, {spNormal, 1000, 1000},
-        {spLangsam, 1000, 1400},    {spSehrLangsam, 1000, 1800},
-        {spSchnell, 5, 4},          // 3.5 -> 4
-        {spSehrSchnell, 5, 2},      // 2.0
-        {spLangsam, 5, 7},          // 7.0
-        {spSehrSchnell, 15, 6},     // 6.0
-        {spSchnell, 15, 10},        // 10.5 -> 10
-        {spLangsam, 25, 35},        // 35.0
-        {spSehrLangsam, 25, 45},    // 45.0
-        {spSehrLangsam, 5, 9},      // 9.0
-        {spLangsam, 15, 21},        // 21.0
-        {spSchnell, 25, 18},        // 17.5 -> 18
-        {spSchnell, 35, 24},        // 24.5 -> 24
+        {spSehrSchnell, 1000, 400}, {spSchnell, 1000, 700},      {spNormal, 1000, 1000},
+        {spLangsam, 1000, 1400},    {spSehrLangsam, 1000, 1800}, {spSchnell, 5, 4}, // 3.5 -> 4
+        {spSehrSchnell, 5, 2},                                                      // 2.0
+        {spLangsam, 5, 7},                                                          // 7.0
+        {spSehrSchnell, 15, 6},                                                     // 6.0
+        {spSchnell, 15, 10},                                                        // 10.5 -> 10
+        {spLangsam, 25, 35},                                                        // 35.0
+        {spSehrLangsam, 25, 45},                                                    // 45.0
+        {spSehrLangsam, 5, 9},                                                      // 9.0
+        {spLangsam, 15, 21},                                                        // 21.0
+        {spSchnell, 25, 18},                                                        // 17.5 -> 18
+        {spSchnell, 35, 24},                                                        // 24.5 -> 24
     };
     for (const Case& c : cases) {
         TLicht l;
@@ -85,7 +90,9 @@ TEST(LightBase, SetGeschwindigkeitScalesExactlyWithTiesToEven)
 
 TEST(LightBase, ProzentToStufeAndBrightnessScaling)
 {
-    struct Case { int in, out; };
+    struct Case {
+        int in, out;
+    };
     for (const Case c : {Case{100, 255}, {50, 128}, {0, 0}, {10, 26}, {30, 76}, {1, 3}, {99, 252}})
         EXPECT_EQ(TLicht::ProzentToStufe(c.in), c.out) << c.in;
 
@@ -97,7 +104,10 @@ TEST(LightBase, ProzentToStufeAndBrightnessScaling)
 
 TEST(LightBase, DevoBrightnessBelowThreeLightsFullAndFiftyHalves)
 {
-    struct Case { int helligkeit; TRGB rgb; };
+    struct Case {
+        int helligkeit;
+        TRGB rgb;
+    };
     const Case cases[] = {{1, {255, 0, 0}}, {2, {255, 0, 0}}, {3, {8, 0, 0}}, {50, {128, 0, 0}}, {100, {255, 0, 0}}};
     for (const Case& c : cases) {
         TLicht l;
@@ -141,8 +151,13 @@ TEST(LightBase, ShiftPositionFollowsTheModuleChain)
 
 TEST(LightBase, GetConfigHidesUnknownCodesButKeepsTheSoundPoint)
 {
-    struct Case { int typ; bool sound; int shown; };
-    for (const Case c : {Case{5, false, 5}, {100, false, 100}, {101, false, 0}, {-3, false, 0}, {-1, false, 0}, {-1, true, -1}}) {
+    struct Case {
+        int typ;
+        bool sound;
+        int shown;
+    };
+    for (const Case c :
+         {Case{5, false, 5}, {100, false, 100}, {101, false, 0}, {-3, false, 0}, {-1, false, 0}, {-1, true, -1}}) {
         TLicht l;
         l.SoundPunkt = c.sound;
         l.SetConfig(c.typ, 1, 2000, 1, 20);

@@ -7,7 +7,9 @@
 using namespace kv;
 
 namespace {
-struct Rgb { int r, g, b; };
+struct Rgb {
+    int r, g, b;
+};
 void ExpectRgb(const TRGB& c, Rgb e, const std::string& what)
 {
     EXPECT_EQ(int(c.R), e.r) << what;
@@ -18,21 +20,23 @@ void ExpectRgb(const TRGB& c, Rgb e, const std::string& what)
 
 TEST(HSVtoRGB, PercentFormTable)
 {
-    struct Case { double h; int s, v; Rgb rgb; };
+    struct Case {
+        double h;
+        int s, v;
+        Rgb rgb;
+    };
     const Case cases[] = {
-        {0, 100, 100, {255, 0, 0}},
-        {360, 100, 100, {255, 0, 0}},   // 360 is 0
-        {120, 100, 50, {0, 128, 0}},    // 127.5 rounds to the even 128
-        {240, 100, 100, {0, 0, 255}},
-        {60, 100, 100, {255, 255, 0}},
-        {30, 100, 100, {255, 128, 0}},  // t = 127.5 -> 128
-        {0, 50, 100, {255, 128, 128}},  // p = 127.5 -> 128
-        {0, 0, 100, {0, 0, 0}},         // saturation 0 is black in this form
-        {200, 40, 30, {46, 66, 76}},   // V = 76.5 -> 76
-        {300, 100, 10, {26, 0, 26}},    // 25.5 -> 26
+        {0, 100, 100, {255, 0, 0}},    {360, 100, 100, {255, 0, 0}}, // 360 is 0
+        {120, 100, 50, {0, 128, 0}},                                 // 127.5 rounds to the even 128
+        {240, 100, 100, {0, 0, 255}},  {60, 100, 100, {255, 255, 0}}, {30, 100, 100, {255, 128, 0}}, // t = 127.5 -> 128
+        {0, 50, 100, {255, 128, 128}},                                                               // p = 127.5 -> 128
+        {0, 0, 100, {0, 0, 0}},      // saturation 0 is black in this form
+        {200, 40, 30, {46, 66, 76}}, // V = 76.5 -> 76
+        {300, 100, 10, {26, 0, 26}}, // 25.5 -> 26
     };
     for (const Case& c : cases)
-        ExpectRgb(HSVtoRGB(c.h, c.s, c.v, 255), c.rgb, std::to_string(c.h) + "/" + std::to_string(c.s) + "/" + std::to_string(c.v));
+        ExpectRgb(HSVtoRGB(c.h, c.s, c.v, 255), c.rgb,
+                  std::to_string(c.h) + "/" + std::to_string(c.s) + "/" + std::to_string(c.v));
 }
 
 TEST(HSVtoRGB, FractionFormAndOutOfRangeHue)
@@ -46,13 +50,14 @@ TEST(HSVtoRGB, FractionFormAndOutOfRangeHue)
 
 TEST(HSVtoRGBTriple, IntegerFormIncludingGreyForZeroSaturation)
 {
-    struct Case { int h, s, v; Rgb rgb; };
+    struct Case {
+        int h, s, v;
+        Rgb rgb;
+    };
     const Case cases[] = {
         {0, 0, 200, {200, 200, 200}}, // grey, unlike the floating form
-        {0, 255, 255, {255, 0, 0}},
-        {360, 255, 255, {255, 0, 0}},
-        {120, 255, 255, {0, 255, 0}},
-        {30, 255, 255, {255, 128, 0}}, // 255 - 255*255*30 div 15300 (127.5 truncated)
+        {0, 255, 255, {255, 0, 0}},     {360, 255, 255, {255, 0, 0}},
+        {120, 255, 255, {0, 255, 0}},   {30, 255, 255, {255, 128, 0}}, // 255 - 255*255*30 div 15300 (127.5 truncated)
         {200, 128, 100, {50, 84, 100}},
     };
     for (const Case& c : cases) {
@@ -90,9 +95,8 @@ TEST(TypeCodes, NamesRoundTripAndGapsHaveNoName)
 
 TEST(TypeCodes, TranslatorReplacesTheNames)
 {
-    SetTypTranslator([](const char* german) -> std::string {
-        return std::string(german) == "Feuer" ? "Fire" : german;
-    });
+    SetTypTranslator(
+        [](const char* german) -> std::string { return std::string(german) == "Feuer" ? "Fire" : german; });
     EXPECT_EQ(TypToText(12), "Fire");
     EXPECT_EQ(TextToTyp("Fire"), 12);
     EXPECT_EQ(TextToTyp("Feuer"), 0) << "only the current texts match";
@@ -102,15 +106,17 @@ TEST(TypeCodes, TranslatorReplacesTheNames)
 
 TEST(TypeCodes, CapabilitySetsAndRanges)
 {
-    struct Case { int code; bool speed, sound, high; };
+    struct Case {
+        int code;
+        bool speed, sound, high;
+    };
     const Case cases[] = {
-        {0, false, false, false},  {2, true, false, false},  {5, false, false, true},
-        {7, true, true, false},    {9, true, true, false},   {12, false, true, true},
-        {13, false, false, true},  {15, false, false, true}, {26, true, true, false},
-        {31, true, true, false},   {36, false, false, false}, {45, false, true, false},
-        {49, false, true, false},  {55, true, false, false}, {69, true, false, false},
-        {71, true, false, false},  {81, true, false, false}, {87, false, false, false},
-        {88, false, false, false}, {56, true, false, false}, {-1, false, false, false},
+        {0, false, false, false},  {2, true, false, false},   {5, false, false, true},   {7, true, true, false},
+        {9, true, true, false},    {12, false, true, true},   {13, false, false, true},  {15, false, false, true},
+        {26, true, true, false},   {31, true, true, false},   {36, false, false, false}, {45, false, true, false},
+        {49, false, true, false},  {55, true, false, false},  {69, true, false, false},  {71, true, false, false},
+        {81, true, false, false},  {87, false, false, false}, {88, false, false, false}, {56, true, false, false},
+        {-1, false, false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(GetKannSpeed(c.code), c.speed) << c.code;

@@ -65,10 +65,14 @@ TEST(RunList, DestroyedEffectLeavesNoSlaveBehind)
 
 TEST(RunList, RunListForSortsLightsBySystemAndSpeed)
 {
-    struct Case { TLichtSystem system; int typ; const RunList* list; };
+    struct Case {
+        TLichtSystem system;
+        int typ;
+        const RunList* list;
+    };
     const Case cases[] = {
-        {lsVIZ, 13, &RunListeLow}, {lsVIZ, 0, &RunListeLow}, {lsSound, -1, &RunListeLow},
-        {lsEasy, 5, &RunListeEasy}, {lsDCC, 12, &RunListeDCC}, {lsUnbekannt, 13, &RunListeHigh},
+        {lsVIZ, 13, &RunListeLow},      {lsVIZ, 0, &RunListeLow},  {lsSound, -1, &RunListeLow},
+        {lsEasy, 5, &RunListeEasy},     {lsDCC, 12, &RunListeDCC}, {lsUnbekannt, 13, &RunListeHigh},
         {lsUnbekannt, 0, &RunListeLow},
     };
     for (const Case& c : cases) {

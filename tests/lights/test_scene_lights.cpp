@@ -13,8 +13,14 @@ namespace {
 
 constexpr Tick kFar = 1'000'000'000;
 
-OutputPattern TvOutputs(PassHarness& h, TLichtFernseher& tv) { return OutputPattern(h, tv, {tv.Gruen(), tv.Blau()}, "RGB"); }
-OutputPattern BoxOutputs(PassHarness& h, TLichtStellwerk& s) { return OutputPattern(h, s, {s.Gruen(), s.Gelb()}, "RGY"); }
+OutputPattern TvOutputs(PassHarness& h, TLichtFernseher& tv)
+{
+    return OutputPattern(h, tv, {tv.Gruen(), tv.Blau()}, "RGB");
+}
+OutputPattern BoxOutputs(PassHarness& h, TLichtStellwerk& s)
+{
+    return OutputPattern(h, s, {s.Gruen(), s.Gelb()}, "RGY");
+}
 
 struct PatternCase {
     int pattern;
@@ -50,13 +56,23 @@ TEST(Television, EachPatternLightsItsOutputsForItsStepTime)
     auto out = TvOutputs(h, tv);
     tv.SetOn();
     const PatternCase cases[] = {
-        {0, {0}, "R..", 1000},     {0, {1}, "..B", 1000},    {0, {2}, ".G.", 1000},
-        {1, {0}, "R.B", 300},      {1, {1}, "RG.", 300},     {1, {2}, ".GB", 300},
+        {0, {0}, "R..", 1000},
+        {0, {1}, "..B", 1000},
+        {0, {2}, ".G.", 1000},
+        {1, {0}, "R.B", 300},
+        {1, {1}, "RG.", 300},
+        {1, {2}, ".GB", 300},
         {2, {}, "RGB", 1000},
-        {3, {1, 1, 1}, "RGB", 3000}, {3, {1, 0, 1, 1}, "RG.", 3000}, {3, {0, 0, 0, 2}, ".GB", 3000},
-        {4, {1, 1, 1}, "RGB", 500},  {4, {1, 1, 0, 0}, "R.B", 500},
-        {5, {1, 0, 1}, "R.B", 30},   {5, {0, 0, 0}, "...", 30},   {5, {0, 1, 0}, ".G.", 30},
-        {6, {1}, "..B", 10},         {6, {0}, "...", 10},
+        {3, {1, 1, 1}, "RGB", 3000},
+        {3, {1, 0, 1, 1}, "RG.", 3000},
+        {3, {0, 0, 0, 2}, ".GB", 3000},
+        {4, {1, 1, 1}, "RGB", 500},
+        {4, {1, 1, 0, 0}, "R.B", 500},
+        {5, {1, 0, 1}, "R.B", 30},
+        {5, {0, 0, 0}, "...", 30},
+        {5, {0, 1, 0}, ".G.", 30},
+        {6, {1}, "..B", 10},
+        {6, {0}, "...", 10},
     };
     for (const PatternCase& c : cases)
         ExpectPatternStep(h, tv, out, c);
@@ -70,8 +86,8 @@ TEST(Television, PatternChangeRedrawsUntilItDiffersAndSetsTheNextChange)
         int to;
         int k;
     };
-    const Case cases[] = {{0, {0, 0, 3, 4}, 3, 10}, {2, {2, 5, 1}, 5, 5}, {5, {2, 1}, 2, 2},
-                          {3, {6, 4}, 6, 5},       {6, {1, 9}, 1, 10}, {1, {4, 0}, 4, 10}, {4, {0, 3}, 0, 5}};
+    const Case cases[] = {{0, {0, 0, 3, 4}, 3, 10}, {2, {2, 5, 1}, 5, 5}, {5, {2, 1}, 2, 2}, {3, {6, 4}, 6, 5},
+                          {6, {1, 9}, 1, 10},       {1, {4, 0}, 4, 10},   {4, {0, 3}, 0, 5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from);
         PassHarness h;
@@ -146,11 +162,11 @@ TEST(Television, DevoPointDimsTheLowByteOfItsBrightness)
         Tick pause;
     };
     const Case cases[] = {
-        {0, {1, 0}, {0, 0, 100}, 1000},     // blue alone, no dimming
-        {0, {0, 10}, {90, 0, 0}, 1000},     // red, dimmed by 10 of at most 33
-        {1, {2, 33}, {0, 100, 100}, 300},   // green+blue; the draw 33 of 0..32 is 0: not dimmed
-        {2, {32}, {68, 68, 68}, 1000},      // dimmed to 68 %
-        {3, {1, 0}, {100, 100, 0}, 3000},   // a pair only
+        {0, {1, 0}, {0, 0, 100}, 1000},           // blue alone, no dimming
+        {0, {0, 10}, {90, 0, 0}, 1000},           // red, dimmed by 10 of at most 33
+        {1, {2, 33}, {0, 100, 100}, 300},         // green+blue; the draw 33 of 0..32 is 0: not dimmed
+        {2, {32}, {68, 68, 68}, 1000},            // dimmed to 68 %
+        {3, {1, 0}, {100, 100, 0}, 3000},         // a pair only
         {4, {0, 0, 0, 0, 0}, {100, 0, 100}, 500}, // all dark: a pair instead
         {4, {1, 0, 1, 0}, {100, 0, 100}, 500},
         {5, {1, 1, 0, 50}, {50, 50, 0}, 30}, // dimmed by up to the whole brightness
@@ -179,12 +195,11 @@ TEST(SignalBox, EachPatternLightsItsLamps)
     auto out = BoxOutputs(h, s);
     s.SetOn();
     const PatternCase cases[] = {
-        {0, {0}, "R..", 8000},       {0, {1}, "..Y", 8000},       {0, {2}, ".G.", 8000},
-        {1, {0}, "R.Y", 8000},       {1, {1}, "RG.", 8000},       {1, {2}, ".GY", 8000},
-        {2, {0}, "RGY", 1000},       {2, {1}, "RGY", 2000},
-        {3, {1, 1, 1}, "RGY", 8000}, {3, {1, 1, 0, 0}, "R.Y", 8000}, {3, {0, 0, 0, 1}, "R..", 8000},
-        {3, {1, 0, 1, 2}, "..Y", 8000},
-        {4, {}, "..Y", 500, 5},      {5, {}, "...", 500, 4},
+        {0, {0}, "R..", 8000},          {0, {1}, "..Y", 8000},          {0, {2}, ".G.", 8000},
+        {1, {0}, "R.Y", 8000},          {1, {1}, "RG.", 8000},          {1, {2}, ".GY", 8000},
+        {2, {0}, "RGY", 1000},          {2, {1}, "RGY", 2000},          {3, {1, 1, 1}, "RGY", 8000},
+        {3, {1, 1, 0, 0}, "R.Y", 8000}, {3, {0, 0, 0, 1}, "R..", 8000}, {3, {1, 0, 1, 2}, "..Y", 8000},
+        {4, {}, "..Y", 500, 5},         {5, {}, "...", 500, 4},
     };
     for (const PatternCase& c : cases)
         ExpectPatternStep(h, s, out, c);
@@ -208,7 +223,7 @@ TEST(SignalBox, PatternChangeSetsTheNextChangeByTheNewPattern)
         Tick minDelay, maxDelay;
     };
     const Case cases[] = {{{0, 4}, 0, 2500, 2500}, {{1, 9}, 1, 5000, 5000}, {{3, 0}, 3, 500, 500},
-                          {{2, 1}, 2, 1000, 1000}, {{4}, 4, 7000, 7000},   {{5}, 5, 7000, 7000}};
+                          {{2, 1}, 2, 1000, 1000}, {{4}, 4, 7000, 7000},    {{5}, 5, 7000, 7000}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.to);
         PassHarness h;
@@ -256,9 +271,9 @@ TEST(SignalBox, DevoLevelsAndBlueSaturatingAboveEightyPercent)
         TRGB shows;
     };
     const Case cases[] = {
-        {100, 0, {0}, {255, 0, 0}},     {100, 0, {1}, {255, 255, 0}},   {100, 0, {2}, {0, 255, 0}},
-        {100, 1, {0}, {255, 84, 0}},    {100, 1, {2}, {84, 255, 0}},    // L(33) = 84.15 -> 84
-        {100, 3, {0}, {255, 128, 0}},   // L(50) = 127.5 -> 128 (ties to even)
+        {100, 0, {0}, {255, 0, 0}},     {100, 0, {1}, {255, 255, 0}}, {100, 0, {2}, {0, 255, 0}},
+        {100, 1, {0}, {255, 84, 0}},    {100, 1, {2}, {84, 255, 0}}, // L(33) = 84.15 -> 84
+        {100, 3, {0}, {255, 128, 0}},                                // L(50) = 127.5 -> 128 (ties to even)
         {30, 3, {0}, {76, 38, 0}},      // L(30) = 76.5 -> 76 (ties to even); L(15) = 38.25 -> 38
         {100, 2, {0}, {255, 255, 255}}, // 255 + 64 saturates
         {81, 2, {0}, {207, 207, 255}},  // 207 + 51 saturates

@@ -51,10 +51,10 @@ OutputPattern CrossingOutputs(PassHarness& h, TLichtAmpelKreuzung& a)
 
 OutputPattern SiteOutputs(PassHarness& h, TLichtAmpelBaustelle& a)
 {
-    return OutputPattern(h, a,
-                         {a.Strasse1Gelb.get(), a.Strasse1Gruen.get(), a.Strasse2Rot.get(), a.Strasse2Gelb.get(),
-                          a.Strasse2Gruen.get()},
-                         "RYGRYG");
+    return OutputPattern(
+        h, a,
+        {a.Strasse1Gelb.get(), a.Strasse1Gruen.get(), a.Strasse2Rot.get(), a.Strasse2Gelb.get(), a.Strasse2Gruen.get()},
+        "RYGRYG");
 }
 
 // The edges after the first one (the first records only where a run began).
@@ -99,8 +99,8 @@ TEST_F(TrafficLight, SleepingLightWithoutRedYellowGoesStraightToGreen)
     TLichtAmpelSchlaf a;
     auto out = RoadOutputs(h, a);
     a.SetOn();
-    const auto expected = StepEdges(0, {{"..Gr.", 10000}, {".Y.r.", 3000}, {"R..r.", 1500}, {"R...g", 10000},
-                                        {"R..r.", 5000}, {"..Gr.", 30000}});
+    const auto expected = StepEdges(
+        0, {{"..Gr.", 10000}, {".Y.r.", 3000}, {"R..r.", 1500}, {"R...g", 10000}, {"R..r.", 5000}, {"..Gr.", 30000}});
     EXPECT_EQ(Prefix(out.Run(60000), expected.size()), expected);
 }
 
@@ -110,20 +110,14 @@ TEST_F(TrafficLight, SleepingLightFlashesGreenFourTimesAndPedestrianGreenEndingL
     TLichtAmpelSchlaf a;
     auto out = RoadOutputs(h, a);
     a.SetOn();
-    const auto expected = StepEdges(0, {{"..Gr.", 10000},
-                                        {"...r.", 0}, // green off, flashing begins
-                                        {"...r.", 600}, {"..Gr.", 600}, {"...r.", 600}, {"..Gr.", 600},
-                                        {"...r.", 600}, {"..Gr.", 600}, {"...r.", 600}, {"..Gr.", 600},
-                                        {"...r.", 600}, // nine steps, four flashes
-                                        {".Y.r.", 3000},
-                                        {"R..r.", 1500},
-                                        {"R...g", 10000},
-                                        {"R....", 0}, // pedestrian green off, flashing begins
-                                        {"R....", 600}, {"R...g", 600}, {"R....", 600}, {"R...g", 600},
-                                        {"R....", 600}, {"R...g", 600}, {"R....", 600}, {"R...g", 600},
-                                        {"R...g", 0}, // eight steps, ending lit
-                                        {"RY.r.", 2500},
-                                        {"..Gr.", 30000}});
+    const auto expected = StepEdges(
+        0, {{"..Gr.", 10000}, {"...r.", 0}, // green off, flashing begins
+            {"...r.", 600},   {"..Gr.", 600},  {"...r.", 600},   {"..Gr.", 600}, {"...r.", 600},
+            {"..Gr.", 600},   {"...r.", 600},  {"..Gr.", 600},   {"...r.", 600}, // nine steps, four flashes
+            {".Y.r.", 3000},  {"R..r.", 1500}, {"R...g", 10000}, {"R....", 0}, // pedestrian green off, flashing begins
+            {"R....", 600},   {"R...g", 600},  {"R....", 600},   {"R...g", 600}, {"R....", 600},
+            {"R...g", 600},   {"R....", 600},  {"R...g", 600},   {"R...g", 0}, // eight steps, ending lit
+            {"RY.r.", 2500},  {"..Gr.", 30000}});
     EXPECT_EQ(Prefix(out.Run(70000), expected.size()), expected);
 }
 
@@ -138,8 +132,8 @@ TEST_F(TrafficLight, SleepingLightStopsAtTheNextRoadGreenAndEndsDark)
     const auto expected = StepEdges(14503, {{"R...g", 10000},
                                             {"R..r.", 5000},
                                             {"RY.r.", 2500},
-                                            {"RY.r.", 0},      // step 1 sees the stop
-                                            {"..Gr.", 10000},  // a short road green
+                                            {"RY.r.", 0},     // step 1 sees the stop
+                                            {"..Gr.", 10000}, // a short road green
                                             {".....", 0}});
     EXPECT_EQ(AfterFirst(out.Run(40000)), AfterFirst(expected));
     EXPECT_FALSE(a.stLight || a.stInit || a.stExit) << "idle";
@@ -191,9 +185,13 @@ TEST_F(TrafficLight, SimpleLightFlashesYellowFromCreationAndStartsWithYellow)
     EXPECT_EQ(out.Run(1000), StepEdges(0, {{".Y...", 700}, {".....", 700}}));
     a.SetOn();
     EXPECT_FALSE(a.stExit);
-    const auto expected =
-        StepEdges(701, {{".....", 700}, {".Y.r.", 3000}, {"R..r.", 1500}, {"R...g", 10000}, {"R..r.", 5000},
-                        {"RY.r.", 2500}, {"..Gr.", 30000}});
+    const auto expected = StepEdges(701, {{".....", 700},
+                                          {".Y.r.", 3000},
+                                          {"R..r.", 1500},
+                                          {"R...g", 10000},
+                                          {"R..r.", 5000},
+                                          {"RY.r.", 2500},
+                                          {"..Gr.", 30000}});
     EXPECT_EQ(Prefix(AfterFirst(out.Run(60000)), expected.size() - 1), AfterFirst(expected));
     EXPECT_TRUE(a.GetOn());
 }
@@ -292,25 +290,19 @@ TEST_F(TrafficLight, CrossingGreensFlashNineStepsTogetherWithThePedestrians)
     TLichtAmpelKreuzung a;
     auto out = CrossingOutputs(h, a);
     a.SetOn();
-    const auto expected = StepEdges(0, {{".Y.r..Y.r.", 3000},
-                                        {"R..r.R..r.", 6000},
-                                        {"R..r.RY.r.", 2500},
-                                        {"R...g..Gr.", 30000},
-                                        {"R......Gr.", 0}, // main pedestrians' red off, flashing begins
-                                        {"R.......r.", 600}, {"R...g..Gr.", 600}, {"R.......r.", 600},
-                                        {"R...g..Gr.", 600}, {"R.......r.", 600}, {"R...g..Gr.", 600},
-                                        {"R.......r.", 600}, {"R...g..Gr.", 600}, {"R.......r.", 600},
-                                        {"R..r..Y.r.", 3000}, // then the crossing's yellow
-                                        {"R..r.R..r.", 1500},
-                                        {"RY.r.R..r.", 2500},
-                                        {"..Gr.R...g", 15000},
-                                        {"..Gr.R...g", 5000}, // clearance: crossing pedestrians unchanged
-                                        {"...r.R....", 0},
-                                        {"...r.R....", 600}, {"..Gr.R...g", 600}, {"...r.R....", 600},
-                                        {"..Gr.R...g", 600}, {"...r.R....", 600}, {"..Gr.R...g", 600},
-                                        {"...r.R....", 600}, {"..Gr.R...g", 600}, {"...r.R....", 600},
-                                        {".Y.r.R..r.", 3000},
-                                        {"R..r.R..r.", 1500}});
+    const auto expected =
+        StepEdges(0, {{".Y.r..Y.r.", 3000},  {"R..r.R..r.", 6000}, {"R..r.RY.r.", 2500},
+                      {"R...g..Gr.", 30000}, {"R......Gr.", 0}, // main pedestrians' red off, flashing begins
+                      {"R.......r.", 600},   {"R...g..Gr.", 600},  {"R.......r.", 600},
+                      {"R...g..Gr.", 600},   {"R.......r.", 600},  {"R...g..Gr.", 600},
+                      {"R.......r.", 600},   {"R...g..Gr.", 600},  {"R.......r.", 600},
+                      {"R..r..Y.r.", 3000}, // then the crossing's yellow
+                      {"R..r.R..r.", 1500},  {"RY.r.R..r.", 2500}, {"..Gr.R...g", 15000},
+                      {"..Gr.R...g", 5000}, // clearance: crossing pedestrians unchanged
+                      {"...r.R....", 0},     {"...r.R....", 600},  {"..Gr.R...g", 600},
+                      {"...r.R....", 600},   {"..Gr.R...g", 600},  {"...r.R....", 600},
+                      {"..Gr.R...g", 600},   {"...r.R....", 600},  {"..Gr.R...g", 600},
+                      {"...r.R....", 600},   {".Y.r.R..r.", 3000}, {"R..r.R..r.", 1500}});
     EXPECT_EQ(Prefix(out.Run(90000), expected.size()), expected);
 }
 
@@ -348,8 +340,8 @@ TEST_F(TrafficLight, SiteLightScalesGreenAndClearanceButNotYellow)
         TEffektSpeed speed;
         Tick green, clear, roGe1;
     };
-    const Case cases[] = {{spNormal, 15000, 6000, 2500}, {spSehrLangsam, 27000, 10800, 4500},
-                          {spSehrSchnell, 6000, 2400, 1000}};
+    const Case cases[] = {
+        {spNormal, 15000, 6000, 2500}, {spSehrLangsam, 27000, 10800, 4500}, {spSehrSchnell, 6000, 2400, 1000}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.speed));
         TLichtAmpelBaustelle a;
@@ -405,10 +397,10 @@ TEST_F(TrafficLight, SlavesTakeTheFollowingAddressesInOrder)
     auto kreuz = std::make_unique<TLichtAmpelKreuzung>();
     auto bau = std::make_unique<TLichtAmpelBaustelle>();
     std::vector<Case> cases;
-    cases.push_back({"sleeping",
-                     nullptr,
-                     {schlaf->StrasseGelb.get(), schlaf->StrasseGruen.get(), schlaf->FussRot.get(),
-                      schlaf->FussGruen.get()}});
+    cases.push_back(
+        {"sleeping",
+         nullptr,
+         {schlaf->StrasseGelb.get(), schlaf->StrasseGruen.get(), schlaf->FussRot.get(), schlaf->FussGruen.get()}});
     cases.back().light = std::move(schlaf);
     cases.push_back({"demonstration",
                      nullptr,

@@ -29,17 +29,17 @@ inline const std::vector<AddressTextCase>& AddressTextCases()
         {"127.0.0.10", Ip(127, 0, 0, 10)},
         {"127.000.000.010", Ip(127, 0, 0, 10)}, // leading zeros are decimal
         {"127.0.0.010", Ip(127, 0, 0, 10)},
-        {"127.0.0.08", Ip(127, 0, 0, 8)},       // not octal either way
+        {"127.0.0.08", Ip(127, 0, 0, 8)}, // not octal either way
         {"127.0.0.8", Ip(127, 0, 0, 8)},
         {"192.168.001.010", Ip(192, 168, 1, 10)},
         {"010.001.001.001", Ip(10, 1, 1, 1)},
-        {"0127.0.0.10", std::nullopt},          // four digits (octal 0127 would be 87)
-        {"127.10", std::nullopt},               // short forms
+        {"0127.0.0.10", std::nullopt}, // four digits (octal 0127 would be 87)
+        {"127.10", std::nullopt},      // short forms
         {"127.0.10", std::nullopt},
-        {"2130706442", std::nullopt},           // one number
-        {"0x7f.0.0.10", std::nullopt},          // hexadecimal
+        {"2130706442", std::nullopt},  // one number
+        {"0x7f.0.0.10", std::nullopt}, // hexadecimal
         {"127.0.0.0xa", std::nullopt},
-        {"127.0.0.10 ", std::nullopt},          // spaces
+        {"127.0.0.10 ", std::nullopt}, // spaces
         {" 127.0.0.10", std::nullopt},
         {"127.0.0.10.", std::nullopt},
         {"127.0.0.256", std::nullopt},

@@ -20,13 +20,13 @@ TEST(IPv4Text, GetIPValueStopsAtTheFirstFault)
     };
     const std::vector<Case> cases = {
         {"192.168.1.10", {192, 168, 1, 10}},
-        {"192.168.1", {192, 168, 0, 0}},       // the third group ends the text and is not stored
-        {"192.168.1.300", {192, 168, 1, 0}},   // fourth group too big
-        {"10.0.0.1.5", {10, 0, 0, 0}},         // a fourth dot stops before the fourth byte is stored
-        {"1..2.3", {1, 0, 0, 0}},              // empty group
-        {"1234.1.1.1", {0, 0, 0, 0}},          // four digits
+        {"192.168.1", {192, 168, 0, 0}},     // the third group ends the text and is not stored
+        {"192.168.1.300", {192, 168, 1, 0}}, // fourth group too big
+        {"10.0.0.1.5", {10, 0, 0, 0}},       // a fourth dot stops before the fourth byte is stored
+        {"1..2.3", {1, 0, 0, 0}},            // empty group
+        {"1234.1.1.1", {0, 0, 0, 0}},        // four digits
         {"256.1.1.1", {0, 0, 0, 0}},
-        {"10.20.x.4", {10, 20, 0, 0}},         // another character
+        {"10.20.x.4", {10, 20, 0, 0}}, // another character
         {"", {0, 0, 0, 0}},
         {"0.0.0.0", {0, 0, 0, 0}},
         {"255.255.255.255", {255, 255, 255, 255}},
@@ -53,7 +53,8 @@ TEST(IPv4Text, EveryReadingOfAnAddressTextAgrees)
         EXPECT_EQ(ParseIPv4(c.Text), c.Address);
         EXPECT_EQ(ValidIP(c.Text), c.Address.has_value());
         EXPECT_FALSE(IsHostName(c.Text)); // never handed to the resolver
-        EXPECT_EQ(ResolveIPv4(c.Text), c.Address ? std::vector<std::uint32_t>{*c.Address} : std::vector<std::uint32_t>{});
+        EXPECT_EQ(ResolveIPv4(c.Text),
+                  c.Address ? std::vector<std::uint32_t>{*c.Address} : std::vector<std::uint32_t>{});
         if (!c.Address)
             continue;
         const std::uint32_t a = *c.Address;
@@ -69,14 +70,14 @@ TEST(IPv4Text, EveryReadingOfAnAddressTextAgrees)
 
 TEST(IPv4Text, OnlyNamesGoToTheResolver)
 {
-    for (const std::string name : {"localhost", "viz-controller", "controller.lan", "controller.lan.", "pc_12", "a1.example",
-                             "1.2.3.4a", "0x7f.example", "123-controller"})
+    for (const std::string name : {"localhost", "viz-controller", "controller.lan", "controller.lan.", "pc_12",
+                                   "a1.example", "1.2.3.4a", "0x7f.example", "123-controller"})
         EXPECT_TRUE(IsHostName(name)) << name;
-    for (const std::string& text : {std::string(), std::string("."), std::string("a..b"), std::string(".lan"),
-                                   std::string("has space"), std::string("bad/char"), std::string("1.2.3.0x1f"),
-                                   std::string("0x7f"), std::string("0X7F"), std::string("0x"), std::string("10"),
-                                   std::string("lan.010"), std::string("192.168.1.10."), std::string("-lan"),
-                                   std::string("lan-"), std::string(64, 'a')})
+    for (const std::string& text :
+         {std::string(), std::string("."), std::string("a..b"), std::string(".lan"), std::string("has space"),
+          std::string("bad/char"), std::string("1.2.3.0x1f"), std::string("0x7f"), std::string("0X7F"),
+          std::string("0x"), std::string("10"), std::string("lan.010"), std::string("192.168.1.10."),
+          std::string("-lan"), std::string("lan-"), std::string(64, 'a')})
         EXPECT_FALSE(IsHostName(text)) << text;
     // A name is resolved by the system (localhost is in every hosts file).
     const auto local = ResolveIPv4("localhost");
@@ -116,25 +117,25 @@ TEST(IPv4Text, ValidIPInputFollowsTheTypedPrefix)
     };
     const std::vector<Case> cases = {
         {"", "192.168.1.10", true},
-        {"12", "192.168.1.10", true},          // occurs inside "127.0.0.1"
+        {"12", "192.168.1.10", true}, // occurs inside "127.0.0.1"
         {"127.0.0.1", "192.168.1.10", true},
         {"192.168.", "192.168.1.10", true},
-        {"192.169.", "192.168.1.10", false},   // a completed group differs
+        {"192.169.", "192.168.1.10", false}, // a completed group differs
         {"192.168.1.", "192.168.1.10", true},
         {"192.168.1.77", "192.168.1.10", true},
         {"192.168.2.77", "192.168.1.10", false},
         {"192.168.1.10.", "192.168.1.10", false}, // a fourth completed group
         {"192.168.1", "192.168.1.10", true},
-        {"192.168.3", "192.168.1.10", false},   // ends in a digit: the third group counts
+        {"192.168.3", "192.168.1.10", false}, // ends in a digit: the third group counts
         {"193", "192.168.1.10", false},
-        {"10.5", "10.0.0.1", true},            // class A: only the first group
+        {"10.5", "10.0.0.1", true}, // class A: only the first group
         {"11.", "10.0.0.1", false},
-        {"172.16.9", "172.16.0.1", true},      // class B: the first two groups
+        {"172.16.9", "172.16.0.1", true}, // class B: the first two groups
         {"172.17.", "172.16.0.1", false},
-        {"50.1", "", true},                    // no own address
-        {"50.1", "0.1.2.3", true},             // own address starts with 0
-        {"250.1", "250.1.9.9", true},          // no class: the walk's answer
-        {"250", "250.1.9.9", true},            // a lone group parses as 0.0.0.0: class A, first groups equal
+        {"50.1", "", true},           // no own address
+        {"50.1", "0.1.2.3", true},    // own address starts with 0
+        {"250.1", "250.1.9.9", true}, // no class: the walk's answer
+        {"250", "250.1.9.9", true},   // a lone group parses as 0.0.0.0: class A, first groups equal
         {"250.", "192.168.1.10", false},
     };
     for (const Case& c : cases)
@@ -148,7 +149,7 @@ TEST(IPv4Text, ValidIPClassComparesTheNetworkPartOfTheOwnClass)
     EXPECT_TRUE(ValidIPClass("172.16.99.1", "172.16.0.1"));
     EXPECT_FALSE(ValidIPClass("172.17.0.1", "172.16.0.1"));
     EXPECT_TRUE(ValidIPClass("10.200.1.1", "10.0.0.1"));
-    EXPECT_TRUE(ValidIPClass("8.8.8.8", "127.0.0.1"));   // own loopback: anything goes
+    EXPECT_TRUE(ValidIPClass("8.8.8.8", "127.0.0.1"));    // own loopback: anything goes
     EXPECT_FALSE(ValidIPClass("250.1.1.1", "250.1.1.2")); // own address has no class
 }
 
@@ -169,10 +170,10 @@ TEST(IPv4Text, SubnetBroadcastUsesEveryBitOfTheMask)
     };
     const std::vector<Case> cases = {
         {{192, 168, 1, 10}, {255, 255, 255, 0}, {192, 168, 1, 255}},
-        {{192, 168, 1, 10}, {255, 255, 240, 0}, {192, 168, 15, 255}},   // /20
-        {{10, 1, 130, 7}, {255, 255, 255, 128}, {10, 1, 130, 127}},     // /25
+        {{192, 168, 1, 10}, {255, 255, 240, 0}, {192, 168, 15, 255}}, // /20
+        {{10, 1, 130, 7}, {255, 255, 255, 128}, {10, 1, 130, 127}},   // /25
         {{10, 1, 130, 200}, {255, 255, 255, 128}, {10, 1, 130, 255}},
-        {{172, 20, 5, 5}, {255, 240, 0, 0}, {172, 31, 255, 255}},       // /12
+        {{172, 20, 5, 5}, {255, 240, 0, 0}, {172, 31, 255, 255}}, // /12
         {{10, 0, 0, 1}, {0, 0, 0, 0}, {255, 255, 255, 255}},
         {{10, 0, 0, 1}, {255, 255, 255, 255}, {10, 0, 0, 1}},
     };

@@ -95,12 +95,11 @@ TEST(WakeOnLan, SendsOnePacketAndNothingForShortAddresses)
 
 TEST(NeighbourTable, ParsesCompleteRowsOnly)
 {
-    const char* text =
-        "IP address       HW type     Flags       HW address            Mask     Device\n"
-        "192.168.1.1      0x1         0x2         a0:b1:c2:d3:e4:f5     *        eth0\n"
-        "192.168.1.7      0x1         0x0         00:00:00:00:00:00     *        eth0\n"
-        "192.168.1.9      0x1         0x2         00:11:22:33:44:55     *        wlan0\n"
-        "garbage line\n";
+    const char* text = "IP address       HW type     Flags       HW address            Mask     Device\n"
+                       "192.168.1.1      0x1         0x2         a0:b1:c2:d3:e4:f5     *        eth0\n"
+                       "192.168.1.7      0x1         0x0         00:00:00:00:00:00     *        eth0\n"
+                       "192.168.1.9      0x1         0x2         00:11:22:33:44:55     *        wlan0\n"
+                       "garbage line\n";
     const auto rows = ParseArpTable(text);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].IP, "192.168.1.1");

@@ -39,10 +39,10 @@ TEST(Random, ScriptAnswersInOrderAndRecordsTheRanges)
 {
     kv::ScriptedRandom script{5, 12, -1};
     EXPECT_EQ(Random(10), 5);
-    EXPECT_EQ(Random(10), 2);  // 12 mod 10
-    EXPECT_EQ(Random(0), 0);   // an empty range consumes nothing
-    EXPECT_EQ(Random(4), 3);   // -1 mod 4
-    EXPECT_EQ(Random(4), 0);   // script exhausted
+    EXPECT_EQ(Random(10), 2); // 12 mod 10
+    EXPECT_EQ(Random(0), 0);  // an empty range consumes nothing
+    EXPECT_EQ(Random(4), 3);  // -1 mod 4
+    EXPECT_EQ(Random(4), 0);  // script exhausted
     EXPECT_EQ(script.Requests(), (std::vector<int>{10, 10, 0, 4, 4}));
 }
 

@@ -8,17 +8,40 @@ using kv::RoundDiv;
 
 TEST(Rounding, RoundTiesToEven)
 {
-    struct Case { double in; std::int64_t out; };
-    for (const Case c : {Case{0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {-0.5, 0}, {-1.5, -2}, {-2.5, -2},
-                         {2.4999, 2}, {2.5001, 3}, {127.5, 128}, {126.5, 126}})
+    struct Case {
+        double in;
+        std::int64_t out;
+    };
+    for (const Case c : {Case{0.5, 0},
+                         {1.5, 2},
+                         {2.5, 2},
+                         {3.5, 4},
+                         {-0.5, 0},
+                         {-1.5, -2},
+                         {-2.5, -2},
+                         {2.4999, 2},
+                         {2.5001, 3},
+                         {127.5, 128},
+                         {126.5, 126}})
         EXPECT_EQ(Round(c.in), c.out) << c.in;
 }
 
 TEST(Rounding, RoundDivIsExactHalfToEven)
 {
-    struct Case { std::int64_t num, den, out; };
-    for (const Case c : {Case{7, 2, 4}, {5, 2, 2}, {-5, 2, -2}, {-7, 2, -4}, {1, 3, 0}, {2, 3, 1},
-                         {-2, 3, -1}, {10, -4, -2}, {0, 5, 0}, {12750, 100, 128}, {12650, 100, 126}})
+    struct Case {
+        std::int64_t num, den, out;
+    };
+    for (const Case c : {Case{7, 2, 4},
+                         {5, 2, 2},
+                         {-5, 2, -2},
+                         {-7, 2, -4},
+                         {1, 3, 0},
+                         {2, 3, 1},
+                         {-2, 3, -1},
+                         {10, -4, -2},
+                         {0, 5, 0},
+                         {12750, 100, 128},
+                         {12650, 100, 126}})
         EXPECT_EQ(RoundDiv(c.num, c.den), c.out) << c.num << "/" << c.den;
 }
 

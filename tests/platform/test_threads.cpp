@@ -38,13 +38,15 @@ TEST(OwnedThread, StopEndsALongSleepPromptlyAndJoins)
     kv::OwnedThread t;
     std::atomic<int> loops{0};
     std::atomic<bool> sleeping{false};
-    t.Start([&](kv::OwnedThread& self) {
-        while (!self.StopRequested()) {
-            ++loops;
-            sleeping = true;
-            self.SleepFor(1h);
-        }
-    }, kv::ThreadPriority::Lowest, "test");
+    t.Start(
+        [&](kv::OwnedThread& self) {
+            while (!self.StopRequested()) {
+                ++loops;
+                sleeping = true;
+                self.SleepFor(1h);
+            }
+        },
+        kv::ThreadPriority::Lowest, "test");
     while (!sleeping)
         std::this_thread::yield();
     const auto start = std::chrono::steady_clock::now();
@@ -60,10 +62,12 @@ TEST(OwnedThread, WakeRunsOneMoreLoopAndRestartWorks)
     std::atomic<int> wakes{0};
     for (int run = 0; run < 2; ++run) {
         wakes = 0;
-        t.Start([&](kv::OwnedThread& self) {
-            while (self.SleepUntilWoken() == Sleeper::Result::Woken)
-                ++wakes;
-        }, kv::ThreadPriority::TimeCritical);
+        t.Start(
+            [&](kv::OwnedThread& self) {
+                while (self.SleepUntilWoken() == Sleeper::Result::Woken)
+                    ++wakes;
+            },
+            kv::ThreadPriority::TimeCritical);
         t.Wake();
         while (wakes == 0)
             std::this_thread::yield();

@@ -18,7 +18,6 @@
 extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
 #endif
 
-
 namespace kv::test {
 
 namespace {

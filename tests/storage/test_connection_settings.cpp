@@ -52,7 +52,8 @@ TEST_F(ConnectionFile, AnEmbeddedSetupForgetsServerLoginAndAServerSetupKeepsIt)
 {
     const QString longName(150, QLatin1Char('x'));
     WriteFile(Path("a.ini"), ("[App]\nPCName=Anlage\n[Database]\nServer=10.0.0.1\nUser=admin\nPassword=geheim\n"
-                              "Parameter=ISC_DPB_SQL_ROLE_NAME=r\nDataName=" + longName + "\n")
+                              "Parameter=ISC_DPB_SQL_ROLE_NAME=r\nDataName=" +
+                              longName + "\n")
                                  .toUtf8());
     TSQLVerbindung sql;
     ReadDatabaseFromIni(Path("a.ini"), sql);

@@ -177,9 +177,9 @@ std::string SettingsThatDefaultRowsDecide()
     const auto steps = pmWeissStufenMorgen.Get();
     return "RegenSound=" + std::to_string(pmRegenSound.Load()) + " Com=" + std::to_string(pmRaumCom.Load()) +
            " HatWs=" + std::to_string(pmRaumHatWs.Load()) + " Weiss=" + std::to_string(pmRaumWeiss.Load()) +
-           " ExtraBlitzMenge=" + std::to_string(pmUnwetterBlitzExtraMenge.Load()) + " WeissMorgen=" +
-           std::to_string(steps[1]) + "," + std::to_string(steps[4]) + " WeissMax=" + std::to_string(pmWeissMax.Load()) +
-           " MatrixWeissMorgen=" + pmWeissMatrixMorgen.Get();
+           " ExtraBlitzMenge=" + std::to_string(pmUnwetterBlitzExtraMenge.Load()) +
+           " WeissMorgen=" + std::to_string(steps[1]) + "," + std::to_string(steps[4]) +
+           " WeissMax=" + std::to_string(pmWeissMax.Load()) + " MatrixWeissMorgen=" + pmWeissMatrixMorgen.Get();
 }
 
 TEST_F(DataModule, TheFirstSessionOfANewInstallationRunsWithTheSettingsOfItsSecond)
@@ -210,13 +210,16 @@ TEST_F(DataModule, AnOlderDatabaseIsEvolvedWithoutLosingAValue)
                  "CREATE DOMAIN \"BOOLEAN\" AS SMALLINT CHECK (VALUE IS NULL OR VALUE IN (0, 1))",
                  "CREATE TABLE \"LichtEasy\" (\"Name\" VARCHAR(100), \"Nummer\" INTEGER NOT NULL PRIMARY KEY, "
                  "\"Aktiv\" \"BOOLEAN\", \"PosX\" INTEGER, \"PosY\" INTEGER, \"Typ\" INTEGER, \"Gruppe\" INTEGER, "
-                 "\"Addr\" INTEGER, \"Kommentar\" VARCHAR(255), \"Lichter\" INTEGER, \"Hsi\" INTEGER, \"Speed\" INTEGER, "
+                 "\"Addr\" INTEGER, \"Kommentar\" VARCHAR(255), \"Lichter\" INTEGER, \"Hsi\" INTEGER, \"Speed\" "
+                 "INTEGER, "
                  "\"Sound\" \"BOOLEAN\", \"Wert3\" INTEGER, \"Wert4\" INTEGER, \"Wert5\" INTEGER, \"Farbton\" INTEGER)",
-                 "CREATE TABLE \"LichtDruck\" (\"Index\" INTEGER NOT NULL PRIMARY KEY, \"Hsi\" INTEGER, \"Speed\" INTEGER, "
+                 "CREATE TABLE \"LichtDruck\" (\"Index\" INTEGER NOT NULL PRIMARY KEY, \"Hsi\" INTEGER, \"Speed\" "
+                 "INTEGER, "
                  "\"Wert3\" INTEGER, \"Wert4\" INTEGER, \"Text\" VARCHAR(255), \"TextTyp\" VARCHAR(100), "
                  "\"TextVerbrauch\" VARCHAR(100), \"TextGruppe\" VARCHAR(100), \"TextZeiten\" VARCHAR(1000), "
                  "\"Logik\" BOOLEAN, \"Text10\" VARCHAR(255))",
-                 "CREATE TABLE \"LichtGruppen\" (\"Nummer\" INTEGER NOT NULL PRIMARY KEY, \"Beschreibung\" VARCHAR(100), "
+                 "CREATE TABLE \"LichtGruppen\" (\"Nummer\" INTEGER NOT NULL PRIMARY KEY, \"Beschreibung\" "
+                 "VARCHAR(100), "
                  "\"InModul\" INTEGER, \"InPort\" INTEGER, \"Wetter\" INTEGER, \"Zeiten\" VARCHAR(1000), "
                  "\"LedModul\" INTEGER, \"LedRot\" INTEGER, \"LedGruen\" INTEGER, \"LedBlau\" INTEGER)",
                  "CREATE TABLE \"LichtDCC\" (\"Name\" VARCHAR(100), \"Nummer\" INTEGER NOT NULL PRIMARY KEY, "
@@ -239,8 +242,10 @@ TEST_F(DataModule, AnOlderDatabaseIsEvolvedWithoutLosingAValue)
                  "INSERT INTO \"LichtDruck\" (\"Index\", \"Logik\", \"Text10\") VALUES (1, TRUE, 'a')",
                  "INSERT INTO \"LichtDruck\" (\"Index\", \"Logik\", \"Text10\") VALUES (2, FALSE, 'b')",
                  "INSERT INTO \"LichtDruck\" (\"Index\", \"Text10\") VALUES (3, 'c')",
-                 "INSERT INTO \"LichtGruppen\" (\"Nummer\", \"Beschreibung\", \"Zeiten\") VALUES (9, 'Hof', '18:00-23:00')",
-                 "INSERT INTO \"LichtDCC\" (\"Name\", \"Nummer\", \"DCCAddr\", \"Einschaltwert\") VALUES ('Anlage', 3, 201, 0)",
+                 "INSERT INTO \"LichtGruppen\" (\"Nummer\", \"Beschreibung\", \"Zeiten\") VALUES (9, 'Hof', "
+                 "'18:00-23:00')",
+                 "INSERT INTO \"LichtDCC\" (\"Name\", \"Nummer\", \"DCCAddr\", \"Einschaltwert\") VALUES ('Anlage', 3, "
+                 "201, 0)",
                  "INSERT INTO \"SyncIP\" (\"IP\") VALUES ('192.168.1.44')",
                  "INSERT INTO \"LichtListe\" (\"ID\", \"Kommentar\") VALUES (5, 'Zeile')",
              })
@@ -357,8 +362,9 @@ TEST_F(DataModule, AColumnCopyInterruptedByTheLastStartIsFinished)
                                            "\"Hsi\" INTEGER, \"Speed\" INTEGER, \"Sound\" \"BOOLEAN\", "
                                            "\"Wert3\" INTEGER, \"Wert4\" INTEGER, \"Wert5\" INTEGER, %1)")
                                        .arg(c.columns);
-            for (const QString& sql : {QString("CREATE DOMAIN \"BOOLEAN\" AS SMALLINT CHECK (VALUE IS NULL OR VALUE IN (0, 1))"),
-                                       create, QString(c.insert)})
+            for (const QString& sql :
+                 {QString("CREATE DOMAIN \"BOOLEAN\" AS SMALLINT CHECK (VALUE IS NULL OR VALUE IN (0, 1))"), create,
+                  QString(c.insert)})
                 ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
         }
         CloseFirebird("old");
@@ -381,7 +387,8 @@ TEST_F(DataModule, AnInsertLeavesOutNullValuesSoTheDatabaseFillsTheKeys)
     for (TSqlTable* table : {&dm_->LichtPunkte, &dm_->LichtEasy, &dm_->LichtDCC, &dm_->LichtSounds}) {
         SCOPED_TRACE(table->Name().toStdString());
         for (int row = 0; row < 2; ++row)
-            ASSERT_TRUE(table->Insert({{"Nummer", QVariant()}, {"Name", QString("Nullprobe")}, {"Kommentar", QVariant()}}));
+            ASSERT_TRUE(
+                table->Insert({{"Nummer", QVariant()}, {"Name", QString("Nullprobe")}, {"Kommentar", QVariant()}}));
         const auto rows = table->Select({{"Name", QString("Nullprobe")}}, {"Nummer"});
         ASSERT_EQ(rows.size(), 2);
         EXPECT_GT(rows[0].value("Nummer").toInt(), 0);

@@ -6,9 +6,9 @@
 #include "storage/KorvellFolders.h"
 
 #include <QFile>
-#include <filesystem>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <filesystem>
 
 namespace kv {
 namespace {
@@ -148,10 +148,12 @@ TEST_F(SettingsTable, DuplicateRowsOfAnOlderDatabaseReadTheLatestAndChangeTogeth
                            "\"Group\" VARCHAR(64), \"Var\" VARCHAR(64), \"Value\" VARCHAR(255), \"ID\" INTEGER, "
                            "\"LastValue\" VARCHAR(255), \"LastChange\" TIMESTAMP)"));
         const QString head = GetHeadName(QString());
-        ASSERT_TRUE(q.exec(QString("INSERT INTO \"Parameter\" VALUES ('KV', '%1', 'Tag', 'Nacht', '21:00', 1, NULL, NULL)")
-                               .arg(head)));
-        ASSERT_TRUE(q.exec(QString("INSERT INTO \"Parameter\" VALUES ('KV', '%1', 'Tag', 'Nacht', '22:00', 2, NULL, NULL)")
-                               .arg(head)));
+        ASSERT_TRUE(
+            q.exec(QString("INSERT INTO \"Parameter\" VALUES ('KV', '%1', 'Tag', 'Nacht', '21:00', 1, NULL, NULL)")
+                       .arg(head)));
+        ASSERT_TRUE(
+            q.exec(QString("INSERT INTO \"Parameter\" VALUES ('KV', '%1', 'Tag', 'Nacht', '22:00', 2, NULL, NULL)")
+                       .arg(head)));
         CloseFirebird("check");
     }
     {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <filesystem>
 #include <QTemporaryDir>
+#include <filesystem>
 
 namespace kv {
 namespace {
@@ -17,7 +17,7 @@ TEST(IniFile, SectionsAndKeysIgnoreCaseAndValuesSplitAtTheFirstEquals)
     EXPECT_EQ(ini.ReadString("DATABASE", "server", "-"), "10.0.0.5");
     EXPECT_EQ(ini.ReadString("Database", "Parameter", "-"), "a=1;b=2");
     EXPECT_EQ(ini.ReadString("Database", "Password", "-"), "\"x;y\"\\n"); // no quoting or escapes
-    EXPECT_EQ(ini.ReadInteger("Database", "Port", 0), 3051);                // a repeated section continues
+    EXPECT_EQ(ini.ReadInteger("Database", "Port", 0), 3051);              // a repeated section continues
     EXPECT_EQ(ini.ReadString("Database", "Missing", "dflt"), "dflt");
     EXPECT_EQ(ini.Sections(), QStringList{"Database"});
 }
@@ -125,13 +125,8 @@ TEST(IniFile, WritingKeepsWhatCanBeReadBackAndRefusesWhatCannot)
         TIniFile ini(name);
         EXPECT_TRUE(ini.WriteString("Edit", "Faktor", QString::number(round)));
         EXPECT_TRUE(ini.WriteString("Raumlicht", "Text", "a\rb"));
-        for (const auto& [section, key] : QList<QPair<QString, QString>>{{"A", "x=y"},
-                                                                           {"A", "[B]"},
-                                                                           {"A", ";x"},
-                                                                           {"A", "a\nb"},
-                                                                           {"A", " "},
-                                                                           {"A]", "x"},
-                                                                           {"A\nB", "x"}})
+        for (const auto& [section, key] : QList<QPair<QString, QString>>{
+                 {"A", "x=y"}, {"A", "[B]"}, {"A", ";x"}, {"A", "a\nb"}, {"A", " "}, {"A]", "x"}, {"A\nB", "x"}})
             EXPECT_FALSE(ini.WriteString(section, key, "1")) << section.toStdString() << " " << key.toStdString();
         ASSERT_TRUE(ini.Save());
         const TIniFile again(name);

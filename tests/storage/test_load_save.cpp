@@ -89,12 +89,15 @@ protected:
     // One light of each table that saving writes: shift bus, Devo, DCC and a sound point.
     void AddOneOfEachKind()
     {
-        ASSERT_TRUE(dm_->LichtEasy.Insert({{"Name", QString("Anlage")}, {"Aktiv", true}, {"PosX", 100}, {"PosY", 700},
-                                           {"Typ", 0}, {"Addr", 12}}));
-        ASSERT_TRUE(dm_->LichtDCC.Insert({{"Name", QString("Anlage")}, {"Aktiv", true}, {"PosX", 200}, {"PosY", 800},
-                                          {"Typ", 0}, {"DCCAddr", 33}}));
-        ASSERT_TRUE(dm_->LichtSounds.Insert({{"Name", QString("Anlage")}, {"Aktiv", true}, {"PosX", 300},
-                                             {"PosY", 264}, {"Pfad", QString("glocke.kvs")}}));
+        ASSERT_TRUE(dm_->LichtEasy.Insert(
+            {{"Name", QString("Anlage")}, {"Aktiv", true}, {"PosX", 100}, {"PosY", 700}, {"Typ", 0}, {"Addr", 12}}));
+        ASSERT_TRUE(dm_->LichtDCC.Insert(
+            {{"Name", QString("Anlage")}, {"Aktiv", true}, {"PosX", 200}, {"PosY", 800}, {"Typ", 0}, {"DCCAddr", 33}}));
+        ASSERT_TRUE(dm_->LichtSounds.Insert({{"Name", QString("Anlage")},
+                                             {"Aktiv", true},
+                                             {"PosX", 300},
+                                             {"PosY", 264},
+                                             {"Pfad", QString("glocke.kvs")}}));
     }
     struct Kinds {
         TLicht* Punkt;
@@ -112,7 +115,8 @@ protected:
     {
         auto first = [](const QList<QSqlRecord>& rows) { return rows.value(0).value("Kommentar").toString(); };
         return QStringList{PunktRow(1, 1).value("Kommentar").toString(), first(dm_->LichtEasy.Select({{"Addr", 12}})),
-                           first(dm_->LichtDCC.Select({{"DCCAddr", 33}})), first(dm_->LichtSounds.Select({{"PosX", 300}}))}
+                           first(dm_->LichtDCC.Select({{"DCCAddr", 33}})),
+                           first(dm_->LichtSounds.Select({{"PosX", 300}}))}
             .join('|')
             .toStdString();
     }
@@ -126,8 +130,8 @@ TEST_F(LoadSave, EditingLoadsEveryRowAndRunningOnlyTheActiveOnes)
     Punkt(1, 1, {{"Aktiv", true}, {"Typ", 6}});
     Punkt(1, 2, {{"Aktiv", true}, {"Typ", 26}, {"Speed", QVariant()}, {"Sound", QVariant()}});
     Punkt(2, 3, {{"Aktiv", true}, {"Typ", 74}, {"Speed", 4}, {"Sound", true}, {"Hsi", 0x0203}});
-    ASSERT_TRUE(dm_->LichtPunkte.Insert({{"Name", QString("Bahnhof")}, {"Aktiv", true}, {"Modul", 1}, {"Port", 4},
-                                         {"PosX", 5}, {"PosY", 5}}));
+    ASSERT_TRUE(dm_->LichtPunkte.Insert(
+        {{"Name", QString("Bahnhof")}, {"Aktiv", true}, {"Modul", 1}, {"Port", 4}, {"PosX", 5}, {"PosY", 5}}));
 
     Reload(false);
     EXPECT_EQ(RunListeLow.Count(), 280u);
@@ -146,8 +150,8 @@ TEST_F(LoadSave, EditingLoadsEveryRowAndRunningOnlyTheActiveOnes)
     TLicht* plain = Find(RunListeLow, 84, 24);
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(typeid(*plain), typeid(TLicht)); // code 26: a plain lamp
-    EXPECT_EQ(plain->EffektSpeed, spNormal);     // NULL speed
-    EXPECT_FALSE(plain->Sound);                  // NULL sound
+    EXPECT_EQ(plain->EffektSpeed, spNormal);   // NULL speed
+    EXPECT_FALSE(plain->Sound);                // NULL sound
     TLicht* pushed = Find(RunListeLow, 60 + 24 * 2, 60);
     ASSERT_NE(pushed, nullptr);
     EXPECT_EQ(typeid(*pushed), typeid(TLicht)); // code 74
@@ -278,7 +282,8 @@ TEST_F(LoadSave, TablesWrittenInOneTransactionAreWrittenAgainInTheNextAndWithout
         auto row = [&](int n) -> TFieldValues {
             if (zeiten)
                 return {{"Referenz", 100 + n}, {"Ein", QTime(n, 0)}, {"Aus", QTime(n, 30)}};
-            return {{"Name", QString("Anlage")}, {"Typ", 1}, {"StartX", n}, {"StartY", n}, {"Text", QString::number(n)}};
+            return {
+                {"Name", QString("Anlage")}, {"Typ", 1}, {"StartX", n}, {"StartY", n}, {"Text", QString::number(n)}};
         };
         const QString key = zeiten ? "Referenz" : "StartX";
         for (int n = 1; n <= 3; ++n) {
@@ -286,7 +291,10 @@ TEST_F(LoadSave, TablesWrittenInOneTransactionAreWrittenAgainInTheNextAndWithout
             ASSERT_TRUE(transaction.Active());
             QString error;
             EXPECT_TRUE(table->Insert(row(n), &error)) << n << ": " << error.toStdString();
-            EXPECT_EQ(table->Update({{key, zeiten ? 100 + n : n}}, {{zeiten ? "Ein" : "Text", zeiten ? QVariant(QTime(n, 5)) : QVariant("neu")}}, &error), 1)
+            EXPECT_EQ(table->Update({{key, zeiten ? 100 + n : n}},
+                                    {{zeiten ? "Ein" : "Text", zeiten ? QVariant(QTime(n, 5)) : QVariant("neu")}},
+                                    &error),
+                      1)
                 << n << ": " << error.toStdString();
             EXPECT_TRUE(transaction.Commit());
         }
@@ -329,16 +337,30 @@ TEST_F(LoadSave, LightsSharingAPositionKeepTheirOwnRows)
 TEST_F(LoadSave, DevoAndDccLightsLoadIntoTheirListsAndAddressesOutsideTheBuffersAreSkippedForRunning)
 {
     auto easy = [&](int addr, int x, double hue) {
-        ASSERT_TRUE(dm_->LichtEasy.Insert({{"Name", QString("Anlage")}, {"Aktiv", true}, {"PosX", x}, {"PosY", 700},
-                                           {"Typ", 3}, {"Gruppe", 2}, {"Addr", addr}, {"Lichter", 5},
-                                           {"Helligkeit", 60}, {"Hue", hue}, {"Saturation", 70.0}}));
+        ASSERT_TRUE(dm_->LichtEasy.Insert({{"Name", QString("Anlage")},
+                                           {"Aktiv", true},
+                                           {"PosX", x},
+                                           {"PosY", 700},
+                                           {"Typ", 3},
+                                           {"Gruppe", 2},
+                                           {"Addr", addr},
+                                           {"Lichter", 5},
+                                           {"Helligkeit", 60},
+                                           {"Hue", hue},
+                                           {"Saturation", 70.0}}));
     };
     easy(12, 100, 120.5);
     easy(241, 130, 0);
-    ASSERT_TRUE(dm_->LichtDCC.Insert({{"Name", QString("Anlage")}, {"Aktiv", true}, {"PosX", 200}, {"PosY", 800},
-                                      {"Typ", 0}, {"DCCAddr", 9998}, {"DCCTyp", 2}, {"Hsi", 4 * 256 + 16}}));
-    ASSERT_TRUE(dm_->LichtDCC.Insert({{"Name", QString("Anlage")}, {"Aktiv", true}, {"PosX", 230}, {"PosY", 800},
-                                      {"Typ", 0}, {"DCCAddr", 10000}}));
+    ASSERT_TRUE(dm_->LichtDCC.Insert({{"Name", QString("Anlage")},
+                                      {"Aktiv", true},
+                                      {"PosX", 200},
+                                      {"PosY", 800},
+                                      {"Typ", 0},
+                                      {"DCCAddr", 9998},
+                                      {"DCCTyp", 2},
+                                      {"Hsi", 4 * 256 + 16}}));
+    ASSERT_TRUE(dm_->LichtDCC.Insert(
+        {{"Name", QString("Anlage")}, {"Aktiv", true}, {"PosX", 230}, {"PosY", 800}, {"Typ", 0}, {"DCCAddr", 10000}}));
     Reload(false);
     EXPECT_EQ(RunListeEasy.Count(), 2u);
     EXPECT_EQ(RunListeDCC.Count(), 2u);
@@ -375,9 +397,15 @@ TEST_F(LoadSave, DevoAndDccLightsLoadIntoTheirListsAndAddressesOutsideTheBuffers
 
 TEST_F(LoadSave, SoundPointsLoadSaveAndFollowTheirActiveFlag)
 {
-    ASSERT_TRUE(dm_->LichtSounds.Insert({{"Name", QString("Anlage")}, {"Aktiv", true}, {"PosX", 300}, {"PosY", 264},
-                                         {"Gruppe", 3}, {"Pfad", QString("/klang/glocke.kvs")}, {"Loop", true},
-                                         {"Volume", 80}, {"Hsi", 1 * 256 + 2}}));
+    ASSERT_TRUE(dm_->LichtSounds.Insert({{"Name", QString("Anlage")},
+                                         {"Aktiv", true},
+                                         {"PosX", 300},
+                                         {"PosY", 264},
+                                         {"Gruppe", 3},
+                                         {"Pfad", QString("/klang/glocke.kvs")},
+                                         {"Loop", true},
+                                         {"Volume", 80},
+                                         {"Hsi", 1 * 256 + 2}}));
     ASSERT_TRUE(dm_->LichtSounds.Insert({{"Name", QString("Anlage")}, {"Aktiv", false}, {"PosX", 324}, {"PosY", 264}}));
     pmHardware.ZelnetAktiv = false;
     Reload(true);
@@ -407,8 +435,14 @@ TEST_F(LoadSave, SoundPointsLoadSaveAndFollowTheirActiveFlag)
 TEST_F(LoadSave, LabelsAndLinesOfThisPc)
 {
     auto label = [&](const QString& name, int typ, int x1, int y1, int x2, int y2, const QString& text) {
-        ASSERT_TRUE(dm_->LichtLabel.Insert({{"Name", name}, {"Ebene", 0}, {"Typ", typ}, {"StartX", x1}, {"StartY", y1},
-                                            {"StopX", x2}, {"StopY", y2}, {"Text", text}}));
+        ASSERT_TRUE(dm_->LichtLabel.Insert({{"Name", name},
+                                            {"Ebene", 0},
+                                            {"Typ", typ},
+                                            {"StartX", x1},
+                                            {"StartY", y1},
+                                            {"StopX", x2},
+                                            {"StopY", y2},
+                                            {"Text", text}}));
     };
     label("Anlage", 1, 10, 20, 0, 0, "Bahnhof");
     label("Anlage", 2, 10, 20, 110, 20, "");

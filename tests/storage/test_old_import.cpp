@@ -93,12 +93,27 @@ TEST_F(OldDataImport, ReadableTablesAreCopiedForThisPcAndAsTheImportLayout)
     auto reader = std::make_unique<ScriptedOldTables>();
     reader->Tables["LichtModule"] = {{{"Nummer", 1}, {"Typ", "Light Module"}, {"Ports", 40}},
                                      {{"Nummer", 2}, {"Typ", "Power Module"}, {"Ports", 24}}};
-    reader->Tables["LichtPunkte"] = {{{"Nummer", 7}, {"Modul", 2}, {"Port", 3}, {"Typ", 13}, {"Gruppe", 4},
-                                      {"Kommentar", "Gaslaterne"}, {"Lichter", 20}, {"Wert1", 515}, {"Wert2", 3},
-                                      {"Wert3", 1}, {"Wert4", 2}, {"Wert5", 0}, {"Sound", true}, {"PosX", 400},
+    reader->Tables["LichtPunkte"] = {{{"Nummer", 7},
+                                      {"Modul", 2},
+                                      {"Port", 3},
+                                      {"Typ", 13},
+                                      {"Gruppe", 4},
+                                      {"Kommentar", "Gaslaterne"},
+                                      {"Lichter", 20},
+                                      {"Wert1", 515},
+                                      {"Wert2", 3},
+                                      {"Wert3", 1},
+                                      {"Wert4", 2},
+                                      {"Wert5", 0},
+                                      {"Sound", true},
+                                      {"PosX", 400},
                                       {"PosY", 500}}};
-    reader->Tables["LichtGruppen"] = {{{"Nummer", 4}, {"Beschreibung", "Abendlicht"}, {"Modul", 1}, {"Port", 2},
-                                       {"Zeiten", "18:30-23:00"}, {"Wetter", 1}}};
+    reader->Tables["LichtGruppen"] = {{{"Nummer", 4},
+                                       {"Beschreibung", "Abendlicht"},
+                                       {"Modul", 1},
+                                       {"Port", 2},
+                                       {"Zeiten", "18:30-23:00"},
+                                       {"Wetter", 1}}};
     reader->Tables["SyncIP"] = {{{"IP", "192.168.0.7"}}, {{"IP", "192.168.0.7"}}, {{"IP", "192.168.0.8"}}};
     ASSERT_TRUE(Start(std::move(reader)));
     EXPECT_TRUE(Converted());
@@ -157,15 +172,22 @@ TEST_F(OldDataImport, OnlyThisPcsRowsAreReplaced)
     ASSERT_TRUE(Start(nullptr)); // nothing can be read yet: the import stays open
     ASSERT_FALSE(Converted());
     // Another PC keeps its layout in the same database.
-    ASSERT_TRUE(dm_->LichtModule.Insert({{"Name", QString("Nachbar")}, {"Nummer", 1}, {"Typ", QString("Light Module")},
-                                         {"Ports", 40}}));
+    ASSERT_TRUE(dm_->LichtModule.Insert(
+        {{"Name", QString("Nachbar")}, {"Nummer", 1}, {"Typ", QString("Light Module")}, {"Ports", 40}}));
     ASSERT_TRUE(InsertPortRows(dm_->LichtPunkte, "Nachbar", 1));
-    ASSERT_TRUE(dm_->LichtPunkte.Update({{"Name", QString("Nachbar")}, {"Port", 3}}, {{"Kommentar", QString("fremd")}}) == 1);
+    ASSERT_TRUE(
+        dm_->LichtPunkte.Update({{"Name", QString("Nachbar")}, {"Port", 3}}, {{"Kommentar", QString("fremd")}}) == 1);
 
     auto reader = std::make_unique<ScriptedOldTables>();
     reader->Tables["LichtModule"] = {{{"Nummer", 1}, {"Typ", "Light Module"}, {"Ports", 40}}};
-    reader->Tables["LichtPunkte"] = {{{"Nummer", 3}, {"Modul", 1}, {"Port", 3}, {"Typ", 3}, {"Gruppe", 4},
-                                      {"Kommentar", "Blinker"}, {"PosX", 10}, {"PosY", 10}}};
+    reader->Tables["LichtPunkte"] = {{{"Nummer", 3},
+                                      {"Modul", 1},
+                                      {"Port", 3},
+                                      {"Typ", 3},
+                                      {"Gruppe", 4},
+                                      {"Kommentar", "Blinker"},
+                                      {"PosX", 10},
+                                      {"PosY", 10}}};
     ASSERT_TRUE(Start(std::move(reader)));
     EXPECT_TRUE(Converted()) << dm_->Notes().join("\n").toStdString();
 

@@ -103,8 +103,13 @@ TEST_F(ServerLayout, TwoPcsShareOneDatabaseAndEachSeesOnlyItsOwnLayout)
         io.LoadLichter(false);
         EXPECT_EQ(RunListeLow.Count(), 0u); // another PC's layout stays out of sight
     }
-    ASSERT_TRUE(dm_->LichtPunkte.Insert({{"Name", QString("Bahnhof")}, {"Aktiv", true}, {"Modul", 1}, {"Port", 1},
-                                         {"PosX", 300}, {"PosY", 300}, {"Kommentar", QString("Bahnhof Gleis 1")}}));
+    ASSERT_TRUE(dm_->LichtPunkte.Insert({{"Name", QString("Bahnhof")},
+                                         {"Aktiv", true},
+                                         {"Modul", 1},
+                                         {"Port", 1},
+                                         {"PosX", 300},
+                                         {"PosY", 300},
+                                         {"Kommentar", QString("Bahnhof Gleis 1")}}));
     {
         TFBIniFile ini(SettingsIniFile());
         EXPECT_EQ(ini.ReadInteger("Timing", "GasGlimm", 0), 0); // settings are per PC as well
@@ -121,7 +126,8 @@ TEST_F(ServerLayout, TwoPcsShareOneDatabaseAndEachSeesOnlyItsOwnLayout)
     ASSERT_TRUE(OpenFirebird(target, "stellwerk", &error)) << error.toStdString();
     {
         QSqlQuery q(QSqlDatabase::database("stellwerk"));
-        ASSERT_TRUE(q.exec("SELECT \"Name\", \"Kommentar\" FROM \"LichtPunkte\" WHERE \"Aktiv\" = 1 ORDER BY \"Name\""));
+        ASSERT_TRUE(
+            q.exec("SELECT \"Name\", \"Kommentar\" FROM \"LichtPunkte\" WHERE \"Aktiv\" = 1 ORDER BY \"Name\""));
         ASSERT_TRUE(q.next());
         EXPECT_EQ(q.value(0).toString(), "Bahnhof");
         ASSERT_TRUE(q.next());

@@ -105,11 +105,15 @@ TEST_F(SettingsStore, OutOfRangeValuesAreLimited)
         Relaxed<int>* Var;
         int Expected;
     } cases[] = {
-        {"Timing", "HausMax", "50", &pmHausMax, 20},      {"Timing", "HausMax", "15", &pmHausMax, 15},
-        {"Timing", "HausMin", "11", &pmHausMin, 10},      {"Language", "Lang", "0", &pmLanguage, 1},
-        {"Language", "Lang", "3", &pmLanguage, 3},        {"Hardware2", "KVEasyAnzahl", "0", &pmHardware.KVEasyAnzahl, 1},
+        {"Timing", "HausMax", "50", &pmHausMax, 20},
+        {"Timing", "HausMax", "15", &pmHausMax, 15},
+        {"Timing", "HausMin", "11", &pmHausMin, 10},
+        {"Language", "Lang", "0", &pmLanguage, 1},
+        {"Language", "Lang", "3", &pmLanguage, 3},
+        {"Hardware2", "KVEasyAnzahl", "0", &pmHardware.KVEasyAnzahl, 1},
         {"Hardware2", "KVEasyAnzahl", "999", &pmHardware.KVEasyAnzahl, 240},
-        {"Edit", "Faktor", "13", &pmFaktor, 12},          {"Timing", "NeonMin", "viel", &pmNeonMin, defNeonMin},
+        {"Edit", "Faktor", "13", &pmFaktor, 12},
+        {"Timing", "NeonMin", "viel", &pmNeonMin, defNeonMin},
         {"Timing", "Ampel1Fuss", "-4", &pmAmpel1Fuss, 0},
     };
     for (const Case& c : cases) {
@@ -156,8 +160,8 @@ TEST_F(SettingsStore, TheControllerGuardValuesAreReadWrittenAndEnableProgramming
         int Expected;
         int ExpectedEnd;
     } cases[] = {
-        {"", "", -1, -1},         {"a55a", "", 0xA55A, -1},     {"$A55A", "0x1234", 0xA55A, 0x1234},
-        {"12345", "12", -1, 0x12}, {"XYZ", "-1", -1, -1},        {"A55A", "1234", 0xA55A, 0x1234},
+        {"", "", -1, -1},          {"a55a", "", 0xA55A, -1}, {"$A55A", "0x1234", 0xA55A, 0x1234},
+        {"12345", "12", -1, 0x12}, {"XYZ", "-1", -1, -1},    {"A55A", "1234", 0xA55A, 0x1234},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.Guard) + " / " + c.GuardEnd);

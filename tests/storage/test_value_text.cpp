@@ -35,7 +35,7 @@ TEST(ValueText, IntegersAcceptSignsAndHexAndRejectTheRest)
                  {"$+10", false, 0},
                  {"0x-1", false, 0},
                  {"--1", false, 0},
-                 {"1 2", false, 0},  // blanks inside
+                 {"1 2", false, 0}, // blanks inside
                  {"- 1", false, 0},
                  {"$ ff", false, 0},
                  {"12\t3", false, 0},
@@ -50,7 +50,11 @@ TEST(ValueText, IntegersAcceptSignsAndHexAndRejectTheRest)
     }
     // Whatever follows a NUL is still part of the text.
     bool ok = true;
-    EXPECT_EQ(ParseIntegerText(QString::fromLatin1("12\0" "34", 5), &ok), 0);
+    EXPECT_EQ(ParseIntegerText(QString::fromLatin1("12\0"
+                                                   "34",
+                                                   5),
+                               &ok),
+              0);
     EXPECT_FALSE(ok);
 }
 
@@ -98,9 +102,9 @@ TEST(ValueText, DatesAreWrittenIsoAndReadIsoOrGerman)
     EXPECT_TRUE(ok);
     EXPECT_EQ(ParseDateTimeText("2024-03-09", &ok), QDateTime(QDate(2024, 3, 9), QTime(0, 0)));
     EXPECT_TRUE(ok);
-    for (const char* bad : {"gestern", "2024-03-09 25:99:00", "2024-03-09 24:00", "2024-03-09 17:45:01x",
-                            "2024-03-09x", "2024-03-09T", "-2024-03-09", "2024-02-30", "0000-01-01", "9.3.-2024",
-                            "9.3.2024 7", "2024-3-9", "+2024-03-09", "2024-03-09 17:45:01 junk"}) {
+    for (const char* bad : {"gestern", "2024-03-09 25:99:00", "2024-03-09 24:00", "2024-03-09 17:45:01x", "2024-03-09x",
+                            "2024-03-09T", "-2024-03-09", "2024-02-30", "0000-01-01", "9.3.-2024", "9.3.2024 7",
+                            "2024-3-9", "+2024-03-09", "2024-03-09 17:45:01 junk"}) {
         SCOPED_TRACE(bad);
         ok = true;
         EXPECT_FALSE(ParseDateTimeText(QString::fromLatin1(bad), &ok).isValid());

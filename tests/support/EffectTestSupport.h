@@ -51,7 +51,10 @@ struct Stretch {
     bool On;
     Tick Ms;
     friend bool operator==(const Stretch&, const Stretch&) = default;
-    friend std::ostream& operator<<(std::ostream& os, const Stretch& s) { return os << (s.On ? "on " : "off ") << s.Ms; }
+    friend std::ostream& operator<<(std::ostream& os, const Stretch& s)
+    {
+        return os << (s.On ? "on " : "off ") << s.Ms;
+    }
 };
 
 // The complete stretches between the recorded edges (the last, still open stretch is left out).

@@ -28,8 +28,7 @@ class OutputPattern {
 public:
     OutputPattern(PassHarness& aHarness, TLicht& aOwner, std::vector<TLicht*> aSlaves, std::string aLetters)
         : h_(aHarness), owner_(aOwner), slaves_(std::move(aSlaves)), letters_(std::move(aLetters))
-    {
-    }
+    {}
 
     // One pass at the current time.
     std::string Step()

@@ -17,7 +17,7 @@
 namespace kv::test {
 
 struct Edge {
-    Tick At;   // milliseconds since the harness started
+    Tick At; // milliseconds since the harness started
     bool On;
     friend bool operator==(const Edge&, const Edge&) = default;
     friend std::ostream& operator<<(std::ostream& os, const Edge& e) { return os << (e.On ? "on@" : "off@") << e.At; }

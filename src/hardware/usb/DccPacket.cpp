@@ -27,12 +27,36 @@ void MakeCRC(TDCCPacket& aPacket, int aBytes)
 std::uint8_t StellbefehlToByte(int StellMsg, std::uint8_t ValRot, std::uint8_t ValGruen)
 {
     switch (StellMsg) {
-    case 1: case 4: case 7: case 11: case 13: case 22: case 24: case 25: case 28: case 36: case 40: case 41: case 43: case 49:
-        return ValRot;
-    case 2: case 3: case 5: case 6: case 8: case 10: case 21: case 23: case 26: case 27: case 29: case 37: case 42: case 44: case 48:
-        return ValGruen;
-    default:
-        return 0;
+    case 1:
+    case 4:
+    case 7:
+    case 11:
+    case 13:
+    case 22:
+    case 24:
+    case 25:
+    case 28:
+    case 36:
+    case 40:
+    case 41:
+    case 43:
+    case 49: return ValRot;
+    case 2:
+    case 3:
+    case 5:
+    case 6:
+    case 8:
+    case 10:
+    case 21:
+    case 23:
+    case 26:
+    case 27:
+    case 29:
+    case 37:
+    case 42:
+    case 44:
+    case 48: return ValGruen;
+    default: return 0;
     }
 }
 
@@ -49,7 +73,8 @@ void LocoAddressBytes(int aAddr, std::uint8_t& aAddrHi, std::uint8_t& aAddrLo)
     }
 }
 
-int MakeLocoPacket(TDCCPacket& aPacket, std::uint8_t aAddrHi, std::uint8_t aAddrLo, const std::uint8_t* aInstr, int aInstrLen)
+int MakeLocoPacket(TDCCPacket& aPacket, std::uint8_t aAddrHi, std::uint8_t aAddrLo, const std::uint8_t* aInstr,
+                   int aInstrLen)
 {
     // A short address is the first byte itself; a packet must never start with the
     // broadcast address 0 because of an unused high byte.
@@ -73,7 +98,8 @@ int MakeSpeedInstruction(std::uint8_t* aInstr, int aFormat, std::uint8_t aSpeed,
     switch (aFormat & 0x0F) {
     case sf14: {
         // 01DCSSSS, C = headlight; 0 stop, 1 emergency stop, 2..15 steps 1..14
-        std::uint8_t s = aSpeed == kEmergencyStop ? 1 : (aSpeed == 0 ? 0 : static_cast<std::uint8_t>(std::min<int>(aSpeed, 14) + 1));
+        std::uint8_t s =
+            aSpeed == kEmergencyStop ? 1 : (aSpeed == 0 ? 0 : static_cast<std::uint8_t>(std::min<int>(aSpeed, 14) + 1));
         aInstr[0] = static_cast<std::uint8_t>(0x40 | (dir << 5) | ((aLight ? 1 : 0) << 4) | s);
         return 1;
     }
@@ -93,8 +119,7 @@ int MakeSpeedInstruction(std::uint8_t* aInstr, int aFormat, std::uint8_t aSpeed,
         aInstr[1] = static_cast<std::uint8_t>((dir << 7) | v);
         return 2;
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 

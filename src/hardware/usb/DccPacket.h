@@ -26,12 +26,62 @@ void MakeCRC(TDCCPacket& aPacket, int aBytes);
 
 // Accessory command codes; StellbefehlToByte maps each to the decoder output.
 enum TStellSignal : std::uint8_t {
-    sNichts, sHp0, sHp1, sHp2, sVr0, sVr1, sVr2, sSh0, sSh1, sSh00, sWn1, sWn2, sWn3, sVr00,
-    iLok, iKuppler, iKupplerRot, iKupplerGruen, iMelder, iDrehkran, iFunktion, iDrehL, iDrehR,
-    iDrehOn, iDrehOff, iDrehRt, iDrehGn, iDrehX, sEin, sAus, sDkw1, sDkw2, sDkw3, sDkw4, sDkw5,
-    sDkw6, sRelaisEin, sRelaisAus, sHp3, sHp4, sRot, sGelb, sGruen, sPowerEin, sPowerAus, iKanal,
-    iDrehscheibe, iLoklift, sStoppEin, sStoppAus, iMelderEin, iMelderAus, iPMelderEin,
-    iPMelderAus, iSMelderEin, iSMelderAus,
+    sNichts,
+    sHp0,
+    sHp1,
+    sHp2,
+    sVr0,
+    sVr1,
+    sVr2,
+    sSh0,
+    sSh1,
+    sSh00,
+    sWn1,
+    sWn2,
+    sWn3,
+    sVr00,
+    iLok,
+    iKuppler,
+    iKupplerRot,
+    iKupplerGruen,
+    iMelder,
+    iDrehkran,
+    iFunktion,
+    iDrehL,
+    iDrehR,
+    iDrehOn,
+    iDrehOff,
+    iDrehRt,
+    iDrehGn,
+    iDrehX,
+    sEin,
+    sAus,
+    sDkw1,
+    sDkw2,
+    sDkw3,
+    sDkw4,
+    sDkw5,
+    sDkw6,
+    sRelaisEin,
+    sRelaisAus,
+    sHp3,
+    sHp4,
+    sRot,
+    sGelb,
+    sGruen,
+    sPowerEin,
+    sPowerAus,
+    iKanal,
+    iDrehscheibe,
+    iLoklift,
+    sStoppEin,
+    sStoppAus,
+    iMelderEin,
+    iMelderAus,
+    iPMelderEin,
+    iPMelderAus,
+    iSMelderEin,
+    iSMelderAus,
 };
 static_assert(iSMelderAus == 55);
 
@@ -57,7 +107,8 @@ inline constexpr std::uint8_t kEmergencyStop = 255;
 // A complete loco packet: the address (one byte when AddrHi is 0, else both), the instruction
 // bytes, the error detection byte. Returns the packet length including that byte, 0 when the
 // instruction does not fit.
-int MakeLocoPacket(TDCCPacket& aPacket, std::uint8_t aAddrHi, std::uint8_t aAddrLo, const std::uint8_t* aInstr, int aInstrLen);
+int MakeLocoPacket(TDCCPacket& aPacket, std::uint8_t aAddrHi, std::uint8_t aAddrLo, const std::uint8_t* aInstr,
+                   int aInstrLen);
 
 // The speed and direction instruction for a speed-step format (1 or 2 bytes) into aInstr;
 // returns its length, 0 for a format that is not handled. In 14-step format the headlight bit

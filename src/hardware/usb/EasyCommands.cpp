@@ -27,7 +27,8 @@ THIDBuffer EasySetSingleRGBReport(int aLed, std::uint8_t aRed, std::uint8_t aGre
 
 THIDBuffer EasySetLedsReport(TSollShift aShift, int aLedPos, const TLEDBuffer& aBuffer)
 {
-    THIDBuffer b = Report({cSetLEDs, static_cast<std::uint8_t>(aShift == sShift ? 1 : 0), static_cast<std::uint8_t>(aLedPos)});
+    THIDBuffer b =
+        Report({cSetLEDs, static_cast<std::uint8_t>(aShift == sShift ? 1 : 0), static_cast<std::uint8_t>(aLedPos)});
     std::copy(aBuffer.begin() + 1, aBuffer.begin() + 58, b.begin() + 7); // bytes 1..57 -> offsets 7..63
     return b;
 }
@@ -74,6 +75,9 @@ bool IsEasySerialAnswer(const std::uint8_t* answer, std::size_t size)
 {
     return DecodeEasyAnswer(answer, size).Kind == TEasyAnswer::Serial;
 }
-bool IsEasyToneAnswer(const std::uint8_t* answer, std::size_t size) { return DecodeEasyAnswer(answer, size).Kind == TEasyAnswer::Tone; }
+bool IsEasyToneAnswer(const std::uint8_t* answer, std::size_t size)
+{
+    return DecodeEasyAnswer(answer, size).Kind == TEasyAnswer::Tone;
+}
 
 } // namespace kv

@@ -81,9 +81,7 @@ TGenAnswer DecodeGenAnswer(const std::uint8_t* answer, std::size_t size)
         need = kGenSerialAnswerSize;
         a.Kind = TGenAnswer::Serial;
         break;
-    default:
-        a.Kind = TGenAnswer::Other;
-        return a;
+    default: a.Kind = TGenAnswer::Other; return a;
     }
     if (size < need) {
         a.Kind = TGenAnswer::Short;

@@ -38,7 +38,10 @@ public:
 
     // The link this connection lived on is gone: its handle means nothing on a new one.
     void Lost() { MarkClosed(); }
-    void Receive(std::uint8_t reportId, const std::vector<std::uint8_t>& payload) { Deliver(reportId, payload.data(), payload.size()); }
+    void Receive(std::uint8_t reportId, const std::vector<std::uint8_t>& payload)
+    {
+        Deliver(reportId, payload.data(), payload.size());
+    }
 
 private:
     bool SendToLink(const std::vector<std::uint8_t>& frame)
@@ -176,8 +179,9 @@ void HidBridgeBackend::LinkLoop(OwnedThread& self)
             w.U32(id);
             Send(EncodeFrame(MsgType::EnumerateRequest, w.Data()));
         }
-        ReceiveFrames(fd, [&self] { return self.StopRequested(); }, [this](const Frame& frame) { OnFrame(frame); },
-                      [this] { ++dropped_; });
+        ReceiveFrames(
+            fd, [&self] { return self.StopRequested(); }, [this](const Frame& frame) { OnFrame(frame); },
+            [this] { ++dropped_; });
         LinkLost(fd, !self.StopRequested());
         fd = -1;
         announce = true;
@@ -294,13 +298,12 @@ void HidBridgeBackend::OnFrame(const Frame& frame)
         PostHotplug(info, arrived);
         break;
     }
-    default:
-        break; // unknown frames from a newer simulator are skipped
+    default: break; // unknown frames from a newer simulator are skipped
     }
 }
 
-std::optional<SimMessage> HidBridgeBackend::Request(MsgType question, const std::vector<std::uint8_t>& rest, MsgType answer,
-                                                    std::uint64_t* link)
+std::optional<SimMessage> HidBridgeBackend::Request(MsgType question, const std::vector<std::uint8_t>& rest,
+                                                    MsgType answer, std::uint64_t* link)
 {
     std::lock_guard request(requestMutex_);
     std::uint32_t id;

@@ -62,7 +62,7 @@ private:
     // Sends a question with a fresh request id and waits for the answer that echoes it.
     std::optional<hidbridge::SimMessage> Request(hidbridge::MsgType question, const std::vector<std::uint8_t>& rest,
                                                  hidbridge::MsgType answer, std::uint64_t* link);
-    bool Send(const std::vector<std::uint8_t>& frame); // takes the link's mutex
+    bool Send(const std::vector<std::uint8_t>& frame);       // takes the link's mutex
     bool SendLocked(const std::vector<std::uint8_t>& frame); // the link's mutex is held
     std::uint32_t NextRequestIdLocked();
 
@@ -76,9 +76,9 @@ private:
     std::uint64_t linkGeneration_ = 0; // counts lost links: an answer never comes over a later one
     int links_ = 0;
     std::uint32_t nextRequestId_ = 0;
-    std::uint8_t awaited_ = 0;      // answer type of the question waiting, 0 when none
-    std::uint32_t awaitedId_ = 0;   // and its request id
-    std::uint32_t resyncId_ = 0;    // the link thread's own enumeration after a new link
+    std::uint8_t awaited_ = 0;    // answer type of the question waiting, 0 when none
+    std::uint32_t awaitedId_ = 0; // and its request id
+    std::uint32_t resyncId_ = 0;  // the link thread's own enumeration after a new link
     std::optional<hidbridge::SimMessage> answer_;
     std::map<std::uint32_t, std::weak_ptr<Connection>> connections_;
     std::vector<HidDeviceInfo> present_; // the devices the simulator listed or announced on this link

@@ -46,7 +46,8 @@ std::optional<Frame> FrameReader::Next()
         }
         if (buffer_.size() < 4)
             return std::nullopt;
-        const std::uint32_t length = buffer_[0] | (buffer_[1] << 8) | (buffer_[2] << 16) | (std::uint32_t(buffer_[3]) << 24);
+        const std::uint32_t length =
+            buffer_[0] | (buffer_[1] << 8) | (buffer_[2] << 16) | (std::uint32_t(buffer_[3]) << 24);
         if (length == 0 || length > kMaxFrame) {
             ++dropped_;
             buffer_.erase(buffer_.begin(), buffer_.begin() + 4);
@@ -183,16 +184,12 @@ std::optional<SimMessage> DecodeSimMessage(MsgType type, const std::uint8_t* pay
         }
     };
     switch (type) {
-    case MsgType::DeviceList:
-        readList();
-        break;
+    case MsgType::DeviceList: readList(); break;
     case MsgType::DeviceListAnswer:
         m.RequestId = r.U32();
         readList();
         break;
-    case MsgType::OpenResult:
-        m.Handle = r.U32();
-        break;
+    case MsgType::OpenResult: m.Handle = r.U32(); break;
     case MsgType::OpenAnswer:
         m.RequestId = r.U32();
         m.Handle = r.U32();
@@ -208,8 +205,7 @@ std::optional<SimMessage> DecodeSimMessage(MsgType type, const std::uint8_t* pay
         m.Devices.push_back(std::move(info));
         break;
     }
-    default:
-        break;
+    default: break;
     }
     if (!r.Ok())
         return std::nullopt;

@@ -15,9 +15,9 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <sys/socket.h>
 #include <optional>
 #include <string>
+#include <sys/socket.h>
 #include <vector>
 
 namespace kv::hidbridge {
@@ -25,15 +25,15 @@ namespace kv::hidbridge {
 inline constexpr int kProtocolVersion = 2;
 
 enum class MsgType : std::uint8_t {
-    Enumerate = 1,  // client, version 1: (no payload)
-    DeviceList = 2, // sim, version 1: u16 count, then count device infos
-    Open = 3,       // client, version 1: string path
-    OpenResult = 4, // sim, version 1: u32 handle, 0 when the device could not be opened
-    Write = 5,      // client: u32 handle, report bytes (report ID first)
-    Close = 6,      // client: u32 handle
-    Input = 7,      // sim: u32 handle, u8 report ID, payload bytes
-    Arrival = 8,    // sim: one device info
-    Removal = 9,    // sim: one device info
+    Enumerate = 1,         // client, version 1: (no payload)
+    DeviceList = 2,        // sim, version 1: u16 count, then count device infos
+    Open = 3,              // client, version 1: string path
+    OpenResult = 4,        // sim, version 1: u32 handle, 0 when the device could not be opened
+    Write = 5,             // client: u32 handle, report bytes (report ID first)
+    Close = 6,             // client: u32 handle
+    Input = 7,             // sim: u32 handle, u8 report ID, payload bytes
+    Arrival = 8,           // sim: one device info
+    Removal = 9,           // sim: one device info
     EnumerateRequest = 10, // client, version 2: u32 request id
     DeviceListAnswer = 11, // sim, version 2: u32 request id, u16 count, then count device infos
     OpenRequest = 12,      // client, version 2: u32 request id, string path

@@ -4,8 +4,7 @@ namespace kv {
 
 THidDevice::THidDevice(std::shared_ptr<IHidBackend> backend, HidDeviceInfo info)
     : backend_(std::move(backend)), info_(std::move(info))
-{
-}
+{}
 
 THidDevice::~THidDevice()
 {

@@ -23,7 +23,8 @@ inline constexpr int coBuffer = 65;
 class THidDevice : public std::enable_shared_from_this<THidDevice> {
 public:
     // Called on the backend's input thread for every input report of the open device.
-    using TDataHandler = std::function<void(THidDevice& device, std::uint8_t reportId, const std::uint8_t* data, std::size_t size)>;
+    using TDataHandler =
+        std::function<void(THidDevice& device, std::uint8_t reportId, const std::uint8_t* data, std::size_t size)>;
     // The controller's data-error notification (set by TUSBJedi), called on the input thread.
     using TReadErrorSink = std::function<void(const std::shared_ptr<THidDevice>& device, int osError)>;
 

@@ -18,10 +18,7 @@ namespace kv {
 
 namespace {
 
-std::string FromWide(const wchar_t* text)
-{
-    return text ? QString::fromWCharArray(text).toStdString() : std::string();
-}
+std::string FromWide(const wchar_t* text) { return text ? QString::fromWCharArray(text).toStdString() : std::string(); }
 
 // hid_init and hid_exit are process-wide; every backend holds one reference.
 std::mutex gInitMutex;
@@ -45,34 +42,35 @@ class HidapiConnection : public HidConnectionBase, public std::enable_shared_fro
 public:
     HidapiConnection(hid_device* device, std::shared_ptr<HidInputThread> input)
         : device_(device), input_(std::move(input))
-    {
-    }
+    {}
     ~HidapiConnection() override { Close(); }
 
     void StartReader()
     {
         std::weak_ptr<HidapiConnection> weak = shared_from_this();
-        reader_.Start([weak, device = device_, input = input_](OwnedThread& self) {
-            unsigned char buffer[256];
-            while (!self.StopRequested()) {
-                const int n = hid_read_timeout(device, buffer, sizeof buffer, HidapiBackend::kReadPollMs);
-                if (n < 0) {
-                    const int code = errno != 0 ? errno : EIO;
-                    input->Post([weak, code] {
+        reader_.Start(
+            [weak, device = device_, input = input_](OwnedThread& self) {
+                unsigned char buffer[256];
+                while (!self.StopRequested()) {
+                    const int n = hid_read_timeout(device, buffer, sizeof buffer, HidapiBackend::kReadPollMs);
+                    if (n < 0) {
+                        const int code = errno != 0 ? errno : EIO;
+                        input->Post([weak, code] {
+                            if (auto c = weak.lock())
+                                c->DeliverReadError(code);
+                        });
+                        return;
+                    }
+                    if (n == 0)
+                        continue;
+                    std::vector<std::uint8_t> report(buffer, buffer + n);
+                    input->Post([weak, report = std::move(report)] {
                         if (auto c = weak.lock())
-                            c->DeliverReadError(code);
+                            c->Deliver(0, report.data(), report.size());
                     });
-                    return;
                 }
-                if (n == 0)
-                    continue;
-                std::vector<std::uint8_t> report(buffer, buffer + n);
-                input->Post([weak, report = std::move(report)] {
-                    if (auto c = weak.lock())
-                        c->Deliver(0, report.data(), report.size());
-                });
-            }
-        }, ThreadPriority::Higher, "kv-hid-read");
+            },
+            ThreadPriority::Higher, "kv-hid-read");
     }
 
     int Write(const std::uint8_t* data, std::size_t size) override

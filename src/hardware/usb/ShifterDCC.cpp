@@ -42,17 +42,10 @@ void TShifterDCC::Switch(TUSBGenerator& aGenerator, const TDCCChange& aChange)
 {
     const int addr = static_cast<int>(aChange.Addr);
     switch (aChange.DCCTyp) {
-    case 0:
-        aGenerator.SetSwitch(addr, aChange.On ? sRelaisEin : sRelaisAus);
-        break;
-    case 1:
-        aGenerator.SetLoco(addr, 0, aChange.On);
-        break;
-    case 2:
-        aGenerator.SetLightOutput(addr, aChange.On);
-        break;
-    default:
-        break; // an unknown decoder kind is taken from the queue and ignored
+    case 0: aGenerator.SetSwitch(addr, aChange.On ? sRelaisEin : sRelaisAus); break;
+    case 1: aGenerator.SetLoco(addr, 0, aChange.On); break;
+    case 2: aGenerator.SetLightOutput(addr, aChange.On); break;
+    default: break; // an unknown decoder kind is taken from the queue and ignored
     }
 }
 

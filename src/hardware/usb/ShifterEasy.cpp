@@ -61,7 +61,8 @@ bool TShifterEasy::SendChangedBlocks()
             continue;
         acknowledged |= devo->SetLeds(sNoShift, b, LEDBuffer);
         if (RunBuffer20[static_cast<std::size_t>(b)])
-            acknowledged |= devo->SetSingleRGB(b * kEasyLedsPerBlock + kEasyLedsPerBlock, LEDBuffer[58], LEDBuffer[59], LEDBuffer[60]);
+            acknowledged |= devo->SetSingleRGB(b * kEasyLedsPerBlock + kEasyLedsPerBlock, LEDBuffer[58], LEDBuffer[59],
+                                               LEDBuffer[60]);
     }
     if (sent && devo)
         acknowledged |= devo->SetShift();

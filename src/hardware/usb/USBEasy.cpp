@@ -38,15 +38,17 @@ void TUSBEasy::Open()
         return;
     }
     if (!device) {
-        emit Status(kStatusEasyNotStarted,
-                    QStringLiteral("Kann KV Devo mit Serienummer %1 nicht starten").arg(QString::fromStdString(MySerial_)));
+        emit Status(
+            kStatusEasyNotStarted,
+            QStringLiteral("Kann KV Devo mit Serienummer %1 nicht starten").arg(QString::fromStdString(MySerial_)));
         return;
     }
     {
         std::lock_guard lock(deviceMutex_);
         MyDevice_ = device;
     }
-    device->SetOnData([this](THidDevice& d, std::uint8_t, const std::uint8_t* data, std::size_t size) { OnReport(d, data, size); });
+    device->SetOnData(
+        [this](THidDevice& d, std::uint8_t, const std::uint8_t* data, std::size_t size) { OnReport(d, data, size); });
     device->ClearOnUnplug();
     device->ClearOnDataError();
     channel_.Drain(std::chrono::milliseconds(MilliSek)); // let answers still on their way pass
@@ -94,7 +96,10 @@ bool TUSBEasy::ResetBuffer()
 }
 
 bool TUSBEasy::SetShift() { return Send(EasySetShiftReport(), &TCommandChannel::AnyAnswer, MilliSek); }
-bool TUSBEasy::SetMode(TEasyMode aMode) { return Send(EasySetModeReport(aMode), &TCommandChannel::AnyAnswer, kModeWaitMs); }
+bool TUSBEasy::SetMode(TEasyMode aMode)
+{
+    return Send(EasySetModeReport(aMode), &TCommandChannel::AnyAnswer, kModeWaitMs);
+}
 
 bool TUSBEasy::SetSingleRGB(int aLed, std::uint8_t aRed, std::uint8_t aGreen, std::uint8_t aBlue)
 {
@@ -135,8 +140,7 @@ void TUSBEasy::OnReport(THidDevice& aDevice, const std::uint8_t* aData, std::siz
         VersionHi_ = answer.VersionHi;
         VersionLo_ = answer.VersionLo;
         break;
-    case TEasyAnswer::Other:
-        break; // a plain acknowledgement (cAck) or anything else: nothing to store
+    case TEasyAnswer::Other: break; // a plain acknowledgement (cAck) or anything else: nothing to store
     }
     channel_.Answered(aData, aSize);
 }

@@ -10,7 +10,10 @@ namespace kv {
 
 QString InvalidAccessoryAddressText(int aAddr)
 {
-    return QStringLiteral("DCC Adresse %1 ist ungültig (erlaubt %2 bis %3)").arg(aAddr).arg(kMinAccessoryAddr).arg(kMaxAccessoryAddr);
+    return QStringLiteral("DCC Adresse %1 ist ungültig (erlaubt %2 bis %3)")
+        .arg(aAddr)
+        .arg(kMinAccessoryAddr)
+        .arg(kMaxAccessoryAddr);
 }
 
 TUSBGenerator::TUSBGenerator(std::string aSerial, TUSBJedi* aUSB) : usb_(aUSB), MySerial_(std::move(aSerial)) {}
@@ -48,15 +51,17 @@ void TUSBGenerator::Open()
         return;
     }
     if (!device)
-        emit Status(kStatusGenNotStarted,
-                    QStringLiteral("Kann Vantor Generator mit Serienummer %1 nicht starten").arg(QString::fromStdString(MySerial_)));
+        emit Status(kStatusGenNotStarted, QStringLiteral("Kann Vantor Generator mit Serienummer %1 nicht starten")
+                                              .arg(QString::fromStdString(MySerial_)));
     SysStatus_ = device ? ssConnected : ssClose;
     if (device) {
         {
             std::lock_guard lock(deviceMutex_);
             MyDevice_ = device;
         }
-        device->SetOnData([this](THidDevice& d, std::uint8_t, const std::uint8_t* data, std::size_t size) { OnReport(d, data, size); });
+        device->SetOnData([this](THidDevice& d, std::uint8_t, const std::uint8_t* data, std::size_t size) {
+            OnReport(d, data, size);
+        });
         device->ClearOnUnplug();
         device->ClearOnDataError();
         channel_.Drain(std::chrono::milliseconds(kGenAnswerMs));
@@ -123,11 +128,12 @@ bool TUSBGenerator::WriteSlotToUSB(std::uint8_t aCmd, std::uint8_t aSlot, std::u
     return Command(GenWriteSlotReport(aCmd, aSlot, aSTyp, aCycles, aLen, aDCC), aWaitMs);
 }
 
-bool TUSBGenerator::SetConfig(bool aAutoStart, bool aShortIgnore, int aShortDelay, int aAutoStartPause, int aAutoStartDelay,
-                              bool aDCCLegacy)
+bool TUSBGenerator::SetConfig(bool aAutoStart, bool aShortIgnore, int aShortDelay, int aAutoStartPause,
+                              int aAutoStartDelay, bool aDCCLegacy)
 {
-    return Command(GenSetConfigReport(aAutoStart, aShortIgnore, aShortDelay, aAutoStartPause, aAutoStartDelay, aDCCLegacy),
-                   kGenAnswerMs);
+    return Command(
+        GenSetConfigReport(aAutoStart, aShortIgnore, aShortDelay, aAutoStartPause, aAutoStartDelay, aDCCLegacy),
+        kGenAnswerMs);
 }
 
 void TUSBGenerator::SetSwitch(int aAddr, int aOut) { rsSetDecoder(aAddr, aOut); }
@@ -187,14 +193,16 @@ void TUSBGenerator::rsSetLok(const TLokMessage& aMsg)
         return;
     const int addr = aMsg.Addr;
     if (!IsValidLocoAddress(addr)) {
-        emit Status(kStatusInvalidAddress, QStringLiteral("DCC Lokadresse %1 ist ungültig (erlaubt 1 bis %2)")
-                                               .arg(addr).arg(kMaxLongLocoAddr));
+        emit Status(
+            kStatusInvalidAddress,
+            QStringLiteral("DCC Lokadresse %1 ist ungültig (erlaubt 1 bis %2)").arg(addr).arg(kMaxLongLocoAddr));
         return;
     }
     std::uint8_t hi = 0, lo = 0;
     LocoAddressBytes(addr, hi, lo);
     std::uint8_t instr[2] = {0, 0};
-    const int instrLen = MakeSpeedInstruction(instr, aMsg.ManufTyp & 0x0F, aMsg.Speed, (aMsg.Direct & 1) != 0, (aMsg.Funktion & 1) != 0);
+    const int instrLen =
+        MakeSpeedInstruction(instr, aMsg.ManufTyp & 0x0F, aMsg.Speed, (aMsg.Direct & 1) != 0, (aMsg.Funktion & 1) != 0);
     if (instrLen == 0)
         return; // a speed-step format the generator is not told how to build
     TDCCPacket packet{};
@@ -218,8 +226,8 @@ void TUSBGenerator::rsSetLok(const TLokMessage& aMsg)
             s.flgGroup2 = true;
     }
     const std::uint8_t priority = static_cast<std::uint8_t>((aMsg.Reserve >> 1) & 1);
-    WriteSlotToUSB(gen::ccSetSlot, static_cast<std::uint8_t>(slot), priority, 5, static_cast<std::uint8_t>(len), &packet[1],
-                   kGenAnswerMs);
+    WriteSlotToUSB(gen::ccSetSlot, static_cast<std::uint8_t>(slot), priority, 5, static_cast<std::uint8_t>(len),
+                   &packet[1], kGenAnswerMs);
 }
 
 int TUSBGenerator::GetSlot(int aAddr)
@@ -378,8 +386,7 @@ void TUSBGenerator::OnReport(THidDevice& aDevice, const std::uint8_t* aData, std
         SerialLo_ = answer.Bytes[1];
         break;
     case TGenAnswer::Acknowledgement:
-    case TGenAnswer::Other:
-        break;
+    case TGenAnswer::Other: break;
     }
     channel_.Answered(aData, aSize);
 }

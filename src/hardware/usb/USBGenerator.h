@@ -95,9 +95,10 @@ public:
     void rsSetGo();
     void rsSetLokHalt();
     // One slot command; waits aWaitMs for the acknowledgement (0: no wait). True when answered.
-    bool WriteSlotToUSB(std::uint8_t aCmd, std::uint8_t aSlot, std::uint8_t aSTyp, std::uint8_t aCycles, std::uint8_t aLen,
-                        const std::uint8_t* aDCC, int aWaitMs);
-    bool SetConfig(bool aAutoStart, bool aShortIgnore, int aShortDelay, int aAutoStartPause, int aAutoStartDelay, bool aDCCLegacy);
+    bool WriteSlotToUSB(std::uint8_t aCmd, std::uint8_t aSlot, std::uint8_t aSTyp, std::uint8_t aCycles,
+                        std::uint8_t aLen, const std::uint8_t* aDCC, int aWaitMs);
+    bool SetConfig(bool aAutoStart, bool aShortIgnore, int aShortDelay, int aAutoStartPause, int aAutoStartDelay,
+                   bool aDCCLegacy);
 
     // Accessory command code aOut (TStellSignal) to output address aAddr: output on, then off.
     void SetSwitch(int aAddr, int aOut);

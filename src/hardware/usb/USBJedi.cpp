@@ -14,7 +14,8 @@ QString UnplugMessage(int aPID)
     for (std::size_t i = 1; i < UnserePIDs.size(); ++i) {
         if (UnserePIDs[i] == aPID) {
             const QString name = QString::fromUtf8(UnserePIDNamen[i]);
-            return name + QStringLiteral(" wurde entfernt. Bitte ") + name + QStringLiteral(" einstecken und System neu starten.");
+            return name + QStringLiteral(" wurde entfernt. Bitte ") + name +
+                   QStringLiteral(" einstecken und System neu starten.");
         }
     }
     return {};
@@ -22,7 +23,9 @@ QString UnplugMessage(int aPID)
 
 QString ReadErrorMessage(int osError)
 {
-    return QStringLiteral("USB Lesefehler: %1 (%2)").arg(QString::fromLocal8Bit(std::strerror(osError))).arg(osError, 0, 16);
+    return QStringLiteral("USB Lesefehler: %1 (%2)")
+        .arg(QString::fromLocal8Bit(std::strerror(osError)))
+        .arg(osError, 0, 16);
 }
 
 TUSBJedi::TUSBJedi(std::shared_ptr<IHidBackend> backend, QObject* aOwner)
@@ -39,7 +42,8 @@ TUSBJedi::TUSBJedi(std::shared_ptr<IHidBackend> backend, QObject* aOwner)
             if (target->Owner == nullptr)
                 return;
             TUSBJedi* owner = target->Owner;
-            QMetaObject::invokeMethod(owner, [owner, info, arrived] { owner->OnHotplug(info, arrived); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                owner, [owner, info, arrived] { owner->OnHotplug(info, arrived); }, Qt::QueuedConnection);
         });
     }
     Enumerate();
@@ -98,7 +102,8 @@ THidDevicePtr TUSBJedi::Reserve(const HidDeviceInfo& info)
         if (target->Owner == nullptr)
             return;
         TUSBJedi* owner = target->Owner;
-        QMetaObject::invokeMethod(owner, [owner, dev, osError] { owner->OnReadError(dev, osError); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            owner, [owner, dev, osError] { owner->OnReadError(dev, osError); }, Qt::QueuedConnection);
     });
     return device;
 }
@@ -184,7 +189,8 @@ void TUSBJedi::OnHotplug(const HidDeviceInfo& info, bool arrived)
         ScanDevices();
         if (ours && FGetHidArrivalInfo) {
             THidDevicePtr device = FindListed(info);
-            FGetHidArrivalInfo(device ? device : std::make_shared<THidDevice>(nullptr, info), info.VendorID, info.ProductID);
+            FGetHidArrivalInfo(device ? device : std::make_shared<THidDevice>(nullptr, info), info.VendorID,
+                               info.ProductID);
         }
         return;
     }

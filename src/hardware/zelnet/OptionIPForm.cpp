@@ -29,10 +29,9 @@ const QString TOptionIPForm::kSchutzbytesFehlen = QStringLiteral(
     "eingestellt (Einstellungen \"Hardware2\" / \"ZelnetGuard\" und \"ZelnetGuardEnd\").");
 
 TOptionIPForm::TOptionIPForm(const TZelnetNetwork& aNet, TOptionIPServices aServices, QWidget* aParent)
-    : QDialog(aParent), net_(aNet), services_(std::move(aServices)), defaultPrompt_(this),
-      ipEdit_(new QLineEdit(this)), maskLabel_(new QLabel(this)), macLabel_(new QLabel(this)),
-      statusLabel_(new QLabel(this)), guardNotice_(new QLabel(kSchutzbytesFehlen, this)),
-      lesen_(new QPushButton(QStringLiteral("Lesen"), this)),
+    : QDialog(aParent), net_(aNet), services_(std::move(aServices)), defaultPrompt_(this), ipEdit_(new QLineEdit(this)),
+      maskLabel_(new QLabel(this)), macLabel_(new QLabel(this)), statusLabel_(new QLabel(this)),
+      guardNotice_(new QLabel(kSchutzbytesFehlen, this)), lesen_(new QPushButton(QStringLiteral("Lesen"), this)),
       programmieren_(new QPushButton(QStringLiteral("Programmieren"), this)),
       standard_(new QPushButton(QStringLiteral("Standard"), this))
 {
@@ -125,7 +124,7 @@ void TOptionIPForm::Programmieren()
 
     const TIPValue ip = GetIPValue(ipText);
     const char cls = GetIPClass(ip);
-    const TIPValue mask = cls == 'A' ? TIPValue{255, 0, 0, 0}
+    const TIPValue mask = cls == 'A'   ? TIPValue{255, 0, 0, 0}
                           : cls == 'B' ? TIPValue{255, 255, 0, 0}
                                        : TIPValue{255, 255, 255, 0};
     maskLabel_->setText(QString::fromStdString(IPToText(mask)));

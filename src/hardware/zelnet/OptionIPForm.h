@@ -20,13 +20,13 @@ namespace kv {
 // What the dialog needs from the rest of the program; tests replace the parts that would
 // wait long or touch the real network.
 struct TOptionIPServices {
-    IUserPrompt* Prompt = nullptr;                              // default: message boxes
-    std::function<std::vector<std::string>()> ArpTable;         // default: GetARPTable
-    std::function<void()> SaveSettings;                         // writes the settings (the settings store)
-    int ReadWaitMs = 1000;      // "Lesen": wait for the reply
-    int SettleMs = 3000;        // after programming: the controller restarts
-    int DiscardWaitMs = 1000;   // then its late replies are read and thrown away
-    int PingWaitMs = 2000;      // then the new address is pinged
+    IUserPrompt* Prompt = nullptr;                      // default: message boxes
+    std::function<std::vector<std::string>()> ArpTable; // default: GetARPTable
+    std::function<void()> SaveSettings;                 // writes the settings (the settings store)
+    int ReadWaitMs = 1000;                              // "Lesen": wait for the reply
+    int SettleMs = 3000;                                // after programming: the controller restarts
+    int DiscardWaitMs = 1000;                           // then its late replies are read and thrown away
+    int PingWaitMs = 2000;                              // then the new address is pinged
 };
 
 class TOptionIPForm : public QDialog {

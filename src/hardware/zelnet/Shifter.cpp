@@ -21,8 +21,7 @@ std::int64_t CpuNanoseconds(clockid_t clock)
 
 TShifter::TShifter(TControllerSocket& aSocket, TqbSinglePass& aGate, QObject* aParent)
     : QObject(aParent), socket_(aSocket), gate_(aGate)
-{
-}
+{}
 
 TShifter::~TShifter() { Stop(); }
 
@@ -86,14 +85,9 @@ void TShifter::Execute(OwnedThread& self)
 
     RunBuffer.fill(false);
     switch (ShiftMode_.Load()) {
-    case smStandard:
-        RunStandard(self);
-        break;
-    case smTest:
-        RunTest(self);
-        break;
-    case smLeer:
-        break;
+    case smStandard: RunStandard(self); break;
+    case smTest: RunTest(self); break;
+    case smLeer: break;
     }
     // All outputs off on the way out (not when there is no controller socket to send on).
     if (socket_.Exists() && socket_.HasRemoteHost()) {

@@ -10,9 +10,9 @@
 // The owner starts it with Create, CreateTest or CreateLeer and ends it with Stop (also the
 // destructor); the thread never frees itself.
 
+#include "hardware/usb/ShiftMode.h" // the mode every output thread shares
 #include "hardware/zelnet/ControllerSocket.h"
 #include "hardware/zelnet/ShiftFrame.h"
-#include "hardware/usb/ShiftMode.h" // the mode every output thread shares
 #include "platform/OwnedThread.h"
 #include "platform/Relaxed.h"
 #include "platform/SinglePassGate.h"

@@ -124,8 +124,8 @@ bool qbFindController(std::vector<TController>& aIP, std::uint8_t /*aTyp*/, int 
             continue;
         answered[j] = true;
         --open;
-        if (const auto typ = ParseStatusReply(
-                std::span<const std::uint8_t>(client.RecBuff.data(), static_cast<std::size_t>(n))))
+        if (const auto typ =
+                ParseStatusReply(std::span<const std::uint8_t>(client.RecBuff.data(), static_cast<std::size_t>(n))))
             aIP[askedIndex[j]].Typ = *typ;
     }
     return !aIP.empty();

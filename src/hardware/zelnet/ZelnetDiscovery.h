@@ -27,11 +27,11 @@ struct TZelnetNetwork {
     std::string LocalAddress = "0.0.0.0";                    // local address the clients bind
     std::string DiscoveryBroadcast;                          // empty: the subnet broadcast (CreateMultiCast)
     std::string FactoryResetBroadcast = "255.255.255.255";
-    int SelectWaitMs = 2000;                                 // discovery time of the selection
-    int StatusWaitMs = kStatusWaitMs;                        // status replies of the found controllers
-    std::function<bool()> NetworkConnected;                  // default: IsNetworkConnected and sockets work
-    std::function<std::string()> LocalIP;                    // default: MyIP
-    std::function<bool(const std::string&, int)> Ping;       // default: icmpPing
+    int SelectWaitMs = 2000;                           // discovery time of the selection
+    int StatusWaitMs = kStatusWaitMs;                  // status replies of the found controllers
+    std::function<bool()> NetworkConnected;            // default: IsNetworkConnected and sockets work
+    std::function<std::string()> LocalIP;              // default: MyIP
+    std::function<bool(const std::string&, int)> Ping; // default: icmpPing
 
     bool Connected() const;
     std::string OwnIP() const;

@@ -6,11 +6,9 @@
 
 namespace kv {
 
-TZelnetLink::TZelnetLink(TControllerSocket& aSocket, TqbSinglePass& aGate, const TZelnetNetwork& aNet,
-                         QObject* aParent)
+TZelnetLink::TZelnetLink(TControllerSocket& aSocket, TqbSinglePass& aGate, const TZelnetNetwork& aNet, QObject* aParent)
     : QObject(aParent), socket_(aSocket), gate_(aGate), net_(aNet)
-{
-}
+{}
 
 TZelnetLink::~TZelnetLink() { StopPinger(); }
 
@@ -25,7 +23,8 @@ bool TZelnetLink::ZelnetStart()
         StartPinger(2);
     }
     lastState_ = enabled;
-    QMetaObject::invokeMethod(this, [this, enabled] { emit StateChanged(enabled); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, enabled] { emit StateChanged(enabled); }, Qt::QueuedConnection);
     return enabled;
 }
 
@@ -33,7 +32,8 @@ void TZelnetLink::ZelnetStop()
 {
     lastState_ = false;
     StopPinger();
-    QMetaObject::invokeMethod(this, [this] { emit StateChanged(false); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { emit StateChanged(false); }, Qt::QueuedConnection);
 }
 
 bool TZelnetLink::ZelnetRunning()

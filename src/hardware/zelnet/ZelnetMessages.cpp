@@ -50,7 +50,7 @@ std::optional<std::uint8_t> ParseStatusReply(std::span<const std::uint8_t> d)
 }
 
 std::array<std::uint8_t, kDiscoveryReplySize> BuildDiscoveryReply(const TIPValue& aIP, const TIPValue& aMask,
-                                                                   const TMacAddress& aMac, std::uint16_t aPort)
+                                                                  const TMacAddress& aMac, std::uint16_t aPort)
 {
     std::array<std::uint8_t, kDiscoveryReplySize> r{};
     r[0] = cmdLANAck;
@@ -97,9 +97,7 @@ TControllerReply ParseControllerReply(std::span<const std::uint8_t> d)
             }
             i += 3;
             break;
-        default:
-            ++i;
-            break;
+        default: ++i; break;
         }
     }
     return reply;
@@ -124,8 +122,19 @@ std::array<std::uint8_t, kProgrammingMessageSize> BuildProgrammingMessage(std::u
 
 std::array<std::uint8_t, kFactoryDefaultMessageSize> BuildFactoryDefaultMessage(std::uint16_t aGuard)
 {
-    return {cmdLANMagicPacket, static_cast<std::uint8_t>(aGuard >> 8), static_cast<std::uint8_t>(aGuard),
-            192, 168, 1, 77, 0x00, 0x14, 0xA5, 0x76, 0x19, 0x3F};
+    return {cmdLANMagicPacket,
+            static_cast<std::uint8_t>(aGuard >> 8),
+            static_cast<std::uint8_t>(aGuard),
+            192,
+            168,
+            1,
+            77,
+            0x00,
+            0x14,
+            0xA5,
+            0x76,
+            0x19,
+            0x3F};
 }
 
 TMacAddress ChooseProgrammingMac(std::uint8_t aThirdOctet, const std::vector<std::string>& aArpMacs)

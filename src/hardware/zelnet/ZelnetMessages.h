@@ -34,16 +34,16 @@ std::optional<std::uint8_t> ParseStatusReply(std::span<const std::uint8_t> aData
 
 // The 18-byte reply a controller sends (the simulator uses it; tests build replies with it).
 std::array<std::uint8_t, kDiscoveryReplySize> BuildDiscoveryReply(const TIPValue& aIP, const TIPValue& aMask,
-                                                                   const TMacAddress& aMac, std::uint16_t aPort);
+                                                                  const TMacAddress& aMac, std::uint16_t aPort);
 
 // The state of the eight inputs in one input report (index 0 = input 1).
 using TInputBits = std::array<bool, 8>;
 
 // What a datagram on the controller socket says, walked byte by byte.
 struct TControllerReply {
-    int Acks = 0;                     // acknowledgements (each frees the send gate)
-    std::vector<TInputBits> Inputs;   // complete input reports in order
-    bool Truncated = false;           // an input report whose data byte is missing was ignored
+    int Acks = 0;                   // acknowledgements (each frees the send gate)
+    std::vector<TInputBits> Inputs; // complete input reports in order
+    bool Truncated = false;         // an input report whose data byte is missing was ignored
 };
 
 // Walks a controller datagram: at 0x21 followed by 0x00, 0x01, 0x02, 0x04, 0x21 or 0x22 an

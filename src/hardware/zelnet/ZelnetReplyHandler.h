@@ -17,8 +17,7 @@ class TZelnetReplyHandler : public QObject {
 public:
     explicit TZelnetReplyHandler(TqbSinglePass* aGate = nullptr, QObject* aParent = nullptr)
         : QObject(aParent), gate_(aGate)
-    {
-    }
+    {}
 
     void SetGate(TqbSinglePass* aGate) { gate_ = aGate; }
 

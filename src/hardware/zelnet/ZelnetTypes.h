@@ -11,12 +11,12 @@
 namespace kv {
 
 // ZelnetTypes
-inline constexpr std::uint8_t cmdLANClear = 0x00;      // clear all outputs (end of output)
-inline constexpr std::uint8_t cmdLANShift = 0x01;      // shift an output pattern
+inline constexpr std::uint8_t cmdLANClear = 0x00; // clear all outputs (end of output)
+inline constexpr std::uint8_t cmdLANShift = 0x01; // shift an output pattern
 inline constexpr std::uint8_t cmdLANSetTag = 0x02;
 inline constexpr std::uint8_t cmdLANSetRaum = 0x03;
-inline constexpr std::uint8_t cmdLANSetInit = 0x04;    // store switch-on output values
-inline constexpr std::uint8_t cmdLANGetStatus = 0x0F;  // status request; reply byte 4 = controller type
+inline constexpr std::uint8_t cmdLANSetInit = 0x04;   // store switch-on output values
+inline constexpr std::uint8_t cmdLANGetStatus = 0x0F; // status request; reply byte 4 = controller type
 inline constexpr std::uint8_t cmdLANShiftQBus = 0x11;
 inline constexpr std::uint8_t cmdLANSetTyp = 0x13;
 inline constexpr std::uint8_t cmdLANSetTypColor = 0x14;
@@ -26,7 +26,7 @@ inline constexpr std::uint8_t cmdLANSetDMX = 0x21;     // DMX channel values
 inline constexpr std::uint8_t cmdLANSetDMXInit = 0x22; // store switch-on DMX values
 inline constexpr std::uint8_t cmdLANGetInput = 0x3F;   // input request; the reply carries eight input bits
 inline constexpr std::uint8_t cmdLANSelector = 0x21;
-inline constexpr std::uint8_t cmdLANAck = 0x21;        // first byte of every reply
+inline constexpr std::uint8_t cmdLANAck = 0x21; // first byte of every reply
 inline constexpr std::uint8_t cmdLANNack = 0x3F;
 inline constexpr std::uint8_t cmdLANFlashPass = 0xF0;
 inline constexpr std::uint8_t cmdLANFlashCopy = 0xF1;

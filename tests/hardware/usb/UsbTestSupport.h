@@ -24,7 +24,8 @@ inline QCoreApplication& TestApp()
     static int argc = 1;
     static char name[] = "korvell-usb-test";
     static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = QCoreApplication::instance() ? QCoreApplication::instance() : new QCoreApplication(argc, argv);
+    static QCoreApplication* app =
+        QCoreApplication::instance() ? QCoreApplication::instance() : new QCoreApplication(argc, argv);
     return *app;
 }
 
@@ -75,6 +76,9 @@ struct UsbRig {
 };
 
 // Bytes 0..64 of a report as a vector, for comparisons with what a simulator received.
-inline std::vector<std::uint8_t> Bytes65(const THIDBuffer& b) { return std::vector<std::uint8_t>(b.begin(), b.begin() + 65); }
+inline std::vector<std::uint8_t> Bytes65(const THIDBuffer& b)
+{
+    return std::vector<std::uint8_t>(b.begin(), b.begin() + 65);
+}
 
 } // namespace kv::test

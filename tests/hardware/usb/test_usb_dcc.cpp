@@ -41,8 +41,9 @@ struct GeneratorRig : UsbRig {
         generator = std::make_shared<sim::SimDccGenerator>("17-0001", "sim:gen");
         bus->Plug(generator);
         driver = std::make_shared<TUSBGenerator>(serial, &Gateway());
-        QObject::connect(driver.get(), &TUSBGenerator::Status, driver.get(),
-                         [this](int code, const QString& text) { status.emplace_back(code, text); }, Qt::DirectConnection);
+        QObject::connect(
+            driver.get(), &TUSBGenerator::Status, driver.get(),
+            [this](int code, const QString& text) { status.emplace_back(code, text); }, Qt::DirectConnection);
     }
     ~GeneratorRig() { driver.reset(); }
     // Open and switch the track signal on, as the hardware start does.
@@ -71,9 +72,9 @@ TEST(DccPacket, AccessoryPacketBytes)
         Bytes expected; // bytes 1..3
     };
     const std::vector<Case> cases = {
-        {1, 0, true, {0x81, 0xF8, 0x79}},  {1, 0, false, {0x81, 0xF0, 0x71}}, {1, 1, true, {0x81, 0xF9, 0x78}},
-        {2, 0, true, {0x81, 0xFA, 0x7B}},  {4, 1, false, {0x81, 0xF7, 0x76}}, {5, 0, true, {0x82, 0xF8, 0x7A}},
-        {253, 0, true, {0x80, 0xE8, 0x68}}, // decoder 64: the first one with a high address bit
+        {1, 0, true, {0x81, 0xF8, 0x79}},     {1, 0, false, {0x81, 0xF0, 0x71}}, {1, 1, true, {0x81, 0xF9, 0x78}},
+        {2, 0, true, {0x81, 0xFA, 0x7B}},     {4, 1, false, {0x81, 0xF7, 0x76}}, {5, 0, true, {0x82, 0xF8, 0x7A}},
+        {253, 0, true, {0x80, 0xE8, 0x68}},  // decoder 64: the first one with a high address bit
         {1021, 1, true, {0x80, 0xB9, 0x39}}, // decoder 256
         {2044, 0, true, {0xBF, 0x8E, 0x31}}, // the highest valid address: decoder 511, pair 3
         {2044, 1, false, {0xBF, 0x87, 0x38}},
@@ -167,13 +168,19 @@ TEST(UsbGenerator, CommandsAndTheirStatusGates)
         {"rsSetStop", [&] { rig.driver->rsSetStop(); }, {R({0xE0, 0x01, 0x01})}},
         {"rsSetLokHalt", [&] { rig.driver->rsSetLokHalt(); }, {R({0xE0, 0x01, 0x03})}},
         {"rsSetGo", [&] { rig.driver->rsSetGo(); }, {R({0xE0, 0x01, 0x02})}},
-        {"SetConfig", [&] { EXPECT_TRUE(rig.driver->SetConfig(true, true, 100, 10, 2, true)); },
+        {"SetConfig",
+         [&] { EXPECT_TRUE(rig.driver->SetConfig(true, true, 100, 10, 2, true)); },
          {R({0xE0, 0x0B, 1, 0, 100, 10, 2, 1})}},
-        {"SetConfig inverted short flag", [&] { EXPECT_TRUE(rig.driver->SetConfig(false, false, 200, 5, 3, false)); },
+        {"SetConfig inverted short flag",
+         [&] { EXPECT_TRUE(rig.driver->SetConfig(false, false, 200, 5, 3, false)); },
          {R({0xE0, 0x0B, 0, 1, 200, 5, 3, 0})}},
         // Light on: output 0 pulsed (short pulse: 0 repetitions first), then switched off.
-        {"SetSwitch on", [&] { rig.driver->SetSwitch(1, sRelaisEin); }, {Slot(5, 0, 2, 0, on1), Slot(5, 0, 2, 1, off1)}},
-        {"SetSwitch off", [&] { rig.driver->SetSwitch(1, sRelaisAus); }, {Slot(5, 0, 2, 0, on1out1), Slot(5, 0, 2, 1, off1out1)}},
+        {"SetSwitch on",
+         [&] { rig.driver->SetSwitch(1, sRelaisEin); },
+         {Slot(5, 0, 2, 0, on1), Slot(5, 0, 2, 1, off1)}},
+        {"SetSwitch off",
+         [&] { rig.driver->SetSwitch(1, sRelaisAus); },
+         {Slot(5, 0, 2, 0, on1out1), Slot(5, 0, 2, 1, off1out1)}},
         {"SetLightOutput on", [&] { rig.driver->SetLightOutput(1, true); }, {Slot(5, 0, 2, 0, on1)}},
         {"SetLightOutput off", [&] { rig.driver->SetLightOutput(1, false); }, {Slot(5, 0, 2, 0, off1)}},
         {"refused address 2045", [&] { rig.driver->SetSwitch(2045, sRelaisEin); }, {}},
@@ -239,8 +246,9 @@ TEST(UsbGenerator, OpenStatusAndTrackState)
     {
         TUSBGenerator orphan("", nullptr);
         std::vector<int> codes;
-        QObject::connect(&orphan, &TUSBGenerator::Status, &orphan, [&](int code, const QString&) { codes.push_back(code); },
-                         Qt::DirectConnection);
+        QObject::connect(
+            &orphan, &TUSBGenerator::Status, &orphan, [&](int code, const QString&) { codes.push_back(code); },
+            Qt::DirectConnection);
         orphan.Open();
         EXPECT_EQ(codes, std::vector<int>{99});
         EXPECT_EQ(orphan.SysStatus(), ssClose);
@@ -287,8 +295,8 @@ TEST(UsbGenerator, LocoSlotsRefreshAndDeletion)
 
     rig.driver->SetLoco(3, 0, true);     // short address, headlight on
     rig.driver->SetLoco(1000, 5, false); // long address, moving
-    EXPECT_EQ(rig.generator->Received(),
-              (std::vector<Report>{Slot(6, 1, 0, 5, {0x03, 0x3F, 0x80, 0xBC}), Slot(6, 2, 0, 5, {0xC3, 0xE8, 0x3F, 0x86, 0x92})}));
+    EXPECT_EQ(rig.generator->Received(), (std::vector<Report>{Slot(6, 1, 0, 5, {0x03, 0x3F, 0x80, 0xBC}),
+                                                              Slot(6, 2, 0, 5, {0xC3, 0xE8, 0x3F, 0x86, 0x92})}));
     const TSlotRec s1 = rig.driver->Slot(1);
     EXPECT_EQ(s1.Addr, 3);
     EXPECT_EQ(s1.AddrHi, 0);
@@ -302,8 +310,8 @@ TEST(UsbGenerator, LocoSlotsRefreshAndDeletion)
     // One refresh pass resends function group 1 of every used slot in the function slot 61.
     rig.generator->ClearReceived();
     rig.driver->RefreshFunctions(1);
-    EXPECT_EQ(rig.generator->Received(),
-              (std::vector<Report>{Slot(6, 61, 2, 1, {0x03, 0x90, 0x93}), Slot(6, 61, 2, 1, {0xC3, 0xE8, 0x80, 0xAB})}));
+    EXPECT_EQ(rig.generator->Received(), (std::vector<Report>{Slot(6, 61, 2, 1, {0x03, 0x90, 0x93}),
+                                                              Slot(6, 61, 2, 1, {0xC3, 0xE8, 0x80, 0xAB})}));
     EXPECT_EQ(rig.generator->Loco(3)->F0F4, 0x10);
 
     // The same address reuses its slot; idle slots (standing, unused 15 minutes) are deleted.
@@ -384,8 +392,9 @@ TEST_F(DccOutputTest, ALightChangedTwiceIsQueuedAndSwitchedTwice)
     EXPECT_EQ(RunBufferQueue.Size(), 2u);
     shifter.SendQueued();
     EXPECT_TRUE(RunBufferQueue.Empty());
-    EXPECT_EQ(rig.generator->AccessoryEvents(),
-              (std::vector<sim::AccessoryEvent>{{10, 0, true, 0}, {10, 0, false, 1}, {10, 1, true, 0}, {10, 1, false, 1}}));
+    EXPECT_EQ(
+        rig.generator->AccessoryEvents(),
+        (std::vector<sim::AccessoryEvent>{{10, 0, true, 0}, {10, 0, false, 1}, {10, 1, true, 0}, {10, 1, false, 1}}));
     EXPECT_EQ(rig.generator->LastActivated(10), std::optional<int>(1));
 }
 
@@ -399,12 +408,16 @@ TEST_F(DccOutputTest, EachDecoderKindIsSwitchedItsWay)
     const std::vector<Case> cases = {
         {"accessory on", {20, 0, true}, [&] { EXPECT_EQ(rig.generator->LastActivated(20), std::optional<int>(0)); }},
         {"accessory off", {20, 0, false}, [&] { EXPECT_EQ(rig.generator->LastActivated(20), std::optional<int>(1)); }},
-        {"loco headlight on", {7, 1, true}, [&] {
+        {"loco headlight on",
+         {7, 1, true},
+         [&] {
              rig.driver->RefreshFunctions(1);
              ASSERT_TRUE(rig.generator->Loco(7));
              EXPECT_EQ(rig.generator->Loco(7)->F0F4, 0x10);
          }},
-        {"loco headlight off", {7, 1, false}, [&] {
+        {"loco headlight off",
+         {7, 1, false},
+         [&] {
              rig.driver->RefreshFunctions(2);
              EXPECT_EQ(rig.generator->Loco(7)->F0F4, 0x00);
          }},
@@ -457,8 +470,8 @@ TEST(UsbGenerator, AShortAnswerLeavesTheStoredValues)
     ASSERT_EQ(rig.driver->SerialLo(), 17);
     ASSERT_EQ(rig.driver->GleisStatus(), sgStart);
     auto stored = [&] {
-        return std::vector<int>{rig.driver->VersionHi(), rig.driver->VersionLo(), rig.driver->SerialHi(), rig.driver->SerialLo(),
-                                rig.driver->GleisStatus()};
+        return std::vector<int>{rig.driver->VersionHi(), rig.driver->VersionLo(), rig.driver->SerialHi(),
+                                rig.driver->SerialLo(), rig.driver->GleisStatus()};
     };
     const std::vector<int> before = stored();
     struct Case {
@@ -466,7 +479,8 @@ TEST(UsbGenerator, AShortAnswerLeavesTheStoredValues)
         std::uint8_t query; // asked for with a raw report
         std::size_t needs;  // bytes after the report ID
     };
-    const std::vector<Case> cases = {{"status", gen::ccGetStatus, 7}, {"version", gen::ccGetVersion, 3}, {"serial", gen::ccGetSerial, 4}};
+    const std::vector<Case> cases = {
+        {"status", gen::ccGetStatus, 7}, {"version", gen::ccGetVersion, 3}, {"serial", gen::ccGetSerial, 4}};
     auto ask = [&](std::uint8_t query) {
         THIDBuffer b{};
         b[1] = gen::cCommand;

@@ -78,8 +78,9 @@ TEST(UsbEndToEnd, LayoutReachesTheSimulatedDevicesThroughTheBridge)
 
     // The layout: RGB points across blocks (including the last LED of two blocks) and one DCC
     // point of each decoder kind (including the highest accessory address).
-    std::vector<TLicht*> rgb = {AddRgbLight(1, 0, 100, 100),   AddRgbLight(19, 120, 100, 50), AddRgbLight(20, 240, 80, 100),
-                                AddRgbLight(40, 60, 100, 100), AddRgbLight(41, 30, 40, 70),   AddRgbLight(240, 300, 100, 100)};
+    std::vector<TLicht*> rgb = {AddRgbLight(1, 0, 100, 100),   AddRgbLight(19, 120, 100, 50),
+                                AddRgbLight(20, 240, 80, 100), AddRgbLight(40, 60, 100, 100),
+                                AddRgbLight(41, 30, 40, 70),   AddRgbLight(240, 300, 100, 100)};
     TLicht* accessory = AddDccLight(1, 0);
     TLicht* highest = AddDccLight(2044, 0);
     TLicht* loco = AddDccLight(3, 1);
@@ -107,8 +108,8 @@ TEST(UsbEndToEnd, LayoutReachesTheSimulatedDevicesThroughTheBridge)
     EXPECT_TRUE(ProcessEventsUntil(
         [&] {
             auto l = generator->Loco(3);
-            return generator->LastActivated(1) == 0 && generator->LastActivated(2044) == 0 && l && (l->F0F4 & 0x10) != 0 &&
-                   generator->OutputActive(100, 0);
+            return generator->LastActivated(1) == 0 && generator->LastActivated(2044) == 0 && l &&
+                   (l->F0F4 & 0x10) != 0 && generator->OutputActive(100, 0);
         },
         5000));
 
@@ -124,8 +125,8 @@ TEST(UsbEndToEnd, LayoutReachesTheSimulatedDevicesThroughTheBridge)
     EXPECT_TRUE(ProcessEventsUntil(
         [&] {
             auto l = generator->Loco(3);
-            return generator->LastActivated(1) == 1 && generator->LastActivated(2044) == 0 && l && (l->F0F4 & 0x10) == 0 &&
-                   !generator->OutputActive(100, 0);
+            return generator->LastActivated(1) == 1 && generator->LastActivated(2044) == 0 && l &&
+                   (l->F0F4 & 0x10) == 0 && !generator->OutputActive(100, 0);
         },
         5000));
     EXPECT_EQ(generator->Rejected(), 0);

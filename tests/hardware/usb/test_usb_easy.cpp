@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include <chrono>
 #include <thread>
 
@@ -56,7 +55,8 @@ TEST(UsbEasy, EveryCommandsReportBytes)
     Report ledsShift = R({0xF4, 1, 11, 0, 0, 0});
     Report ledsNoShift = R({0xF4, 0, 3, 0, 0, 0});
     for (int i = 1; i <= 57; ++i) // 19 LEDs; LED 20 (bytes 58..60) never travels in a block report
-        ledsShift[static_cast<std::size_t>(6 + i)] = ledsNoShift[static_cast<std::size_t>(6 + i)] = static_cast<std::uint8_t>(i);
+        ledsShift[static_cast<std::size_t>(6 + i)] = ledsNoShift[static_cast<std::size_t>(6 + i)] =
+            static_cast<std::uint8_t>(i);
 
     struct Case {
         const char* name;
@@ -125,7 +125,7 @@ TEST(UsbEasy, OpenWithAMuteDevice)
     EXPECT_EQ(rig.devo->Received(), std::vector<Report>{R({0xFB})});
     EXPECT_EQ(rig.driver->VersionHi(), 0);
     EXPECT_EQ(rig.driver->VersionLo(), 0);
-    EXPECT_GE(took, 0.19);  // the stale-answer wait plus the version time-out
+    EXPECT_GE(took, 0.19); // the stale-answer wait plus the version time-out
     EXPECT_LT(took, 1.0);
 }
 
@@ -133,7 +133,8 @@ TEST(UsbEasy, OpenReportsAMissingDevice)
 {
     DevoRig rig(sim::AnswerMode::Immediate, "42-0099");
     std::vector<std::pair<int, QString>> status;
-    QObject::connect(rig.driver.get(), &TUSBEasy::Status, [&](int code, const QString& text) { status.emplace_back(code, text); });
+    QObject::connect(rig.driver.get(), &TUSBEasy::Status,
+                     [&](int code, const QString& text) { status.emplace_back(code, text); });
     rig.driver->Open();
     EXPECT_FALSE(rig.driver->IsOpen());
     ASSERT_EQ(status.size(), 1u);
@@ -143,7 +144,8 @@ TEST(UsbEasy, OpenReportsAMissingDevice)
 
     TUSBEasy orphan("", nullptr); // the device search itself failed
     status.clear();
-    QObject::connect(&orphan, &TUSBEasy::Status, [&](int code, const QString& text) { status.emplace_back(code, text); });
+    QObject::connect(&orphan, &TUSBEasy::Status,
+                     [&](int code, const QString& text) { status.emplace_back(code, text); });
     orphan.Open();
     ASSERT_EQ(status.size(), 1u);
     EXPECT_EQ(status[0].first, 99);
@@ -211,7 +213,8 @@ TEST(UsbEasy, StopSequenceAndClose)
         rig.driver->ResetBuffer();
         rig.driver->SetMode(autark ? emAutarkStop : emManuell);
         rig.driver->Close();
-        EXPECT_EQ(rig.devo->Received(), (std::vector<Report>{R({0xFA, 7}), R({0xF1, std::uint8_t(autark ? 3 : 0)}), R({0xFA, 9})}));
+        EXPECT_EQ(rig.devo->Received(),
+                  (std::vector<Report>{R({0xFA, 7}), R({0xF1, std::uint8_t(autark ? 3 : 0)}), R({0xFA, 9})}));
         // Closed: nothing more reaches the device, and the driver still counts as open (the
         // device object is kept until the driver is freed).
         EXPECT_FALSE(rig.driver->SetShift());
@@ -260,7 +263,8 @@ TEST(UsbEasy, AShortAnswerLeavesTheStoredValues)
     rig.devo->SetTones({TTone{11, 12, 13}, TTone{14, 15, 16}, TTone{17, 18, 19}});
 
     auto stored = [&] {
-        std::vector<int> v{rig.driver->VersionHi(), rig.driver->VersionLo(), rig.driver->SerialHiEcht(), rig.driver->SerialLoEcht()};
+        std::vector<int> v{rig.driver->VersionHi(), rig.driver->VersionLo(), rig.driver->SerialHiEcht(),
+                           rig.driver->SerialLoEcht()};
         for (int i = 1; i <= 3; ++i)
             for (const TTone& t : {rig.driver->DeviceTones()[static_cast<std::size_t>(i)], Tones[i]})
                 v.insert(v.end(), {t.Rot, t.Gruen, t.Blau});

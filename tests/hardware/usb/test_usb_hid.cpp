@@ -297,7 +297,8 @@ TEST(UsbGateway, ArrivalAndRemovalNotifyOnlyForTheMakersDevices)
 
 TEST(UsbGateway, UnplugMessagesNameEachProduct)
 {
-    EXPECT_EQ(UnplugMessage(0x0B9E), "USB-Generator wurde entfernt. Bitte USB-Generator einstecken und System neu starten.");
+    EXPECT_EQ(UnplugMessage(0x0B9E),
+              "USB-Generator wurde entfernt. Bitte USB-Generator einstecken und System neu starten.");
     EXPECT_EQ(UnplugMessage(0x0803), "RF-Sensor wurde entfernt. Bitte RF-Sensor einstecken und System neu starten.");
     EXPECT_TRUE(UnplugMessage(0x1234).isEmpty());
     EXPECT_TRUE(ReadErrorMessage(5).startsWith("USB Lesefehler: "));
@@ -316,8 +317,14 @@ TEST(UsbGateway, ReadErrorIsShownNotThrown)
     };
     class FailingBackend : public IHidBackend {
     public:
-        std::vector<HidDeviceInfo> Enumerate() override { return {HidDeviceInfo{0x16D0, 0x0804, "42-1", "Korvell Devo", "x"}}; }
-        std::shared_ptr<IHidConnection> Open(const std::string&) override { return last = std::make_shared<FailingConnection>(); }
+        std::vector<HidDeviceInfo> Enumerate() override
+        {
+            return {HidDeviceInfo{0x16D0, 0x0804, "42-1", "Korvell Devo", "x"}};
+        }
+        std::shared_ptr<IHidConnection> Open(const std::string&) override
+        {
+            return last = std::make_shared<FailingConnection>();
+        }
         void SetHotplugHandler(HidHotplugHandler) override {}
         std::shared_ptr<FailingConnection> last;
     };
@@ -424,7 +431,8 @@ TEST(HidBridge, FrameReaderDropsBadFramesAndReadsOn)
     std::vector<std::uint8_t> oversized = header(kMaxFrame + 1);
     oversized.push_back(static_cast<std::uint8_t>(MsgType::Input));
     oversized.resize(4 + kMaxFrame + 1, 0xAB);
-    std::vector<std::uint8_t> largestTaken = EncodeFrame(MsgType::Input, std::vector<std::uint8_t>(kMaxFrame - 1, 0xCD));
+    std::vector<std::uint8_t> largestTaken =
+        EncodeFrame(MsgType::Input, std::vector<std::uint8_t>(kMaxFrame - 1, 0xCD));
     struct Case {
         const char* name;
         std::vector<std::uint8_t> bad;
@@ -433,7 +441,14 @@ TEST(HidBridge, FrameReaderDropsBadFramesAndReadsOn)
     };
     const std::vector<Case> cases = {
         {"empty frame", header(0), 1, false},
-        {"two empty frames", [&] { auto b = header(0); auto c = header(0); b.insert(b.end(), c.begin(), c.end()); return b; }(), 2, false},
+        {"two empty frames",
+         [&] {
+             auto b = header(0);
+             auto c = header(0);
+             b.insert(b.end(), c.begin(), c.end());
+             return b;
+         }(),
+         2, false},
         {"frame over the limit", oversized, 1, false},
         {"largest frame taken", largestTaken, 0, false},
         {"length beyond any frame", header(kMaxSkippedFrame + 1), 1, true},
@@ -563,7 +578,8 @@ TEST(HidBridge, BadFramesAreDroppedAndTheDevicesKeepWorking)
     ASSERT_TRUE(rig.started);
     rig.driver->Open();
     ASSERT_NE(rig.driver->VersionHi() | rig.driver->VersionLo(), 0);
-    std::vector<std::uint8_t> oversized = Writer().U32(kMaxFrame + 1).U8(static_cast<std::uint8_t>(MsgType::Input)).Data();
+    std::vector<std::uint8_t> oversized =
+        Writer().U32(kMaxFrame + 1).U8(static_cast<std::uint8_t>(MsgType::Input)).Data();
     oversized.resize(4 + kMaxFrame + 1, 0);
     const std::vector<std::uint8_t> bad = Joined({
         Writer().U32(0).Data(),                                                // an empty frame

@@ -85,7 +85,8 @@ TEST_F(ShifterEasyTest, SendsTheChangedBlockAndLatchesIt)
     TShifterEasy shifter(smStandard); // clears the buffers
     // Block 1 (LEDs 21..40) changed, as a pass marks it.
     for (int led = 21; led <= 40; ++led)
-        RunBufferEasy[static_cast<std::size_t>(led - 1)] = TRGB{static_cast<std::uint8_t>(led), 100, static_cast<std::uint8_t>(255 - led)};
+        RunBufferEasy[static_cast<std::size_t>(led - 1)] =
+            TRGB{static_cast<std::uint8_t>(led), 100, static_cast<std::uint8_t>(255 - led)};
     RunBufferBlock[1] = true;
 
     EXPECT_TRUE(shifter.SendChangedBlocks());
@@ -106,10 +107,21 @@ TEST_F(ShifterEasyTest, ReportOrderForChangedLightsIncludingTheLastLedOfABlock)
         std::function<std::vector<Report>()> expected;
     };
     const std::vector<Case> cases = {
-        {"LED 20 only", {{20, TRGB{1, 2, 3}}}, 20,
-         [] { return std::vector<Report>{BlockReport(0), R({0xF0, 0x01, 20, 1, 2, 3}), R({0xF0, 0x00})}; }},
-        {"LED 21 only", {{21, TRGB{4, 5, 6}}}, 21, [] { return std::vector<Report>{BlockReport(1), R({0xF0, 0x00})}; }},
-        {"LEDs 240, 20 and 5 in list order", {{240, TRGB{9, 9, 9}}, {20, TRGB{7, 0, 7}}, {5, TRGB{0, 5, 0}}}, 5,
+        {"LED 20 only",
+         {{20, TRGB{1, 2, 3}}},
+         20,
+         [] {
+             return std::vector<Report>{BlockReport(0), R({0xF0, 0x01, 20, 1, 2, 3}), R({0xF0, 0x00})};
+         }},
+        {"LED 21 only",
+         {{21, TRGB{4, 5, 6}}},
+         21,
+         [] {
+             return std::vector<Report>{BlockReport(1), R({0xF0, 0x00})};
+         }},
+        {"LEDs 240, 20 and 5 in list order",
+         {{240, TRGB{9, 9, 9}}, {20, TRGB{7, 0, 7}}, {5, TRGB{0, 5, 0}}},
+         5,
          [] {
              return std::vector<Report>{BlockReport(0), R({0xF0, 0x01, 20, 7, 0, 7}), BlockReport(11),
                                         R({0xF0, 0x01, 240, 9, 9, 9}), R({0xF0, 0x00})};

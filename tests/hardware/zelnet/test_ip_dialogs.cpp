@@ -3,7 +3,6 @@
 #include "hardware/zelnet/OptionIPForm.h"
 #include "hardware/zelnet/SelectIPForm.h"
 #include "storage/ProgramSettings.h"
-#include "storage/ProgramSettings.h"
 
 #include "ZelnetTestSupport.h"
 #include "network/AddressTextCases.h"
@@ -128,7 +127,8 @@ TEST_F(IPDialogTest, ProgrammingIsRefusedWithoutGuards)
     form.IPEdit()->setText("127.0.0.5");
     form.Programmieren();
     form.Standard();
-    EXPECT_EQ(prompt.informed, (std::vector<QString>{TOptionIPForm::kSchutzbytesFehlen, TOptionIPForm::kSchutzbytesFehlen}));
+    EXPECT_EQ(prompt.informed,
+              (std::vector<QString>{TOptionIPForm::kSchutzbytesFehlen, TOptionIPForm::kSchutzbytesFehlen}));
     EXPECT_TRUE(prompt.asked.empty());
     EXPECT_EQ(saves, 0);
 }

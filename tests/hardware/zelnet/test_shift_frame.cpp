@@ -69,7 +69,7 @@ TEST_F(ShiftFrameTest, OddTotalsDropTheOutputsAboveEightN)
     buffer[9] = buffer[12] = true; // never transmitted with 12 outputs
     buffer[3] = true;
     EXPECT_EQ(Pack(12), (Bytes{0x01, 1, 0x04}));
-    EXPECT_EQ(Pack(7), (Bytes{0x01, 0x00}));  // below 8: header only
+    EXPECT_EQ(Pack(7), (Bytes{0x01, 0x00})); // below 8: header only
     EXPECT_EQ(Pack(0), (Bytes{0x01, 0x00}));
     EXPECT_EQ(Pack(-5), (Bytes{0x01, 0x00}));
     EXPECT_EQ(Pack(17), (Bytes{0x01, 2, 0x09, 0x04})); // 16 sent, output 17 not
@@ -114,8 +114,8 @@ TEST_F(ShiftFrameTest, WiringTestSequence)
         EXPECT_FALSE(steps[2 + 2 * i].Progress);
     }
     std::size_t i = 21;
-    EXPECT_EQ(steps[i].Frame, (Bytes{0x01, 2, 0x00, 0x01})); // output 1 alone
-    EXPECT_EQ(steps[i + 8].Frame, (Bytes{0x01, 2, 0x01, 0x00})); // output 9 alone
+    EXPECT_EQ(steps[i].Frame, (Bytes{0x01, 2, 0x00, 0x01}));      // output 1 alone
+    EXPECT_EQ(steps[i + 8].Frame, (Bytes{0x01, 2, 0x01, 0x00}));  // output 9 alone
     EXPECT_EQ(steps[i + 15].Frame, (Bytes{0x01, 2, 0x80, 0x00})); // output 16
     EXPECT_EQ(steps[i].PauseMs, 50);
     EXPECT_TRUE(steps[i].Progress);

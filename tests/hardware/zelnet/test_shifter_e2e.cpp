@@ -125,7 +125,8 @@ TEST_F(ShifterEndToEnd, SendsEveryChangeOnceAndTheEndFrameLast)
     // A change above the transmitted outputs still sends the (unchanged) pattern once.
     lights[5]->SetOff();
     on[75] = false;
-    ASSERT_TRUE(controller->WaitUntil([&](const sim::ZelnetSimState& s) { return s.ShiftFrames.size() == frames + 1; }, 5s));
+    ASSERT_TRUE(
+        controller->WaitUntil([&](const sim::ZelnetSimState& s) { return s.ShiftFrames.size() == frames + 1; }, 5s));
     frames = Frames();
 
     // Permanent light: everything on, whatever the lamps say; cleared, the next change shows
@@ -137,7 +138,9 @@ TEST_F(ShifterEndToEnd, SendsEveryChangeOnceAndTheEndFrameLast)
     allOn[0] = 0x01;
     allOn[1] = 9;
     ASSERT_TRUE(controller->WaitUntil(
-        [&](const sim::ZelnetSimState& s) { return s.ShiftFrames.size() == frames + 1 && s.ShiftFrames.back().Data == allOn; },
+        [&](const sim::ZelnetSimState& s) {
+            return s.ShiftFrames.size() == frames + 1 && s.ShiftFrames.back().Data == allOn;
+        },
         5s));
     ++frames;
     shifter.ClearDauerlicht();

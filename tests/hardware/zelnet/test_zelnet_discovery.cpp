@@ -9,8 +9,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <algorithm>
+#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -40,8 +40,7 @@ public:
                   a.push_back({"127.0.0.5", b});
               return a;
           }())
-    {
-    }
+    {}
     FakePeer(std::uint16_t aPort, std::vector<Answer> aAnswers) : answers_(std::move(aAnswers))
     {
         for (const Answer& a : answers_)
@@ -214,7 +213,7 @@ TEST_F(ZelnetDiscoveryTest, WrongLengthsAreIgnoredAndOtherTrafficOnThePortStillA
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].IP, "127.0.0.5"); // the address the reply carries, which is its sender's
     EXPECT_EQ(found[0].Port, 4711);
-    EXPECT_EQ(found[0].Typ, 0);          // nobody answered the status request
+    EXPECT_EQ(found[0].Typ, 0); // nobody answered the status request
 
     // What discovery did not claim went to the port's permanent listener.
     ASSERT_TRUE(QTest::qWaitFor([&] { return interPc.size() >= 3; }, 2000));
@@ -225,16 +224,17 @@ TEST_F(ZelnetDiscoveryTest, ForgedAndUnusableRepliesAreDropped)
 {
     auto real = test::StartSim("127.0.0.3", port, discovery, port, 1);
     const TIPValue a8{255, 0, 0, 0};
-    FakePeer peers(discovery, std::vector<FakePeer::Answer>{
-                                  {"127.0.0.5", Reply({127, 0, 0, 2}, a8, 4711)},         // names a host nobody is at
-                                  {"127.0.0.5", Reply({127, 0, 0, 3}, a8, 9999, 0x99)},   // names the real controller
-                                  {"127.0.0.5", Reply({0, 1, 2, 3}, a8, 4711)},
-                                  {"127.0.0.5", Reply({255, 255, 255, 255}, a8, 4711)},
-                                  {"127.0.0.5", Reply({224, 0, 0, 1}, a8, 4711)},
-                                  {"127.0.0.6", Reply({127, 0, 0, 6}, a8, 0)},            // its own address, port 0
-                                  {"127.0.0.7", Reply({127, 0, 0, 7}, {255, 255, 255, 248}, 4711)}, // its subnet's broadcast
-                                  {"127.0.0.9", Reply({127, 0, 0, 9}, a8, 4712)},         // a plain answer of its own
-                              });
+    FakePeer peers(discovery,
+                   std::vector<FakePeer::Answer>{
+                       {"127.0.0.5", Reply({127, 0, 0, 2}, a8, 4711)},       // names a host nobody is at
+                       {"127.0.0.5", Reply({127, 0, 0, 3}, a8, 9999, 0x99)}, // names the real controller
+                       {"127.0.0.5", Reply({0, 1, 2, 3}, a8, 4711)},
+                       {"127.0.0.5", Reply({255, 255, 255, 255}, a8, 4711)},
+                       {"127.0.0.5", Reply({224, 0, 0, 1}, a8, 4711)},
+                       {"127.0.0.6", Reply({127, 0, 0, 6}, a8, 0)},                      // its own address, port 0
+                       {"127.0.0.7", Reply({127, 0, 0, 7}, {255, 255, 255, 248}, 4711)}, // its subnet's broadcast
+                       {"127.0.0.9", Reply({127, 0, 0, 9}, a8, 4712)},                   // a plain answer of its own
+                   });
     net.StatusWaitMs = 500;
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);

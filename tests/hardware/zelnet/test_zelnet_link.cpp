@@ -65,13 +65,13 @@ TEST_F(ZelnetLinkTest, ReplyHandlerFreesTheGateAndPostsEveryInput)
     const Bytes reply{0x21, 0x01, 0x21, 0x3F, 0x05};
     handler.HandleDatagram(reply);
     EXPECT_FALSE(gate.Taken());
-    EXPECT_EQ(Melders(melder), (std::vector<std::pair<int, int>>{
-                                   {1, 1}, {0, 2}, {1, 3}, {0, 4}, {0, 5}, {0, 6}, {0, 7}, {0, 8}}));
+    EXPECT_EQ(Melders(melder),
+              (std::vector<std::pair<int, int>>{{1, 1}, {0, 2}, {1, 3}, {0, 4}, {0, 5}, {0, 6}, {0, 7}, {0, 8}}));
 
     melder.clear();
     gate.Enter();
-    handler.HandleDatagram(Bytes{0x3F, 0x05});        // does not start with 0x21
-    handler.HandleDatagram(Bytes{0x21, 0x3F});        // cut off: not "all released"
+    handler.HandleDatagram(Bytes{0x3F, 0x05}); // does not start with 0x21
+    handler.HandleDatagram(Bytes{0x21, 0x3F}); // cut off: not "all released"
     EXPECT_TRUE(gate.Taken());
     EXPECT_EQ(melder.count(), 0);
     EXPECT_EQ(handler.TruncatedReports(), 1u);
@@ -105,8 +105,8 @@ TEST_F(ZelnetLinkTest, InputsOnlyFromTheConfiguredController)
     ASSERT_TRUE(controller->SendRaw("127.0.0.1", port, Bytes{0x21, 0x3F}));
     ASSERT_TRUE(controller->SendRaw("127.0.0.1", port, Bytes{0x21, 0x3F, 0x02}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return melder.count() == 8; }, 5000));
-    EXPECT_EQ(Melders(melder), (std::vector<std::pair<int, int>>{
-                                   {0, 1}, {1, 2}, {0, 3}, {0, 4}, {0, 5}, {0, 6}, {0, 7}, {0, 8}}));
+    EXPECT_EQ(Melders(melder),
+              (std::vector<std::pair<int, int>>{{0, 1}, {1, 2}, {0, 3}, {0, 4}, {0, 5}, {0, 6}, {0, 7}, {0, 8}}));
     EXPECT_EQ(socket.DroppedForeign(), 1u);
     EXPECT_EQ(socket.Replies().TruncatedReports(), 1u);
     EXPECT_TRUE(gate.Taken()); // the stranger's acknowledgement did not open it
@@ -151,9 +151,11 @@ TEST_F(ZelnetLinkTest, EveryAddressTextReachesTheSameController)
         if (c.Address) {
             auto& right = *c.Address == test::kOctalTrap ? *eight : *ten;
             auto& wrong = *c.Address == test::kOctalTrap ? *ten : *eight;
-            ASSERT_TRUE(right.WaitUntil([&](const sim::ZelnetSimState& st) { return !st.ShiftFrames.empty() &&
-                                                                                    st.ShiftFrames.back().Data == frame; },
-                                        5s));
+            ASSERT_TRUE(right.WaitUntil(
+                [&](const sim::ZelnetSimState& st) {
+                    return !st.ShiftFrames.empty() && st.ShiftFrames.back().Data == frame;
+                },
+                5s));
             EXPECT_TRUE(QTest::qWaitFor([&] { return !gate.Taken(); }, 5000)); // its acknowledgement counts
             EXPECT_EQ(frames(wrong), (&wrong == ten.get() ? tenBefore : eightBefore)) << "sent to the other host";
         }

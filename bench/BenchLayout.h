@@ -12,7 +12,7 @@
 #include "engine/ShiftBuffers.h"
 #include "lights/LightFactory.h"
 #include "lights/RunList.h"
-#include "storage/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 
 #include <span>
 

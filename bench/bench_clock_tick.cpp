@@ -9,7 +9,7 @@
 #include "AllocationCounter.h"
 #include "engine/ClockEngine.h"
 #include "lights/RunList.h"
-#include "storage/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,7 +11,7 @@
 #include "sim/usb/SimDevo.h"
 #include "sim/usb/SimHidBackend.h"
 #include "sim/usb/SimHidBus.h"
-#include "storage/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 
 #include <benchmark/benchmark.h>
 

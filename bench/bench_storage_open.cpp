@@ -9,7 +9,7 @@
 #include "storage/FBIniFile.h"
 #include "storage/IniFile.h"
 #include "storage/LoadSave.h"
-#include "storage/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 #include "storage/SettingsStore.h"
 #include "storage/SqlTable.h"
 

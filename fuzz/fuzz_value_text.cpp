@@ -3,7 +3,7 @@
 
 #include "FuzzCheck.h"
 
-#include "storage/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 #include "storage/ValueText.h"
 
 #include <cmath>

@@ -12,7 +12,7 @@
 #include "lights/LightFactory.h"
 #include "lights/RunList.h"
 #include "platform/OwnedThread.h"
-#include "storage/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 
 #include <algorithm>
 #include <atomic>

@@ -3,7 +3,7 @@
 #include "engine/PushButtonIndicators.h"
 #include "lights/RunList.h"
 #include "platform/Random.h"
-#include "storage/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 
 #include <algorithm>
 #include <climits>

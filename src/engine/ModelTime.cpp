@@ -1,7 +1,7 @@
 #include "engine/ModelTime.h"
 
 #include "platform/Rounding.h"
-#include "storage/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 
 #include <array>
 #include <cmath>

@@ -13,9 +13,6 @@
 
 namespace kv {
 
-inline constexpr std::uint32_t kMaxShiftPos = 800; // 20 modules x 40 outputs
-inline constexpr std::uint32_t kMaxEasyAddr = 240;
-inline constexpr std::uint32_t kMaxDccAddr = 9998;
 inline constexpr int kEasyBlocks = 12; // blocks of 20 Devo LEDs
 
 extern std::array<bool, kMaxShiftPos + 1> RunBuffer;     // by shift position 1..800

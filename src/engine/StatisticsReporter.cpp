@@ -1,6 +1,6 @@
 #include "engine/StatisticsReporter.h"
 
-#include "storage/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 
 #include <QMetaObject>
 #include <QPointer>

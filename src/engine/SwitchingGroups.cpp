@@ -4,7 +4,7 @@
 #include "engine/PushButtonIndicators.h"
 #include "engine/ShiftBuffers.h"
 #include "lights/Light.h"
-#include "storage/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 
 #include <algorithm>
 #include <optional>

@@ -4,7 +4,7 @@
 #include "lights/LightCanvas.h"
 #include "lights/RunList.h"
 #include "platform/Random.h"
-#include "storage/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 
 namespace kv {
 

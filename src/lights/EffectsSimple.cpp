@@ -3,7 +3,7 @@
 #include "lights/LightCanvas.h"
 #include "platform/Random.h"
 #include "platform/Rounding.h"
-#include "storage/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 
 namespace kv {
 

@@ -4,7 +4,7 @@
 #include "lights/SoundFader.h"
 #include "platform/Random.h"
 #include "platform/Rounding.h"
-#include "storage/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 
 #include <algorithm>
 #include <cstdlib>

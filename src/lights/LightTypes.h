@@ -68,6 +68,14 @@ struct tagRGBTRIPLE {
     friend bool operator==(const tagRGBTRIPLE&, const tagRGBTRIPLE&) = default;
 };
 
+// ---- Output ranges -------------------------------------------------------------------------------
+// The addresses each output system can drive; the shift buffers have these sizes, and a light
+// outside them is never computed into a buffer.
+
+inline constexpr std::uint32_t kMaxShiftPos = 800; // 20 modules x 40 outputs
+inline constexpr std::uint32_t kMaxEasyAddr = 240;
+inline constexpr std::uint32_t kMaxDccAddr = 9998;
+
 // ---- Type codes --------------------------------------------------------------------------------
 
 inline constexpr int kTypSoundpunkt = -1;

@@ -1,7 +1,7 @@
 #include "lights/TrafficLights.h"
 
 #include "lights/LightCanvas.h"
-#include "storage/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 
 namespace kv {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "network/IPv4Text.h"
 #include "network/NetworkSettings.h"
-#include "storage/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>

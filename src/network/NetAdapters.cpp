@@ -1,7 +1,7 @@
 #include "network/NetAdapters.h"
 
 #include "network/IPv4Text.h"
-#include "storage/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>

@@ -2,7 +2,7 @@
 // Settings of the network helpers that the program settings do not hold yet.
 // Stored by the settings store as "TCP"/"LocalIP" (text, default empty).
 
-#include "storage/SharedText.h"
+#include "platform/SharedText.h"
 
 namespace kv {
 

@@ -1,13 +1,12 @@
 #include "storage/LoadSave.h"
 
-#include "engine/ShiftBuffers.h"
 #include "lights/LightFactory.h"
 #include "lights/RunList.h"
 #include "platform/Rounding.h"
 #include "storage/ConnectionSettings.h"
 #include "storage/DataModule.h"
 #include "storage/MessageDialog.h"
-#include "storage/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 #include "storage/PushButtonMap.h"
 #include "storage/StorageTexts.h"
 

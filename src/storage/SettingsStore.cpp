@@ -5,7 +5,7 @@
 #include "storage/FBIniFile.h"
 #include "storage/IniFile.h"
 #include "storage/KorvellFolders.h"
-#include "storage/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 #include "storage/ValueText.h"
 #include "storage/WindowMessages.h"
 

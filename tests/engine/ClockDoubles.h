@@ -5,7 +5,7 @@
 #include "engine/PushButtonIndicators.h"
 #include "engine/ShiftBuffers.h"
 #include "lights/RunList.h"
-#include "storage/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 
 #include <map>
 #include <string>

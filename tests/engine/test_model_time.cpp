@@ -1,5 +1,5 @@
 #include "engine/ModelTime.h"
-#include "storage/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 
 #include "ClockDoubles.h"
 

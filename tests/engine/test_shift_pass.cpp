@@ -2,7 +2,7 @@
 #include "engine/ShiftComputation.h"
 #include "lights/RunList.h"
 #include "platform/Tick.h"
-#include "storage/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 
 #include <gtest/gtest.h>
 

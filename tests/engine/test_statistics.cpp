@@ -1,7 +1,7 @@
 #include "engine/Statistics.h"
 #include "engine/StatisticsReporter.h"
 #include "lights/RunList.h"
-#include "storage/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 
 #include <gtest/gtest.h>
 

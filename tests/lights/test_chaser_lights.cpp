@@ -3,7 +3,7 @@
 #include "lights/LightFactory.h"
 #include "lights/RunList.h"
 #include "platform/Random.h"
-#include "storage/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 #include "support/OutputPattern.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "lights/DevoOnlyLights.h"
 #include "lights/LightFactory.h"
 #include "platform/Random.h"
-#include "storage/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 #include "support/PassHarness.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "lights/LightCanvas.h"
 #include "lights/LightFactory.h"
 #include "platform/Random.h"
-#include "storage/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 #include "support/RecordingSound.h"
 
 #include <gtest/gtest.h>

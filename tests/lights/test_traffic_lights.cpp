@@ -1,7 +1,7 @@
 #include "lights/LightFactory.h"
 #include "lights/RunList.h"
 #include "lights/TrafficLights.h"
-#include "storage/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 #include "support/OutputPattern.h"
 
 #include <gtest/gtest.h>

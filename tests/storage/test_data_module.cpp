@@ -8,7 +8,7 @@
 #include "storage/IniFile.h"
 #include "storage/KorvellFolders.h"
 #include "storage/MessageDialog.h"
-#include "storage/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 #include "storage/SettingsStore.h"
 #include "storage/StorageTexts.h"
 

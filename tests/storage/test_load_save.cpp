@@ -6,7 +6,7 @@
 #include "storage/FBIniFile.h"
 #include "storage/LoadSave.h"
 #include "storage/MessageDialog.h"
-#include "storage/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 #include "storage/PushButtonMap.h"
 #include "storage/SettingsStore.h"
 

@@ -9,7 +9,7 @@
 #include "storage/FirebirdDatabase.h"
 #include "storage/LoadSave.h"
 #include "storage/MessageDialog.h"
-#include "storage/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 #include "storage/SettingsStore.h"
 
 #include <QFile>

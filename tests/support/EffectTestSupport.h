@@ -3,7 +3,7 @@
 // bus, and the lengths of the lit and dark stretches of a recorded output.
 
 #include "platform/Relaxed.h"
-#include "storage/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 #include "support/PassHarness.h"
 
 #include <initializer_list>

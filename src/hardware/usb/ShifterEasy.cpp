@@ -3,7 +3,7 @@
 #include "engine/ShiftBuffers.h"
 #include "engine/ShiftComputation.h"
 #include "hardware/usb/USBEasy.h"
-#include "storage/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 
 namespace kv {
 

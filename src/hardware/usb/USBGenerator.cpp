@@ -1,7 +1,7 @@
 #include "hardware/usb/USBGenerator.h"
 
 #include "hardware/usb/USBJedi.h"
-#include "storage/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 
 #include <algorithm>
 #include <stdexcept>

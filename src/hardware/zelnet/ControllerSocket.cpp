@@ -1,7 +1,7 @@
 #include "hardware/zelnet/ControllerSocket.h"
 
 #include "network/LocalHost.h"
-#include "storage/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 
 namespace kv {
 

@@ -2,7 +2,7 @@
 
 #include "engine/ShiftBuffers.h"
 #include "hardware/zelnet/ZelnetTypes.h"
-#include "storage/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 
 #include <algorithm>
 

@@ -1,12 +1,11 @@
 #include "hardware/zelnet/ZelnetDiscovery.h"
 
-#include "hardware/zelnet/SelectIPForm.h"
 #include "hardware/zelnet/UDPClient.h"
 #include "hardware/zelnet/ZelnetMessages.h"
 #include "network/IcmpPing.h"
 #include "network/LocalHost.h"
 #include "network/NetAdapters.h"
-#include "storage/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 
 #include <algorithm>
 #include <chrono>
@@ -149,7 +148,7 @@ int qbSelectController(std::string& aIP, std::string& aMask, TMacAddress& aMac, 
     if (kept.size() == 1)
         choice = 0;
     else if (kept.size() >= 2)
-        choice = aChoose ? aChoose(kept, aEnglish) : ChooseControllerByDialog(kept, aEnglish);
+        choice = aChoose ? aChoose(kept, aEnglish) : std::nullopt;
     if (choice && *choice < kept.size()) {
         const TController& c = kept[*choice];
         aIP = c.IP;

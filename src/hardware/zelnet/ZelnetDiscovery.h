@@ -53,12 +53,12 @@ bool qbFindController(std::vector<TController>& aIP, std::uint8_t aTyp, int aWai
 // Shows the found controllers (index of the chosen one, or nothing when closed without a choice).
 using TControllerChooser = std::function<std::optional<std::size_t>(const std::vector<TController>&, bool aEnglish)>;
 
-// Discovery and choice: keeps the controllers of type aTyp (all for 0); two or more are shown
-// by aChoose (the selection dialog when empty), exactly one is taken. Returns the number kept
-// minus software stations; IP and mask empty, MAC zero and port 0 when nothing was chosen.
+// Discovery and choice: keeps the controllers of type aTyp (all for 0); two or more are offered
+// to aChoose (the user interface passes its selection dialog; without a chooser nothing is
+// taken), exactly one is taken. Returns the number kept minus software stations; IP and mask
+// empty, MAC zero and port 0 when nothing was chosen.
 int qbSelectController(std::string& aIP, std::string& aMask, TMacAddress& aMac, bool aEnglish, std::uint8_t aTyp,
-                       int& aPort, const TControllerChooser& aChoose = {},
-                       const TZelnetNetwork& aNet = ZelnetNetwork());
+                       int& aPort, const TControllerChooser& aChoose, const TZelnetNetwork& aNet = ZelnetNetwork());
 
 // True when the controller at aIP answers the discovery request within aTimeout ms.
 bool qbControllerPing(const std::string& aIP, int aTimeout, const TZelnetNetwork& aNet = ZelnetNetwork());

@@ -1,6 +1,6 @@
 #include "hardware/zelnet/ZelnetLink.h"
 
-#include "storage/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 
 #include <QMetaObject>
 

@@ -29,8 +29,7 @@ enum class TZelnetStartChoice {
 // network is searched for light controllers (type 1) and the chosen one is taken, with
 // pmHardwareTyp 2 and pmRaumTyp 0, and the settings are saved through aSaveSettings.
 TZelnetStartChoice ZelnetChooseAtStart(const std::function<void()>& aSaveSettings, bool aEnglish,
-                                       const TControllerChooser& aChoose = {},
-                                       const TZelnetNetwork& aNet = ZelnetNetwork());
+                                       const TControllerChooser& aChoose, const TZelnetNetwork& aNet = ZelnetNetwork());
 
 class TZelnetLink : public QObject {
     Q_OBJECT

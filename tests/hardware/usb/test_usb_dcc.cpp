@@ -10,7 +10,7 @@
 #include "hardware/usb/USBGenerator.h"
 #include "lights/RunList.h"
 #include "platform/Tick.h"
-#include "storage/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 
 #include <gtest/gtest.h>
 

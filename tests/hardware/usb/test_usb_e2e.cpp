@@ -12,7 +12,7 @@
 #include "hardware/usb/USBGenerator.h"
 #include "lights/RunList.h"
 #include "sim/usb/HidBridgeServer.h"
-#include "storage/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "hardware/usb/USBEasy.h"
 #include "lights/RunList.h"
 #include "platform/Random.h"
-#include "storage/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 
 #include <gtest/gtest.h>
 

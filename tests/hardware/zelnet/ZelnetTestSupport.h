@@ -6,7 +6,7 @@
 #include "hardware/zelnet/ZelnetDiscovery.h"
 #include "sim/zelnet/ZelnetControllerSim.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -18,13 +18,16 @@
 
 namespace kv::test {
 
-inline QApplication& QtWidgetsApp()
+// The Qt application of the test program: the one already made (a window test makes a widgets
+// application first), else a core application.
+inline QCoreApplication& QtApp()
 {
     static int argc = 1;
     static char name[] = "korvell-test";
     static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
+    if (!QCoreApplication::instance())
+        new QCoreApplication(argc, argv);
+    return *QCoreApplication::instance();
 }
 
 // A UDP port that is free on every address right now.

@@ -1,7 +1,7 @@
 #include "hardware/zelnet/ShiftFrame.h"
 
 #include "engine/ShiftBuffers.h"
-#include "storage/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "engine/ShiftBuffers.h"
 #include "lights/LightFactory.h"
 #include "lights/RunList.h"
-#include "storage/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 
 #include "ZelnetTestSupport.h"
 
@@ -27,7 +27,7 @@ class ShifterEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        test::QtWidgetsApp();
+        test::QtApp();
         ClearRunLists();
         ClearShiftBuffers();
         port = test::FreeUdpPort();

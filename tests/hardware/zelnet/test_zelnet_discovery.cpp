@@ -105,7 +105,7 @@ class ZelnetDiscoveryTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        test::QtWidgetsApp();
+        test::QtApp();
         port = test::FreeUdpPort();
         discovery = test::FreeUdpPort();
         net = test::LoopbackNetwork(discovery, port);

@@ -1,7 +1,7 @@
 // The controller socket, the reply handler and the link start against a simulated controller.
 #include "hardware/zelnet/ControllerSocket.h"
 #include "hardware/zelnet/ZelnetLink.h"
-#include "storage/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 
 #include "ZelnetTestSupport.h"
 #include "network/AddressTextCases.h"
@@ -31,7 +31,7 @@ class ZelnetLinkTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        test::QtWidgetsApp();
+        test::QtApp();
         port = test::FreeUdpPort();
         discovery = test::FreeUdpPort();
         net = test::LoopbackNetwork(discovery, port);

@@ -1,5 +1,5 @@
 #include "hardware/zelnet/ZelnetMessages.h"
-#include "storage/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // columns the layout database gives them, the default groups a new database starts with, and
 // rows with NULLs and values the clock must refuse.
 
-#include "engine/SwitchingGroupLoader.h"
+#include "storage/SwitchingGroupLoader.h"
 
-#include "ClockDoubles.h"
+#include "engine/ClockDoubles.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
 // The settings values are inline variables of ProgramSettings.h; this unit holds the derived values.
-#include "storage/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 
 #include <cstdio>
 

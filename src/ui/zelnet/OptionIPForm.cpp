@@ -1,9 +1,9 @@
-#include "hardware/zelnet/OptionIPForm.h"
+#include "ui/zelnet/OptionIPForm.h"
 
 #include "hardware/zelnet/UDPClient.h"
 #include "hardware/zelnet/ZelnetMessages.h"
 #include "network/NetAdapters.h"
-#include "storage/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

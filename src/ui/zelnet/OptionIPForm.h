@@ -2,7 +2,7 @@
 // TOptionIPForm: reads a controller's network configuration and programs a new address into
 // it, or sets every controller on the network back to its factory address.
 
-#include "hardware/zelnet/UserPrompt.h"
+#include "ui/zelnet/UserPrompt.h"
 #include "hardware/zelnet/ZelnetDiscovery.h"
 
 #include <QDialog>

@@ -7,8 +7,8 @@
 // This header is plain C++ so that the light model can read its timings without Qt.
 
 #include "platform/Relaxed.h"
-#include "storage/SharedText.h"
-#include "storage/SharedValue.h"
+#include "platform/SharedText.h"
+#include "platform/SharedValue.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "hardware/zelnet/UserPrompt.h"
+#include "ui/zelnet/UserPrompt.h"
 
 #include <QMessageBox>
 

@@ -1,4 +1,4 @@
-#include "engine/SwitchingGroupLoader.h"
+#include "storage/SwitchingGroupLoader.h"
 
 #include "engine/ModelTime.h"
 

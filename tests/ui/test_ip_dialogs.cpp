@@ -1,12 +1,13 @@
 // The IP configuration dialog and the controller selection dialog (offscreen), against a
 // simulated controller on loopback.
-#include "hardware/zelnet/OptionIPForm.h"
-#include "hardware/zelnet/SelectIPForm.h"
-#include "storage/ProgramSettings.h"
+#include "ui/zelnet/OptionIPForm.h"
+#include "ui/zelnet/SelectIPForm.h"
+#include "settings/ProgramSettings.h"
 
-#include "ZelnetTestSupport.h"
+#include "hardware/zelnet/ZelnetTestSupport.h"
 #include "network/AddressTextCases.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,6 +19,16 @@ using namespace kv;
 using namespace std::chrono_literals;
 
 namespace {
+
+// Windows need a widgets application, made before anything makes a core one.
+QApplication& WidgetsApp()
+{
+    static int argc = 1;
+    static char name[] = "korvell-test";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -37,7 +48,7 @@ class IPDialogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        test::QtWidgetsApp();
+        WidgetsApp();
         port = test::FreeUdpPort();
         discovery = test::FreeUdpPort();
         net = test::LoopbackNetwork(discovery, port);
@@ -227,7 +238,7 @@ TEST_F(IPDialogTest, FactoryResetOnlyAfterConfirmation)
 
 TEST(SelectIPForm, ListsAddressesAndTypeNames)
 {
-    test::QtWidgetsApp();
+    WidgetsApp();
     const std::vector<TController> list{{"192.0.2.7", "255.255.255.0", {}, 11081, 1},
                                         {"192.0.2.8", "255.255.255.0", {}, 11081, 252}};
     TSelectIPForm english(list, true);

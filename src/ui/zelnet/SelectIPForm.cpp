@@ -1,4 +1,4 @@
-#include "hardware/zelnet/SelectIPForm.h"
+#include "ui/zelnet/SelectIPForm.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>

@@ -1,0 +1,1 @@
+int Lights() { return 1; }

@@ -44,16 +44,15 @@ void SetLightCanvas(ILightCanvas* aCanvas) { gCanvas = aCanvas; }
 ILightCanvas* GetLightCanvas() { return gCanvas; }
 void SetRepaintQueue(IRepaintQueue* aQueue) { gRepaintQueue = aQueue; }
 
-void RequestRepaint(TLicht* aLicht)
+TLightKey KeyOf(const TLicht& aLicht)
 {
-    if (IRepaintQueue* q = gRepaintQueue.load())
-        q->Add(aLicht);
+    return {static_cast<std::uint8_t>(aLicht.System.Load()), aLicht.GetX(), aLicht.GetY()};
 }
 
-void WithdrawRepaint(TLicht* aLicht)
+void RequestRepaint(const TLicht* aLicht)
 {
     if (IRepaintQueue* q = gRepaintQueue.load())
-        q->Remove(aLicht);
+        q->Add(KeyOf(*aLicht));
 }
 
 // ---- Construction -------------------------------------------------------------------------------
@@ -65,7 +64,6 @@ TLicht::~TLicht()
     stLight = false;
     if (ILightCanvas* canvas = GetLightCanvas())
         canvas->DrawIcon(LightIcon::Invisible, IconSquare(PosX, PosY));
-    WithdrawRepaint(this);
     StopFader();
     Sound1.reset();
 }

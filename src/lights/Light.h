@@ -94,8 +94,8 @@ public:
     Relaxed<bool> stDruckknopf{false};
     Relaxed<bool> stAlarm{false};
     Relaxed<bool> stManuell{false};
-    int PosX = 0;
-    int PosY = 0;
+    Relaxed<int> PosX{0}; // read by the output threads when a point asks for a repaint
+    Relaxed<int> PosY{0};
     Relaxed<int> Typ{0};
     Relaxed<int> Gruppe{0};
     std::string Kommentar;

@@ -22,15 +22,24 @@ public:
     virtual void FillEllipse(std::uint32_t aColor, const LightRect& aBox) = 0;
 };
 
+// A point as the layout view knows it: its output system and its place on the picture. Repaint
+// requests carry this key, never a pointer, so a request that outlives its light (a reload, a
+// delete) repaints an empty place instead of touching freed memory.
+struct TLightKey {
+    std::uint8_t System = 0; // TLichtSystem
+    int X = 0;
+    int Y = 0;
+    friend bool operator==(const TLightKey&, const TLightKey&) = default;
+};
+
 // Calculators run outside the main thread; they ask for a repaint through this queue instead of
-// painting. The layout view's paint thread implements it.
+// painting. The run control implements it; Add is called from the output threads' passes and
+// must neither block for long nor allocate.
 class TLicht;
 class IRepaintQueue {
 public:
     virtual ~IRepaintQueue() = default;
-    virtual void Add(TLicht* aLicht) = 0;
-    // A light being destroyed withdraws its pending repaints.
-    virtual void Remove(TLicht* aLicht) = 0;
+    virtual void Add(const TLightKey& aKey) = 0;
 };
 
 // Set and cleared on the main thread by the layout view; nullptr when nothing is shown.
@@ -38,7 +47,7 @@ void SetLightCanvas(ILightCanvas* aCanvas);
 ILightCanvas* GetLightCanvas();
 void SetRepaintQueue(IRepaintQueue* aQueue);
 // Called by calculators when a point leaves its switch-on or switch-off phase.
-void RequestRepaint(TLicht* aLicht);
-void WithdrawRepaint(TLicht* aLicht);
+void RequestRepaint(const TLicht* aLicht);
+TLightKey KeyOf(const TLicht& aLicht);
 
 } // namespace kv

@@ -20,11 +20,10 @@ using namespace kv::test;
 namespace {
 
 struct RecordingRepaints : IRepaintQueue {
-    std::vector<TLicht*> added;
+    std::vector<TLightKey> added;
     RecordingRepaints() { SetRepaintQueue(this); }
     ~RecordingRepaints() override { SetRepaintQueue(nullptr); }
-    void Add(TLicht* aLicht) override { added.push_back(aLicht); }
-    void Remove(TLicht*) override {}
+    void Add(const TLightKey& aKey) override { added.push_back(aKey); }
 };
 
 std::vector<Edge> Prefix(const std::vector<Edge>& edges, std::size_t n)
@@ -68,7 +67,7 @@ TEST(EffectNeon, FlickersWithItsRangesThenBurnsAndAsksForARepaint)
     h.AdvanceTo(2001);
     EXPECT_TRUE(h.Step(neon));
     EXPECT_FALSE(neon.stInit);
-    EXPECT_EQ(repaints.added, std::vector<TLicht*>{&neon});
+    EXPECT_EQ(repaints.added, std::vector<TLightKey>{KeyOf(neon)});
     EXPECT_EQ(h.Run(neon, 5000), (std::vector<Edge>{{2001, true}})) << "burns steadily";
 }
 

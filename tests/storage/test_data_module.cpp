@@ -1,6 +1,7 @@
 #include "StorageTestEnvironment.h"
 
-#include "storage/ConnectionSettings.h"
+#include "support/ScriptedUserPrompt.h"
+#include "storage//ConnectionSettings.h"
 #include "storage/DataModule.h"
 #include "storage/DatabaseSchema.h"
 #include "storage/FBIniFile.h"
@@ -81,7 +82,7 @@ protected:
 
 TEST_F(DataModule, AFreshInstallCreatesEveryTableAndTheStartingLayout)
 {
-    TScriptedMessageAnswerer answers;
+    test::ScriptedUserPrompt answers;
     Start();
     ASSERT_TRUE(started_);
     EXPECT_FALSE(dm_->Halt());
@@ -155,7 +156,7 @@ TEST_F(DataModule, ASecondStartChangesNothingAndAsksNothing)
     const auto formats = TableFormats(dm_->Database());
     const auto before = dm_->LichtPunkte.Select({}, {"Nummer"});
 
-    TScriptedMessageAnswerer answers;
+    test::ScriptedUserPrompt answers;
     Restart();
     ASSERT_TRUE(started_);
     EXPECT_TRUE(answers.Messages().isEmpty());
@@ -253,7 +254,7 @@ TEST_F(DataModule, AnOlderDatabaseIsEvolvedWithoutLosingAValue)
     }
     CloseFirebird("old");
 
-    TScriptedMessageAnswerer answers;
+    test::ScriptedUserPrompt answers;
     Start();
     ASSERT_TRUE(started_);
     EXPECT_TRUE(answers.Messages().isEmpty());
@@ -407,7 +408,7 @@ TEST_F(DataModule, AnUnreachableServerFallsBackToTheEmbeddedDatabase)
                                                 "Database=KV.fdb\nDataPfad=/srv/korvell\nUser=admin\nPassword=geheim\n")
                                             .arg(port)
                                             .toUtf8());
-    TScriptedMessageAnswerer answers;
+    test::ScriptedUserPrompt answers;
     Start();
     ASSERT_TRUE(started_);
     ASSERT_EQ(answers.Messages().size(), 1);
@@ -435,7 +436,7 @@ TEST_F(DataModule, WhenNoDatabaseOpensTheUserIsAskedAndTheProgramEnds)
     for (const Case& c : cases) {
         // A folder where the database file should be: it can be neither opened nor created.
         QDir().mkpath(KorvellDataFolder() + "KV.fdb");
-        TScriptedMessageAnswerer answers;
+        test::ScriptedUserPrompt answers;
         for (TMsgDlgBtn b : c.Answers)
             answers.Answer(b);
         Restart();
@@ -473,7 +474,7 @@ TEST_F(DataModule, TheQuestionAfterAFailedConnectionNamesTheDatabaseThatWasTried
             WriteFile(DefaultDatabaseIniFile(), c.connectionFile);
         QDir().mkpath(KorvellDataFolder() + "KV.fdb");
         QDir().mkpath(KorvellDataFolder() + "Anlage.fdb");
-        TScriptedMessageAnswerer answers;
+        test::ScriptedUserPrompt answers;
         if (!c.connectionFile.isEmpty())
             answers.Answer(mbOK); // the settings are not valid: embedded instead
         answers.Answer(mbNo);

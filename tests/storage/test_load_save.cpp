@@ -1,7 +1,8 @@
 #include "StorageTestEnvironment.h"
 
 #include "lights/RunList.h"
-#include "storage/ConnectionSettings.h"
+#include "support/ScriptedUserPrompt.h"
+#include "storage//ConnectionSettings.h"
 #include "storage/DataModule.h"
 #include "storage/FBIniFile.h"
 #include "storage/LoadSave.h"
@@ -256,7 +257,7 @@ TEST_F(LoadSave, AFailedWriteIsReportedAndNothingOfThatSaveIsKept)
     lights.Sound->SetKommentar("vier");
     io_->Modified = true;
 
-    TScriptedMessageAnswerer answers;
+    test::ScriptedUserPrompt answers;
     EXPECT_FALSE(io_->SaveLichter());
     ASSERT_EQ(answers.Messages().size(), 1);
     EXPECT_EQ(answers.Messages()[0].Type, TMsgDlgType::mtError);

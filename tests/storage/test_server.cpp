@@ -3,7 +3,8 @@
 #include "StorageTestEnvironment.h"
 
 #include "lights/RunList.h"
-#include "storage/ConnectionSettings.h"
+#include "support/ScriptedUserPrompt.h"
+#include "storage//ConnectionSettings.h"
 #include "storage/DataModule.h"
 #include "storage/FBIniFile.h"
 #include "storage/FirebirdDatabase.h"
@@ -71,7 +72,7 @@ protected:
 
 TEST_F(ServerLayout, TwoPcsShareOneDatabaseAndEachSeesOnlyItsOwnLayout)
 {
-    TScriptedMessageAnswerer answers;
+    test::ScriptedUserPrompt answers;
     StartAs("Stellwerk");
     EXPECT_TRUE(answers.Messages().isEmpty()); // the server answered: no fallback
     EXPECT_EQ(dm_->Database().hostName(), server_);

@@ -1,6 +1,7 @@
 #include "StorageTestEnvironment.h"
 
-#include "storage/FBIniFile.h"
+#include "support/ScriptedUserPrompt.h"
+#include "storage//FBIniFile.h"
 #include "storage/IniFile.h"
 #include "storage/KorvellFolders.h"
 #include "storage/MessageDialog.h"
@@ -54,7 +55,7 @@ TEST_F(SettingsStore, EveryWriteIsStoredAndAFailedOneKeepsNothingOfItsSequence)
     // A value the table cannot hold makes the database refuse that write.
     pmGasGlimm = 4444;
     pmWeissMatrixMorgen.Set(std::string(2500, '7'));
-    TScriptedMessageAnswerer answers;
+    test::ScriptedUserPrompt answers;
     EXPECT_FALSE(WriteToIni());
     ASSERT_EQ(answers.Messages().size(), 1);
     EXPECT_EQ(answers.Messages()[0].Type, TMsgDlgType::mtError);

@@ -5,6 +5,7 @@
 #include "settings/ProgramSettings.h"
 
 #include "hardware/zelnet/ZelnetTestSupport.h"
+#include "support/ScriptedUserPrompt.h"
 #include "network/AddressTextCases.h"
 
 #include <QApplication>
@@ -32,17 +33,6 @@ QApplication& WidgetsApp()
 
 using Bytes = std::vector<std::uint8_t>;
 
-class ScriptedPrompt : public IUserPrompt {
-public:
-    bool answer = true;
-    std::vector<QString> asked, informed;
-    bool Confirm(const QString& aText) override
-    {
-        asked.push_back(aText);
-        return answer;
-    }
-    void Inform(const QString& aText) override { informed.push_back(aText); }
-};
 
 class IPDialogTest : public ::testing::Test {
 protected:
@@ -61,7 +51,6 @@ protected:
         controller = std::make_unique<sim::ZelnetControllerSim>(c);
         std::string error;
         ASSERT_TRUE(controller->Start(&error)) << error;
-        services.Prompt = &prompt;
         services.ArpTable = [this] { return arp; };
         services.SaveSettings = [this] { ++saves; };
         services.ReadWaitMs = 1000;
@@ -86,7 +75,7 @@ protected:
     std::uint16_t port = 0, discovery = 0;
     TZelnetNetwork net;
     std::unique_ptr<sim::ZelnetControllerSim> controller;
-    ScriptedPrompt prompt;
+    test::ScriptedUserPrompt prompt;
     std::vector<std::string> arp;
     int saves = 0;
     TOptionIPServices services;
@@ -138,9 +127,9 @@ TEST_F(IPDialogTest, ProgrammingIsRefusedWithoutGuards)
     form.IPEdit()->setText("127.0.0.5");
     form.Programmieren();
     form.Standard();
-    EXPECT_EQ(prompt.informed,
-              (std::vector<QString>{TOptionIPForm::kSchutzbytesFehlen, TOptionIPForm::kSchutzbytesFehlen}));
-    EXPECT_TRUE(prompt.asked.empty());
+    EXPECT_EQ(prompt.Texts(), (QList<QString>{TOptionIPForm::kSchutzbytesFehlen, TOptionIPForm::kSchutzbytesFehlen}));
+    for (const auto& asked : prompt.Messages())
+        EXPECT_EQ(asked.Buttons, mbOK); // notices, no question
     EXPECT_EQ(saves, 0);
 }
 
@@ -157,12 +146,12 @@ TEST_F(IPDialogTest, ProgrammingSendsTheAddressToTheNewSubnet)
     TOptionIPForm form(net, services);
     form.IPEdit()->setText("127.0.0.5");
 
-    prompt.answer = false;
+    prompt.Answer(mbNo);
     form.Programmieren();
-    EXPECT_EQ(prompt.asked, (std::vector<QString>{TOptionIPForm::kProgrammierenFrage}));
+    EXPECT_EQ(prompt.Texts(), QList<QString>{TOptionIPForm::kProgrammierenFrage});
     EXPECT_EQ(saves, 0);
 
-    prompt.answer = true;
+    prompt.Answer(mbYes);
     QTest::mouseClick(form.ProgrammierenButton(), Qt::LeftButton);
     // Class A address: mask 255.0.0.0, sent to 127.255.255.255 where the controller listens.
     const Bytes expected{0xF4, 0xA5, 0x5A, 127, 0, 0, 5, 255, 0, 0, 0, 0x02, 0x81, 0x7E, 0, 0, 1, 0x12, 0x34};
@@ -180,6 +169,7 @@ TEST_F(IPDialogTest, ProgrammingSendsTheAddressToTheNewSubnet)
     EXPECT_EQ(form.StatusColor(), "green");
 
     net.Ping = [](const std::string&, int) { return false; };
+    prompt.Answer(mbYes);
     form.Programmieren();
     EXPECT_EQ(form.StatusText(), TOptionIPForm::kNetzwerkfehler);
     EXPECT_EQ(form.StatusColor(), "red");
@@ -209,6 +199,7 @@ TEST_F(IPDialogTest, LeadingZerosAreTheSameAddressInEveryStep)
         SCOPED_TRACE(round);
         pmIPAddr = std::string();
         programming.IPEdit()->setText("127.000.000.010");
+        prompt.Answer(mbYes);
         programming.Programmieren();
         ASSERT_TRUE(controller->WaitUntil(
             [&](const sim::ZelnetSimState& s) { return s.Programming.size() == static_cast<std::size_t>(round); }, 5s));
@@ -225,11 +216,11 @@ TEST_F(IPDialogTest, FactoryResetOnlyAfterConfirmation)
     pmZelnetGuard = 0xA55A;
     pmZelnetGuardEnd = 0x1234;
     TOptionIPForm form(net, services);
-    prompt.answer = false;
+    prompt.Answer(mbNo);
     form.Standard();
-    prompt.answer = true;
+    prompt.Answer(mbYes);
     QTest::mouseClick(form.StandardButton(), Qt::LeftButton);
-    EXPECT_EQ(prompt.asked, (std::vector<QString>{TOptionIPForm::kStandardFrage, TOptionIPForm::kStandardFrage}));
+    EXPECT_EQ(prompt.Texts(), (QList<QString>{TOptionIPForm::kStandardFrage, TOptionIPForm::kStandardFrage}));
     ASSERT_TRUE(controller->WaitUntil([](const sim::ZelnetSimState& s) { return s.FactoryResets == 1; }, 5s));
     const auto state = controller->State();
     EXPECT_EQ(Count(state, 0xF4), 1); // the refused one was never sent

@@ -7,8 +7,22 @@ namespace kv {
 
 TShifterDCC::TShifterDCC(TShiftMode aMode, int aIstLichter) : ShiftMode_(aMode), ShiftLichter_(aIstLichter)
 {
+    ClearBuffers();
+}
+
+void TShifterDCC::ClearBuffers()
+{
     RunBufferDCC.fill(false);
     RunBufferQueue.Clear();
+}
+
+void TShifterDCC::StartOutput(TShiftMode aMode)
+{
+    Stop();
+    ShiftMode_ = aMode;
+    ClearBuffers();
+    passes_ = 0;
+    Start();
 }
 
 TShifterDCC::~TShifterDCC() { Stop(); }
@@ -68,12 +82,14 @@ void TShifterDCC::Execute(OwnedThread& self)
     if (ShiftMode_ == smLeer)
         return;
     ZeitgeberCalculateShiftBuffer(lsDCC);
+    passes_ = passes_ + 1;
     while (!self.StopRequested()) {
         if (ShiftEnabledDCC)
             SendQueued();
         if (self.SleepFor(std::chrono::milliseconds(kDccPassPauseMs)) == Sleeper::Result::Stopped)
             break;
         ZeitgeberCalculateShiftBuffer(lsDCC);
+        passes_ = passes_ + 1;
     }
 }
 

@@ -8,7 +8,7 @@
 //   2 NMRA light output: output 0 of the pair held active while the light is on.
 
 #include "engine/ShiftBuffers.h"
-#include "hardware/usb/ShiftMode.h"
+#include "engine/OutputThread.h"
 #include "platform/OwnedThread.h"
 #include "platform/Relaxed.h"
 
@@ -23,7 +23,7 @@ class TUSBGenerator;
 
 inline constexpr int kDccPassPauseMs = 200;
 
-class TShifterDCC : public QObject {
+class TShifterDCC : public QObject, public IOutputThread {
     Q_OBJECT
 public:
     using TWait = std::function<bool(std::chrono::milliseconds)>;
@@ -36,6 +36,13 @@ public:
     void RequestStop();
     void Stop();
     bool Running() const { return thread_.Running(); }
+
+    TLichtSystem OutputSystem() const override { return lsDCC; }
+    // Stops a running thread, clears the buffer and queue as a new object would and starts in aMode.
+    void StartOutput(TShiftMode aMode) override;
+    void StopOutput() override { Stop(); }
+    void WakeOutput() override { thread_.Wake(); }
+    TOutputState OutputState() const override { return {lsDCC, Running(), ShiftMode_, passes_}; }
 
     void SetDauerlicht();
     void ClearDauerlicht();
@@ -56,7 +63,10 @@ private:
     void Execute(OwnedThread& self);
     void RunTest(OwnedThread& self);
 
-    const TShiftMode ShiftMode_;
+    static void ClearBuffers();
+
+    Relaxed<TShiftMode> ShiftMode_;
+    Relaxed<std::uint64_t> passes_{0};
     Relaxed<int> ShiftLichter_;
     Relaxed<bool> Dauerlicht_{false};
     Relaxed<std::uint32_t> DauerlichtNr_{0};

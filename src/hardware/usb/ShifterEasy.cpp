@@ -9,9 +9,23 @@ namespace kv {
 
 TShifterEasy::TShifterEasy(TShiftMode aMode, int aIstLichter) : ShiftMode_(aMode), ShiftLichter_(aIstLichter)
 {
+    ClearBuffers();
+}
+
+void TShifterEasy::ClearBuffers()
+{
     RunBufferEasy.fill(TRGB{});
     RunBufferBlock.fill(false);
     RunBuffer20.fill(false);
+}
+
+void TShifterEasy::StartOutput(TShiftMode aMode)
+{
+    Stop();
+    ShiftMode_ = aMode;
+    ClearBuffers();
+    passes_.store(0, std::memory_order_relaxed);
+    Start();
 }
 
 TShifterEasy::~TShifterEasy() { Stop(); }

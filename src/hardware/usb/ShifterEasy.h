@@ -5,7 +5,7 @@
 // unchanging layout costs almost no processor time.
 
 #include "hardware/usb/EasyCommands.h"
-#include "hardware/usb/ShiftMode.h"
+#include "engine/OutputThread.h"
 #include "platform/OwnedThread.h"
 #include "platform/Relaxed.h"
 
@@ -24,7 +24,7 @@ inline constexpr int kEasyIdlePauseMs = 10;
 // Pause per pass while the Devo runs its stored program on its own.
 inline constexpr int kEasyAutarkPauseMs = 1000;
 
-class TShifterEasy : public QObject {
+class TShifterEasy : public QObject, public IOutputThread {
     Q_OBJECT
 public:
     // Waits the given time unless the thread is asked to end; false when it was.
@@ -40,6 +40,13 @@ public:
     // Asks the thread to end, wakes it and waits for it.
     void Stop();
     bool Running() const { return thread_.Running(); }
+
+    TLichtSystem OutputSystem() const override { return lsEasy; }
+    // Stops a running thread, clears the buffers as a new object would and starts in aMode.
+    void StartOutput(TShiftMode aMode) override;
+    void StopOutput() override { Stop(); }
+    void WakeOutput() override { thread_.Wake(); }
+    TOutputState OutputState() const override { return {lsEasy, Running(), ShiftMode_, Passes()}; }
 
     void SetDauerlicht();
     void ClearDauerlicht();
@@ -65,7 +72,9 @@ private:
     void RunTest(OwnedThread& self);
     void Reset();
 
-    const TShiftMode ShiftMode_;
+    void ClearBuffers();
+
+    Relaxed<TShiftMode> ShiftMode_;
     Relaxed<int> ShiftLichter_;
     Relaxed<bool> Dauerlicht_{false};
     Relaxed<std::uint32_t> DauerlichtNr_{0};

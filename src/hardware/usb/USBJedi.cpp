@@ -1,6 +1,6 @@
 #include "hardware/usb/USBJedi.h"
 
-#include "hardware/usb/HardwareMessages.h"
+#include "platform/UserPrompt.h"
 
 #include <QMetaObject>
 
@@ -199,7 +199,7 @@ void TUSBJedi::OnHotplug(const HidDeviceInfo& info, bool arrived)
         device = std::make_shared<THidDevice>(nullptr, info);
     else if (ours && device->HasUnplugHandler() && !UnplugMessage(info.ProductID).isEmpty())
         // A device of ours that was present but not opened by a driver.
-        ShowHardwareMessage(UnplugMessage(info.ProductID), THardwareMessageKind::Error);
+        InformUser(UnplugMessage(info.ProductID).toStdString(), TMsgDlgType::mtError);
     // From now on the drivers that hold it see it closed (IsOpenDevice), and a device that comes
     // back at this path gets a new object.
     device->MarkRemoved();
@@ -211,7 +211,7 @@ void TUSBJedi::OnHotplug(const HidDeviceInfo& info, bool arrived)
 void TUSBJedi::OnReadError(const THidDevicePtr& device, int osError)
 {
     if (device && device->HasDataErrorHandler())
-        ShowHardwareMessage(ReadErrorMessage(osError), THardwareMessageKind::Error);
+        InformUser(ReadErrorMessage(osError).toStdString(), TMsgDlgType::mtError);
 }
 
 } // namespace kv

@@ -10,7 +10,7 @@
 // The owner starts it with Create, CreateTest or CreateLeer and ends it with Stop (also the
 // destructor); the thread never frees itself.
 
-#include "hardware/usb/ShiftMode.h" // the mode every output thread shares
+#include "engine/OutputThread.h"
 #include "hardware/zelnet/ControllerSocket.h"
 #include "hardware/zelnet/ShiftFrame.h"
 #include "platform/OwnedThread.h"
@@ -26,7 +26,7 @@
 
 namespace kv {
 
-class TShifter : public QObject {
+class TShifter : public QObject, public IOutputThread {
     Q_OBJECT
 public:
     TShifter(TControllerSocket& aSocket, TqbSinglePass& aGate, QObject* aParent = nullptr);
@@ -41,6 +41,12 @@ public:
     // Asks the thread to end and waits for it; it sends the end frame on its way out.
     void Stop();
     bool Running() const { return thread_.Running(); }
+
+    TLichtSystem OutputSystem() const override { return lsVIZ; }
+    void StartOutput(TShiftMode aMode) override { Start(aMode); }
+    void StopOutput() override { Stop(); }
+    void WakeOutput() override { thread_.Wake(); }
+    TOutputState OutputState() const override { return {lsVIZ, Running(), ShiftMode_, passes_}; }
 
     // Permanent light: every output on, sent at once; cleared, the next change sends the real
     // pattern. Any thread.

@@ -1,5 +1,7 @@
 #include "ui/zelnet/OptionIPForm.h"
 
+#include "platform/UserPrompt.h"
+
 #include "hardware/zelnet/UDPClient.h"
 #include "hardware/zelnet/ZelnetMessages.h"
 #include "network/NetAdapters.h"
@@ -29,7 +31,7 @@ const QString TOptionIPForm::kSchutzbytesFehlen = QStringLiteral(
     "eingestellt (Einstellungen \"Hardware2\" / \"ZelnetGuard\" und \"ZelnetGuardEnd\").");
 
 TOptionIPForm::TOptionIPForm(const TZelnetNetwork& aNet, TOptionIPServices aServices, QWidget* aParent)
-    : QDialog(aParent), net_(aNet), services_(std::move(aServices)), defaultPrompt_(this), ipEdit_(new QLineEdit(this)),
+    : QDialog(aParent), net_(aNet), services_(std::move(aServices)), ipEdit_(new QLineEdit(this)),
       maskLabel_(new QLabel(this)), macLabel_(new QLabel(this)), statusLabel_(new QLabel(this)),
       guardNotice_(new QLabel(kSchutzbytesFehlen, this)), lesen_(new QPushButton(QStringLiteral("Lesen"), this)),
       programmieren_(new QPushButton(QStringLiteral("Programmieren"), this)),
@@ -37,8 +39,6 @@ TOptionIPForm::TOptionIPForm(const TZelnetNetwork& aNet, TOptionIPServices aServ
 {
     setObjectName("OptionIPForm");
     setWindowTitle(QStringLiteral("VIZ Light IP-Interface programmieren"));
-    if (!services_.Prompt)
-        services_.Prompt = &defaultPrompt_;
     if (!services_.ArpTable)
         services_.ArpTable = [] {
             std::vector<std::string> list;
@@ -116,10 +116,10 @@ void TOptionIPForm::Programmieren()
     if (!ValidIP(ipText))
         return;
     if (!ZelnetGuardsSet()) {
-        services_.Prompt->Inform(kSchutzbytesFehlen);
+        InformUser(kSchutzbytesFehlen.toStdString(), TMsgDlgType::mtWarning);
         return;
     }
-    if (!services_.Prompt->Confirm(kProgrammierenFrage))
+    if (!ConfirmByUser(kProgrammierenFrage.toStdString()))
         return;
 
     const TIPValue ip = GetIPValue(ipText);
@@ -164,11 +164,11 @@ void TOptionIPForm::Programmieren()
 void TOptionIPForm::Standard()
 {
     if (!ZelnetGuardsSet()) {
-        services_.Prompt->Inform(kSchutzbytesFehlen);
+        InformUser(kSchutzbytesFehlen.toStdString(), TMsgDlgType::mtWarning);
         return;
     }
     // The broadcast resets every controller on the network, not only the one being set up.
-    if (!services_.Prompt->Confirm(kStandardFrage))
+    if (!ConfirmByUser(kStandardFrage.toStdString()))
         return;
     const auto message = BuildFactoryDefaultMessage(static_cast<std::uint16_t>(pmZelnetGuard.Load()));
     TUDPClient client(net_.DiscoveryLocalPort, net_.LocalAddress, [](const UdpDatagram&) { return false; });

@@ -2,7 +2,6 @@
 // TOptionIPForm: reads a controller's network configuration and programs a new address into
 // it, or sets every controller on the network back to its factory address.
 
-#include "ui/zelnet/UserPrompt.h"
 #include "hardware/zelnet/ZelnetDiscovery.h"
 
 #include <QDialog>
@@ -20,7 +19,6 @@ namespace kv {
 // What the dialog needs from the rest of the program; tests replace the parts that would
 // wait long or touch the real network.
 struct TOptionIPServices {
-    IUserPrompt* Prompt = nullptr;                      // default: message boxes
     std::function<std::vector<std::string>()> ArpTable; // default: GetARPTable
     std::function<void()> SaveSettings;                 // writes the settings (the settings store)
     int ReadWaitMs = 1000;                              // "Lesen": wait for the reply
@@ -65,7 +63,6 @@ private:
 
     const TZelnetNetwork& net_;
     TOptionIPServices services_;
-    TMessageBoxPrompt defaultPrompt_;
     QLineEdit* ipEdit_;
     QLabel* maskLabel_;
     QLabel* macLabel_;

@@ -2,7 +2,7 @@
 // Shared pieces of the USB tests: a Qt application for queued notifications, a recorder of
 // message boxes, and a rig of simulated bus, in-process backend and gateway.
 
-#include "hardware/usb/HardwareMessages.h"
+#include "support/ScriptedUserPrompt.h"
 #include "hardware/usb/USBJedi.h"
 #include "sim/usb/SimDccGenerator.h"
 #include "sim/usb/SimDevo.h"
@@ -43,18 +43,6 @@ inline bool ProcessEventsUntil(const std::function<bool()>& condition, int timeo
     return true;
 }
 
-class RecordingMessages : public IHardwareMessages {
-public:
-    RecordingMessages() { SetHardwareMessages(this); }
-    ~RecordingMessages() override { SetHardwareMessages(nullptr); }
-    void ShowHardwareMessage(const QString& text, THardwareMessageKind kind) override
-    {
-        texts.push_back(text);
-        kinds.push_back(kind);
-    }
-    std::vector<QString> texts;
-    std::vector<THardwareMessageKind> kinds;
-};
 
 struct UsbRig {
     UsbRig()

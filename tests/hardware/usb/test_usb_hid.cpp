@@ -61,7 +61,7 @@ struct BridgeRig {
         backend.reset();
         server.reset();
     }
-    RecordingMessages messages;
+    test::ScriptedUserPrompt messages;
     QTemporaryDir dir;
     std::string socketPath;
     std::shared_ptr<sim::SimHidBus> bus = std::make_shared<sim::SimHidBus>();
@@ -205,7 +205,7 @@ TEST(UsbGateway, AnOpenDeviceIsNeverDuplicated)
         std::shared_ptr<IHidBackend> inner_;
     };
     UsbRig rig;
-    RecordingMessages messages;
+    test::ScriptedUserPrompt messages;
     auto devo = std::make_shared<sim::SimDevo>("42-0001", "sim:devo");
     rig.bus->Plug(devo);
     auto backend = std::make_shared<FaultyListBackend>(rig.backend);
@@ -234,7 +234,7 @@ TEST(UsbGateway, AnOpenDeviceIsNeverDuplicated)
         rig.bus->Unplug("sim:devo");
         ASSERT_TRUE(ProcessEventsUntil([&] { return removed.size() == static_cast<std::size_t>(round); }));
         EXPECT_EQ(removed.back(), device);
-        EXPECT_TRUE(messages.texts.empty());
+        EXPECT_TRUE(messages.Messages().isEmpty());
         EXPECT_FALSE(TUSBJedi::IsOpenDevice(device));
         // The device comes back: a new object, not the removed one.
         rig.bus->Plug(devo);
@@ -248,7 +248,7 @@ TEST(UsbGateway, AnOpenDeviceIsNeverDuplicated)
 TEST(UsbGateway, ArrivalAndRemovalNotifyOnlyForTheMakersDevices)
 {
     UsbRig rig;
-    RecordingMessages messages;
+    test::ScriptedUserPrompt messages;
     TUSBJedi& usb = rig.Gateway();
     std::vector<std::pair<int, int>> arrivals, removals;
     usb.SetOnHidArrivalInfo([&](const THidDevicePtr& d, int vid, int pid) {
@@ -277,8 +277,8 @@ TEST(UsbGateway, ArrivalAndRemovalNotifyOnlyForTheMakersDevices)
     rig.bus->Unplug("sim:devo");
     ASSERT_TRUE(ProcessEventsUntil([&] { return !removals.empty(); }));
     EXPECT_EQ(removals.front(), std::make_pair(0x16D0, 0x0804));
-    ASSERT_EQ(messages.texts.size(), 1u);
-    EXPECT_EQ(messages.texts[0], "Korvell Devo wurde entfernt. Bitte Korvell Devo einstecken und System neu starten.");
+    ASSERT_EQ(messages.Messages().size(), 1);
+    EXPECT_EQ(messages.Messages()[0].Msg, "Korvell Devo wurde entfernt. Bitte Korvell Devo einstecken und System neu starten.");
     EXPECT_TRUE(usb.SerialList().isEmpty());
 
     // Removing an opened Devo (the driver cleared the unplug handler): removal only.
@@ -289,7 +289,7 @@ TEST(UsbGateway, ArrivalAndRemovalNotifyOnlyForTheMakersDevices)
     device->ClearOnUnplug();
     rig.bus->Unplug("sim:devo");
     ASSERT_TRUE(ProcessEventsUntil([&] { return removals.size() == 2; }));
-    EXPECT_EQ(messages.texts.size(), 1u);
+    EXPECT_EQ(messages.Messages().size(), 1);
 
     usb.SetOnHidArrivalInfo(nullptr);
     usb.SetOnHidRemovalInfo(nullptr);
@@ -329,18 +329,18 @@ TEST(UsbGateway, ReadErrorIsShownNotThrown)
         std::shared_ptr<FailingConnection> last;
     };
     TestApp();
-    RecordingMessages messages;
+    test::ScriptedUserPrompt messages;
     auto backend = std::make_shared<FailingBackend>();
     TUSBJedi usb(backend);
     auto device = usb.OpenDevice(UnsereVID, UnserePIDs[2], "");
     ASSERT_NE(device, nullptr);
     backend->last->Fail(5);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !messages.texts.empty(); }));
-    EXPECT_EQ(messages.texts[0], ReadErrorMessage(5));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !messages.Messages().isEmpty(); }));
+    EXPECT_EQ(messages.Messages()[0].Msg, ReadErrorMessage(5));
     device->ClearOnDataError();
     backend->last->Fail(5);
     QCoreApplication::processEvents();
-    EXPECT_EQ(messages.texts.size(), 1u);
+    EXPECT_EQ(messages.Messages().size(), 1);
 }
 
 TEST(UsbGateway, InputReportsArriveOnOneThreadThatIsNotMain)
@@ -602,7 +602,7 @@ TEST(HidBridge, BadFramesAreDroppedAndTheDevicesKeepWorking)
     EXPECT_EQ(rig.backend->Links(), 1);
     QCoreApplication::processEvents();
     EXPECT_TRUE(rig.removals.empty());
-    EXPECT_TRUE(rig.messages.texts.empty());
+    EXPECT_TRUE(rig.messages.Messages().isEmpty());
 }
 
 // A link that is really lost (the simulator restarts; the stream gets out of step) reports the
@@ -645,7 +645,7 @@ TEST(HidBridge, ALostLinkReportsRemovalThenReconnectsAndTheDevicesArrive)
     }
     EXPECT_EQ(rig.removals.size(), causes.size());
     EXPECT_EQ(rig.backend->Links(), 1 + static_cast<int>(causes.size()));
-    EXPECT_TRUE(rig.messages.texts.empty()); // the Devo was open: a removal, no unplug message
+    EXPECT_TRUE(rig.messages.Messages().isEmpty()); // the Devo was open: a removal, no unplug message
 }
 
 // Frames the simulator sends before each real answer, that belong to no question of the client:
@@ -685,7 +685,7 @@ TEST(HidBridge, AnswersAreTakenOnlyForTheirOwnRequest)
     rig.bus->Unplug("sim:devo");
     ASSERT_TRUE(ProcessEventsUntil([&] { return !rig.removals.empty(); }));
     EXPECT_EQ(rig.removals.back(), device);
-    EXPECT_TRUE(rig.messages.texts.empty());
+    EXPECT_TRUE(rig.messages.Messages().isEmpty());
     EXPECT_FALSE(rig.driver->IsOpen());
 }
 

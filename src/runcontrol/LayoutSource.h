@@ -1,0 +1,21 @@
+#pragma once
+// Where the run control gets the layout from: the layout database in the program, a layout built
+// in memory in tests. Main thread only.
+
+#include "engine/SwitchingGroups.h"
+
+#include <vector>
+
+namespace kv {
+
+class ILayoutSource {
+public:
+    virtual ~ILayoutSource() = default;
+    // Empties the run lists and fills them again: only the active lights and sound points for
+    // running (aRunMode), every one for editing.
+    virtual void LoadLights(bool aRunMode) = 0;
+    // The switching groups and their times, for the model clock.
+    virtual std::vector<TGruppenZeile> SwitchingGroups() = 0;
+};
+
+} // namespace kv

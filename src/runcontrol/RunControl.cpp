@@ -1,0 +1,187 @@
+#include "runcontrol/RunControl.h"
+
+#include "engine/ClockThread.h"
+#include "engine/ModelTime.h"
+#include "engine/StatisticsReporter.h"
+#include "lights/Light.h"
+#include "lights/RunList.h"
+#include "network/IPv4Text.h"
+#include "settings/ProgramSettings.h"
+
+namespace kv {
+
+namespace {
+
+// The list an output system's lights live in, and the output a light sits at.
+RunList& ListOf(TLichtSystem aSystem)
+{
+    switch (aSystem) {
+    case lsEasy: return RunListeEasy;
+    case lsDCC: return RunListeDCC;
+    default: return RunListeLow;
+    }
+}
+
+int OutputOf(const TLicht& l)
+{
+    return static_cast<int>(l.GetSystem() == lsVIZ ? l.ShiftPos.Load() : l.Addr.Load());
+}
+
+bool HasOutputThread(TLichtSystem aSystem) { return aSystem == lsVIZ || aSystem == lsEasy || aSystem == lsDCC; }
+
+} // namespace
+
+TRunControl::TRunControl(ILayoutSource& aLayout, QObject* aParent)
+    : QObject(aParent), layout_(aLayout), statisticsSocket_(this)
+{
+    qRegisterMetaType<kv::TOutputState>();
+    qRegisterMetaType<kv::TLightKey>();
+    qRegisterMetaType<QList<kv::TLightKey>>();
+
+    statisticsReporter_ = std::make_unique<TStatistikReporter>(statisticsSocket_);
+    if (const auto receiver = ParseIPv4(pmStatistikIP.Get()); receiver && pmStatistikPort > 0)
+        statisticsReporter_->SetReceiver(QHostAddress(*receiver), static_cast<quint16>(pmStatistikPort.Load()));
+    connect(statisticsReporter_.get(), &TStatistikReporter::powerTextChanged, this, &TRunControl::powerTextChanged);
+    statisticsThread_ = std::make_unique<TStatistikThread>(*statisticsReporter_);
+
+    SetRepaintQueue(&repaints_);
+    repaintTimer_.setInterval(kRepaintIntervalMs);
+    connect(&repaintTimer_, &QTimer::timeout, this, &TRunControl::TakeRepaints);
+    repaintTimer_.start();
+}
+
+TRunControl::~TRunControl()
+{
+    Stop();
+    for (auto& output : outputs_)
+        if (output)
+            output->StopOutput();
+    statisticsThread_.reset();
+    SetRepaintQueue(nullptr);
+}
+
+void TRunControl::SetOutputThread(std::unique_ptr<IOutputThread> aThread)
+{
+    if (!aThread || !HasOutputThread(aThread->OutputSystem()))
+        return;
+    auto& slot = outputs_[aThread->OutputSystem()];
+    if (slot)
+        slot->StopOutput();
+    slot = std::move(aThread);
+}
+
+IOutputThread* TRunControl::OutputThread(TLichtSystem aSystem) const
+{
+    return HasOutputThread(aSystem) ? outputs_[aSystem].get() : nullptr;
+}
+
+QList<TOutputState> TRunControl::OutputStates() const
+{
+    QList<TOutputState> states;
+    for (const auto& output : outputs_)
+        if (output)
+            states.append(output->OutputState());
+    return states;
+}
+
+int TRunControl::ModelTime() const { return clock_ ? DateTimeToqbTime(clock_->GetZeit()) : -1; }
+
+int TRunControl::Speed() const { return clock_ ? clock_->GetFaktor() : -1; }
+
+void TRunControl::Start(double aStart, int aFaktor)
+{
+    if (running_)
+        return;
+    layout_.LoadLights(true);
+    for (auto& output : outputs_)
+        if (output) {
+            output->StartOutput(smStandard);
+            emit outputStateChanged(output->OutputState());
+        }
+    clock_ = std::make_unique<TZeitgeber>(aStart, aFaktor, layout_.SwitchingGroups(), TZeitgeberUmgebung{});
+    // The clock emits on its own thread; with this object as the context they arrive queued.
+    connect(clock_.get(), &TZeitgeber::timeChanged, this, &TRunControl::timeChanged);
+    connect(clock_.get(), &TZeitgeber::phaseChanged, this, &TRunControl::phaseChanged);
+    connect(clock_.get(), &TZeitgeber::speedChanged, this, &TRunControl::speedChanged);
+    clock_->Start();
+    running_ = true;
+    emit runningChanged(true);
+}
+
+void TRunControl::Stop()
+{
+    if (!running_)
+        return;
+    clock_->Stop();
+    clock_.reset();
+    SwitchAllOff();
+    for (auto& output : outputs_)
+        if (output) {
+            output->StopOutput();
+            emit outputStateChanged(output->OutputState());
+        }
+    statisticsReporter_->ClearStatistiken();
+    layout_.LoadLights(false);
+    running_ = false;
+    emit runningChanged(false);
+}
+
+void TRunControl::SwitchAllOff()
+{
+    for (RunList* list : {&RunListeHigh, &RunListeLow, &RunListeEasy, &RunListeDCC}) {
+        std::vector<TLicht*> lights;
+        list->ForEach([&](TLicht& l) {
+            if (l.Owner == &l)
+                lights.push_back(&l);
+        });
+        // Switching runs outside the list's lock: an effect may add or withdraw its slaves. The
+        // lights stay alive: only the main thread (this one) reloads the lists.
+        for (TLicht* l : lights)
+            l->SetOff();
+    }
+}
+
+bool TRunControl::SwitchLight(TLichtSystem aSystem, int aAddress, bool aOn)
+{
+    if (!HasOutputThread(aSystem) || aAddress <= 0)
+        return false;
+    TLicht* found = nullptr;
+    ListOf(aSystem).ForEach([&](TLicht& l) {
+        if (!found && l.Owner == &l && !l.SoundPunkt && l.GetSystem() == aSystem && OutputOf(l) == aAddress)
+            found = &l;
+    });
+    if (!found)
+        return false;
+    aOn ? found->SetOn() : found->SetOff();
+    if (IOutputThread* output = outputs_[aSystem].get())
+        output->WakeOutput();
+    return true;
+}
+
+void TRunControl::SetModelTime(double aTime)
+{
+    if (clock_)
+        clock_->SetValue(aTime, clock_->GetFaktor());
+}
+
+void TRunControl::SetSpeed(int aFaktor)
+{
+    if (clock_)
+        clock_->SetValue(clock_->GetZeit(), aFaktor);
+}
+
+void TRunControl::SwitchGroup(int aGroup, bool aOn)
+{
+    if (clock_)
+        clock_->SetSchaltgruppeAktiv(aGroup, aOn);
+}
+
+void TRunControl::TakeRepaints()
+{
+    const bool all = repaints_.Drain(drained_);
+    if (drained_.empty() && !all)
+        return;
+    emit lightsToRepaint(QList<TLightKey>(drained_.begin(), drained_.end()), all);
+}
+
+} // namespace kv

@@ -1,0 +1,109 @@
+#pragma once
+// TRunControl: the one root object of the running program. It lives on the main thread and owns
+// the model clock, the output threads of the three output systems and the statistics; it will
+// own the hardware start and stop, the weather and the room light as they arrive. Windows, the
+// session-bus interface and the UDP remote control reach the engine only through its slots, and
+// learn what happens through its signals (queued when they come from a worker thread) and the
+// item models fed by them. Nothing outside it holds a pointer into the engine.
+//
+// Light repaint requests come from the output threads as light keys in a locked set; a timer
+// on the main thread takes them at most about 30 times a second and hands them on as one signal.
+
+#include "engine/OutputThread.h"
+#include "lights/LightCanvas.h"
+#include "runcontrol/LayoutSource.h"
+#include "runcontrol/RepaintRequests.h"
+
+#include <QList>
+#include <QObject>
+#include <QTimer>
+#include <QUdpSocket>
+
+#include <array>
+#include <memory>
+
+namespace kv {
+
+class TZeitgeber;
+class TStatistikReporter;
+class TStatistikThread;
+
+class TRunControl : public QObject {
+    Q_OBJECT
+public:
+    // How often the repaint requests are taken (about 30 times a second).
+    static constexpr int kRepaintIntervalMs = 33;
+
+    // aLayout outlives the run control. It installs itself as the lights' repaint queue.
+    explicit TRunControl(ILayoutSource& aLayout, QObject* aParent = nullptr);
+    // Stops running and joins every thread it owns.
+    ~TRunControl() override;
+    TRunControl(const TRunControl&) = delete;
+    TRunControl& operator=(const TRunControl&) = delete;
+
+    // The output thread of one output system (shift bus, Devo, DCC); replaces an earlier one of
+    // that system, which is stopped first. The hardware start hands them over, tests hand over
+    // output threads that talk to simulators.
+    void SetOutputThread(std::unique_ptr<IOutputThread> aThread);
+    IOutputThread* OutputThread(TLichtSystem aSystem) const;
+    // The state of every output system that has an output thread.
+    QList<TOutputState> OutputStates() const;
+
+    bool Running() const { return running_; }
+    // The clock while running: model time in ms of the day, speed index; -1 when not running.
+    int ModelTime() const;
+    int Speed() const;
+
+public slots:
+    // Starts running: loads the active lights, starts every output thread, then the model clock
+    // at aStart (a day fraction) with speed index aFaktor. Nothing happens while running.
+    void Start(double aStart, int aFaktor);
+    // Stops running: the clock stops, every light is switched off, every output thread stops
+    // (each sends its outputs off on its way out) and is joined; the layout is loaded again for
+    // editing. Harmless when not running.
+    void Stop();
+    // Switches the light at an output (shift position 1..800, Devo address 1..240 or DCC address)
+    // and wakes that system's output thread so the change goes out at once. False when no light
+    // of the loaded layout sits at that output.
+    bool SwitchLight(TLichtSystem aSystem, int aAddress, bool aOn);
+    // The clock's time (a day fraction) and speed index, while running.
+    void SetModelTime(double aTime);
+    void SetSpeed(int aFaktor);
+    // Switches a switching group by hand (true: on), while running.
+    void SwitchGroup(int aGroup, bool aOn);
+
+signals:
+    void runningChanged(bool aRunning);
+    // The clock: model time (ms of the day), day phase (TTagesphase), speed index.
+    void timeChanged(int aNowTime);
+    void phaseChanged(int aPhase);
+    void speedChanged(int aFaktor);
+    // An output system started or stopped.
+    void outputStateChanged(const kv::TOutputState& aState);
+    // A text for the status bar, by panel.
+    void statusText(int aPanel, const QString& aText);
+    // The consumption of the lit lights ("0.57 Amp.").
+    void powerTextChanged(const QString& aText);
+    // The places to draw again; aAll: more than could be listed, draw everything.
+    void lightsToRepaint(const QList<kv::TLightKey>& aKeys, bool aAll);
+
+private:
+    void TakeRepaints();
+    void SwitchAllOff();
+
+    ILayoutSource& layout_;
+    std::array<std::unique_ptr<IOutputThread>, 4> outputs_; // by TLichtSystem lsVIZ..lsDCC
+    std::unique_ptr<TZeitgeber> clock_;
+    QUdpSocket statisticsSocket_;
+    std::unique_ptr<TStatistikReporter> statisticsReporter_;
+    std::unique_ptr<TStatistikThread> statisticsThread_;
+    TRepaintRequests repaints_;
+    std::vector<TLightKey> drained_;
+    QTimer repaintTimer_;
+    bool running_ = false;
+};
+
+} // namespace kv
+
+Q_DECLARE_METATYPE(kv::TOutputState)
+Q_DECLARE_METATYPE(kv::TLightKey)

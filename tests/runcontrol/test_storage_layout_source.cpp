@@ -1,0 +1,60 @@
+// The run control on a layout from a real embedded layout database.
+#include "runcontrol/RunControl.h"
+#include "runcontrol/StorageLayoutSource.h"
+
+#include "lights/RunList.h"
+#include "settings/ProgramSettings.h"
+#include "storage/ConnectionSettings.h"
+#include "storage/DataModule.h"
+#include "storage/SettingsStore.h"
+#include "storage/StorageTestEnvironment.h"
+
+#include <QSignalSpy>
+
+namespace kv {
+namespace {
+
+class StorageLayout : public test::StorageTest {
+protected:
+    void SetUp() override
+    {
+        StorageTest::SetUp();
+        WriteFile(Path("common/Quorbit/Korvell/db.ini"), "[Database]\nDataName=Anlage\n");
+        StartSettingsUnit({});
+        dm_ = std::make_unique<TDM>();
+        ASSERT_TRUE(dm_->DataModuleCreate());
+        pmHardware.ZelnetAktiv = true;
+    }
+    void TearDown() override
+    {
+        ClearRunLists();
+        pmHardware.ZelnetAktiv = false;
+        dm_.reset();
+        StorageTest::TearDown();
+    }
+    std::unique_ptr<TDM> dm_;
+};
+
+TEST_F(StorageLayout, RunningLoadsTheActiveLightsAndTheGroupsAndStoppingEveryLight)
+{
+    ASSERT_EQ(dm_->LichtPunkte.Update({{"Modul", 1}, {"Port", 2}}, {{"Aktiv", true}}), 1);
+    ASSERT_EQ(dm_->LichtPunkte.Update({{"Modul", 1}, {"Port", 3}}, {{"Aktiv", true}, {"Hsi", 9 * 256 + 1}}), 1);
+    TStorageLayoutSource source(*dm_);
+    QSignalSpy notes(&source, &TStorageLayoutSource::note);
+    EXPECT_EQ(source.SwitchingGroups().size(), 7u); // the groups a new layout starts with
+
+    TRunControl control(source);
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        control.Start(0.5, 0);
+        EXPECT_EQ(RunListeLow.Count(), 2u);
+        EXPECT_TRUE(control.SwitchLight(lsVIZ, 2, true));
+        EXPECT_FALSE(control.SwitchLight(lsVIZ, 4, true)); // inactive: not loaded for running
+        control.Stop();
+        EXPECT_EQ(RunListeLow.Count(), 280u); // every row again, for editing
+    }
+    EXPECT_FALSE(notes.isEmpty()); // the push-button outside the map is told
+}
+
+} // namespace
+} // namespace kv

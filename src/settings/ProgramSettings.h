@@ -17,6 +17,20 @@
 
 namespace kv {
 
+// A stored setting: a value every thread reads whole, which also knows its default. The default is
+// written once, where the setting is declared below; the settings store reads a missing or
+// unreadable entry with it.
+template <class T>
+class Setting : public Relaxed<T> {
+public:
+    constexpr Setting(T aDefault = T{}) noexcept : Relaxed<T>(aDefault), default_(aDefault) {}
+    using Relaxed<T>::operator=;
+    constexpr T Default() const noexcept { return default_; }
+
+private:
+    T default_;
+};
+
 // A colour of the layout view or of the clock display: red, green, blue.
 struct TColorTriple {
     std::uint8_t R = 0, G = 0, B = 0;
@@ -33,12 +47,14 @@ inline constexpr TColorTriple ValueToColor(std::uint32_t v)
 // A colour read whole by worker threads (one word).
 class SharedColor {
 public:
-    constexpr SharedColor(TColorTriple c = {}) noexcept : value_(ColorToValue(c)) {}
+    constexpr SharedColor(TColorTriple c = {}) noexcept : value_(ColorToValue(c)), default_(c) {}
     TColorTriple Get() const noexcept { return ValueToColor(value_.Load()); }
     void Set(TColorTriple c) noexcept { value_.Store(ColorToValue(c)); }
+    constexpr TColorTriple Default() const noexcept { return default_; }
 
 private:
     Relaxed<std::uint32_t> value_;
+    TColorTriple default_;
 };
 
 // Five steps 0..255 of one room-light colour over a dawn or dusk, read and written whole.
@@ -48,23 +64,23 @@ using TFarbStufen = SharedValue<TFarbStufenWerte>;
 // A network address of a controller: IP text (at most 15 characters), port and receive port.
 struct TNetAddress {
     SharedText IP;
-    Relaxed<int> Port;
-    Relaxed<int> ReceivePort;
+    Setting<int> Port;
+    Setting<int> ReceivePort;
 };
 
 struct THardwareSettings {
-    Relaxed<bool> ZelnetAktiv{false};
-    Relaxed<bool> KVEasyAktiv{false};
-    Relaxed<bool> VantorAktiv{false};
-    Relaxed<bool> GenAktiv{false};
-    Relaxed<bool> HSI88Aktiv{false};
-    TNetAddress Zelnet;
-    Relaxed<int> KVEasyAnzahl{60};
-    Relaxed<bool> KVEasyAutark{false};
-    TNetAddress Vantor;
+    Setting<bool> ZelnetAktiv{false};
+    Setting<bool> KVEasyAktiv{false};
+    Setting<bool> VantorAktiv{false};
+    Setting<bool> GenAktiv{false};
+    Setting<bool> HSI88Aktiv{false};
+    TNetAddress Zelnet{{}, {11081}, {0}};
+    Setting<int> KVEasyAnzahl{60};
+    Setting<bool> KVEasyAutark{false};
+    TNetAddress Vantor{{}, {11080}, {0}};
     SharedText KVEasySerial;
     SharedText GenSerial;
-    Relaxed<bool> GenDauerLang{false};
+    Setting<bool> GenDauerLang{false};
     SharedText HSI88Port;
 };
 
@@ -73,8 +89,8 @@ struct THardwareSettings {
 // controller, not to this program, so they are settings: stored as four hexadecimal digits each,
 // empty (the default) when not set. In memory 0..65535, or -1 when not set; while either is unset,
 // programming and factory reset are refused with a message.
-inline Relaxed<int> pmZelnetGuard{-1};
-inline Relaxed<int> pmZelnetGuardEnd{-1};
+inline Setting<int> pmZelnetGuard{-1};
+inline Setting<int> pmZelnetGuardEnd{-1};
 inline bool ZelnetGuardsSet() { return pmZelnetGuard >= 0 && pmZelnetGuardEnd >= 0; }
 // "A5F0" (also "$A5F0", "0xA5F0") to its value; -1 for an empty or invalid text.
 int ParseGuardText(std::string_view aText);
@@ -112,20 +128,20 @@ inline constexpr int pmTelefonMin = 5, pmTelefonMax = 20;
 inline constexpr const char* Version = "4.1";
 
 // ---- "Language" --------------------------------------------------------------------------------
-inline Relaxed<int> pmLanguage{1};
+inline Setting<int> pmLanguage{1};
 
 // ---- "Hardware2" and "Hardware" ----------------------------------------------------------------
 inline THardwareSettings pmHardware;
-inline Relaxed<int> pmHardwareTyp{2};
-inline Relaxed<int> pmHardwarePort{0};
-inline Relaxed<int> pmHardwareAddr{0};
-inline Relaxed<int> pmHSIPort{0};
+inline Setting<int> pmHardwareTyp{2};
+inline Setting<int> pmHardwarePort{0};
+inline Setting<int> pmHardwareAddr{0};
+inline Setting<int> pmHSIPort{0};
 inline SharedText pmIPAddr;
-inline Relaxed<int> pmIPPort{11081};
-inline Relaxed<int> pmIPLocalPort{0};
-inline Relaxed<int> pmMACAddrWritten{0};
-inline Relaxed<int> pmVolumeWetter{100};
-inline Relaxed<int> pmVolumeFeuerwerk{100};
+inline Setting<int> pmIPPort{11081};
+inline Setting<int> pmIPLocalPort{0};
+inline Setting<int> pmMACAddrWritten{0};
+inline Setting<int> pmVolumeWetter{100};
+inline Setting<int> pmVolumeFeuerwerk{100};
 
 // Number of outputs of each shift-bus module position 1..20 in wiring order (index 0 unused);
 // filled from the module table. A value <= 0 means no module.
@@ -133,55 +149,55 @@ inline std::array<Relaxed<int>, 21> pmModule{};
 
 // ---- "TCP" -------------------------------------------------------------------------------------
 inline SharedText pmRemoteIP;
-inline Relaxed<int> pmRemotePort{11090};
+inline Setting<int> pmRemotePort{11090};
 inline SharedText pmStatistikIP;
-inline Relaxed<int> pmStatistikPort{11099};
+inline Setting<int> pmStatistikPort{11099};
 
 // ---- "Status" ----------------------------------------------------------------------------------
-inline Relaxed<bool> pmRunStatus{false};
+inline Setting<bool> pmRunStatus{false};
 
 // ---- "Edit" ------------------------------------------------------------------------------------
-inline Relaxed<bool> pmGrid{true};
-inline Relaxed<bool> pmShowGrid{true};
-inline Relaxed<bool> pmNoGraphics{false};
-inline Relaxed<double> pmStartZeit{0.0}; // day fraction
-inline Relaxed<int> pmFaktor{0};         // speed index 0..12
+inline Setting<bool> pmGrid{true};
+inline Setting<bool> pmShowGrid{true};
+inline Setting<bool> pmNoGraphics{false};
+inline Setting<double> pmStartZeit{0.0}; // day fraction
+inline Setting<int> pmFaktor{0};         // speed index 0..12
 
 // ---- "Tag" (day phases as day fractions, and the speed index after a jump into a phase) --------
-inline Relaxed<double> pmMorgen{6.0 / 24.0};
-inline Relaxed<double> pmTag{8.0 / 24.0};
-inline Relaxed<double> pmAbend{18.0 / 24.0};
-inline Relaxed<double> pmNacht{20.0 / 24.0};
-inline Relaxed<int> pmMorgenDauer{5}, pmTagDauer{5}, pmAbendDauer{5}, pmNachtDauer{5};
+inline Setting<double> pmMorgen{6.0 / 24.0};
+inline Setting<double> pmTag{8.0 / 24.0};
+inline Setting<double> pmAbend{18.0 / 24.0};
+inline Setting<double> pmNacht{20.0 / 24.0};
+inline Setting<int> pmMorgenDauer{5}, pmTagDauer{5}, pmAbendDauer{5}, pmNachtDauer{5};
 
 // ---- "Timing" ----------------------------------------------------------------------------------
-inline Relaxed<int> pmNeonMin{defNeonMin}, pmNeonMax{defNeonMax};
-inline Relaxed<int> pmBlinkBlink{defBlinkBlink}, pmBlinkVarianz{defBlinkVarianz};
-inline Relaxed<int> pmLauflicht{defLauflicht};
-inline Relaxed<int> pmHausMin{defHausMin}, pmHausMax{defHausMax};
-inline Relaxed<int> pmBlitzMin{defBlitzMin}, pmBlitzMax{defBlitzMax};
-inline Relaxed<int> pmBauBlitz{defBauBlitz}, pmBauPause{defBauPause};
-inline Relaxed<int> pmSchweissEin{defSchweissEin}, pmSchweissMin{defSchweissMin}, pmSchweissMax{defSchweissMax};
-inline Relaxed<int> pmDimmer{defDimmer};
-inline Relaxed<int> pmZufallEinMin{defZufallEinMin}, pmZufallEinMax{defZufallEinMax};
-inline Relaxed<int> pmZufallAusMin{defZufallAusMin}, pmZufallAusMax{defZufallAusMax};
-inline Relaxed<int> pmGasFlacker{defGasFlacker}, pmGasGlimm{defGasGlimm}, pmGasEinFlacker{defGasEinFlacker};
-inline Relaxed<int> pmAmpel1FussRot{defAmpel1FussRot}, pmAmpel1Fuss{defAmpel1Fuss}, pmAmpel1Strasse{defAmpel1Strasse};
-inline Relaxed<bool> pmAmpel1RoGe{defAmpel1RoGe}, pmAmpel1GrBlink{defAmpel1GrBlink};
-inline Relaxed<int> pmAmpel2FussRot{defAmpel2FussRot}, pmAmpel2Strasse1{defAmpel2Strasse1},
+inline Setting<int> pmNeonMin{defNeonMin}, pmNeonMax{defNeonMax};
+inline Setting<int> pmBlinkBlink{defBlinkBlink}, pmBlinkVarianz{defBlinkVarianz};
+inline Setting<int> pmLauflicht{defLauflicht};
+inline Setting<int> pmHausMin{defHausMin}, pmHausMax{defHausMax};
+inline Setting<int> pmBlitzMin{defBlitzMin}, pmBlitzMax{defBlitzMax};
+inline Setting<int> pmBauBlitz{defBauBlitz}, pmBauPause{defBauPause};
+inline Setting<int> pmSchweissEin{defSchweissEin}, pmSchweissMin{defSchweissMin}, pmSchweissMax{defSchweissMax};
+inline Setting<int> pmDimmer{defDimmer};
+inline Setting<int> pmZufallEinMin{defZufallEinMin}, pmZufallEinMax{defZufallEinMax};
+inline Setting<int> pmZufallAusMin{defZufallAusMin}, pmZufallAusMax{defZufallAusMax};
+inline Setting<int> pmGasFlacker{defGasFlacker}, pmGasGlimm{defGasGlimm}, pmGasEinFlacker{defGasEinFlacker};
+inline Setting<int> pmAmpel1FussRot{defAmpel1FussRot}, pmAmpel1Fuss{defAmpel1Fuss}, pmAmpel1Strasse{defAmpel1Strasse};
+inline Setting<bool> pmAmpel1RoGe{defAmpel1RoGe}, pmAmpel1GrBlink{defAmpel1GrBlink};
+inline Setting<int> pmAmpel2FussRot{defAmpel2FussRot}, pmAmpel2Strasse1{defAmpel2Strasse1},
     pmAmpel2Strasse2{defAmpel2Strasse2};
-inline Relaxed<bool> pmAmpel2RoGe{defAmpel2RoGe}, pmAmpel2GrBlink{defAmpel2GrBlink};
-inline Relaxed<int> pmBahnDauer{defBahnDauer};
-inline Relaxed<bool> pmBahnSchneiden{defBahnSchneiden};
-inline Relaxed<int> pmAutoDauer{defAutoDauer};
-inline Relaxed<int> pmWolkenMin{defWolkenMin}, pmWolkenMax{defWolkenMax};
-inline Relaxed<int> pmUnwetterMin{defUnwetterMin}, pmUnwetterMax{defUnwetterMax};
-inline Relaxed<int> pmWolkenDauerMin{defWolkenDauerMin}, pmWolkenDauerMax{defWolkenDauerMax};
-inline Relaxed<int> pmUnwetterDauerMin{defUnwetterDauerMin}, pmUnwetterDauerMax{defUnwetterDauerMax};
-inline Relaxed<int> pmUnwetterBlitzMinDauer{defUnwetterBlitzMinDauer};
-inline Relaxed<int> pmUnwetterBlitzMaxDauer{defUnwetterBlitzMaxDauer};
-inline Relaxed<int> pmUnwetterBlitzFlacker{defUnwetterBlitzFlacker};
-inline Relaxed<int> pmFeuerwerkMinPause{defFeuerwerkMinPause}, pmFeuerwerkMaxPause{defFeuerwerkMaxPause};
+inline Setting<bool> pmAmpel2RoGe{defAmpel2RoGe}, pmAmpel2GrBlink{defAmpel2GrBlink};
+inline Setting<int> pmBahnDauer{defBahnDauer};
+inline Setting<bool> pmBahnSchneiden{defBahnSchneiden};
+inline Setting<int> pmAutoDauer{defAutoDauer};
+inline Setting<int> pmWolkenMin{defWolkenMin}, pmWolkenMax{defWolkenMax};
+inline Setting<int> pmUnwetterMin{defUnwetterMin}, pmUnwetterMax{defUnwetterMax};
+inline Setting<int> pmWolkenDauerMin{defWolkenDauerMin}, pmWolkenDauerMax{defWolkenDauerMax};
+inline Setting<int> pmUnwetterDauerMin{defUnwetterDauerMin}, pmUnwetterDauerMax{defUnwetterDauerMax};
+inline Setting<int> pmUnwetterBlitzMinDauer{defUnwetterBlitzMinDauer};
+inline Setting<int> pmUnwetterBlitzMaxDauer{defUnwetterBlitzMaxDauer};
+inline Setting<int> pmUnwetterBlitzFlacker{defUnwetterBlitzFlacker};
+inline Setting<int> pmFeuerwerkMinPause{defFeuerwerkMinPause}, pmFeuerwerkMaxPause{defFeuerwerkMaxPause};
 
 // The timings above that are stored in seconds, in milliseconds (MakeWerteMillisekunden).
 inline Relaxed<int> pmwAmpel1FussRot{defAmpel1FussRot * 1000}, pmwAmpel1Fuss{defAmpel1Fuss * 1000};
@@ -191,56 +207,56 @@ inline Relaxed<int> pmwAmpel2Strasse2{defAmpel2Strasse2 * 1000};
 inline Relaxed<int> pmwGasEinFlacker{defGasEinFlacker * 1000};
 
 // ---- "Wetter" ----------------------------------------------------------------------------------
-inline Relaxed<bool> pmWolken{false}, pmRegen{false}, pmUnwetter{false};
-inline Relaxed<bool> pmRegenSound{true}, pmUnwetterSound{true};
-inline Relaxed<int> pmUnwetterBlitzExtraBlitz{0}, pmUnwetterBlitzExtraMenge{1};
-inline Relaxed<int> pmAddrLuftzug{0}, pmAddrNebel{0}, pmAddrSternenhimmel{0};
-inline Relaxed<int> pmStufeLuftzug{255}, pmStufeNebel{255}, pmStufeSternenhimmel{255};
+inline Setting<bool> pmWolken{false}, pmRegen{false}, pmUnwetter{false};
+inline Setting<bool> pmRegenSound{true}, pmUnwetterSound{true};
+inline Setting<int> pmUnwetterBlitzExtraBlitz{0}, pmUnwetterBlitzExtraMenge{1};
+inline Setting<int> pmAddrLuftzug{0}, pmAddrNebel{0}, pmAddrSternenhimmel{0};
+inline Setting<int> pmStufeLuftzug{255}, pmStufeNebel{255}, pmStufeSternenhimmel{255};
 
 // ---- "Raumlicht" -------------------------------------------------------------------------------
-inline Relaxed<int> pmRaumTyp{0}, pmRaumCom{1}, pmRaumDMXHub{0}, pmRaumDMXModul{0};
-inline Relaxed<bool> pmRaumHatWs{false}, pmRaumHatRt{false}, pmRaumHatGn{false}, pmRaumHatBl{false};
-inline Relaxed<int> pmRaumWeiss{0}, pmRaumRot{0}, pmRaumGruen{0}, pmRaumBlau{0};
-inline Relaxed<bool> pmRaumLangsam{false}, pmRaumRGB{false}, pmRaumRGBNoWs{false};
-inline Relaxed<int> pmWeissMin{0}, pmWeissMax{255}, pmRotMin{0}, pmRotMax{255};
-inline Relaxed<int> pmGruenMin{0}, pmGruenMax{255}, pmBlauMin{0}, pmBlauMax{255};
-inline Relaxed<int> pmWeissWolkenMin{150};
-inline Relaxed<int> pmWeissPreset{0}, pmRotPreset{0}, pmBlauPreset{0};
+inline Setting<int> pmRaumTyp{0}, pmRaumCom{1}, pmRaumDMXHub{0}, pmRaumDMXModul{0};
+inline Setting<bool> pmRaumHatWs{false}, pmRaumHatRt{false}, pmRaumHatGn{false}, pmRaumHatBl{false};
+inline Setting<int> pmRaumWeiss{0}, pmRaumRot{0}, pmRaumGruen{0}, pmRaumBlau{0};
+inline Setting<bool> pmRaumLangsam{false}, pmRaumRGB{false}, pmRaumRGBNoWs{false};
+inline Setting<int> pmWeissMin{0}, pmWeissMax{255}, pmRotMin{0}, pmRotMax{255};
+inline Setting<int> pmGruenMin{0}, pmGruenMax{255}, pmBlauMin{0}, pmBlauMax{255};
+inline Setting<int> pmWeissWolkenMin{150};
+inline Setting<int> pmWeissPreset{0}, pmRotPreset{0}, pmBlauPreset{0};
 inline SharedText pmWeissMatrixMorgen, pmWeissMatrixAbend, pmRotMatrixMorgen, pmRotMatrixAbend;
 inline SharedText pmGruenMatrixMorgen, pmGruenMatrixAbend, pmBlauMatrixMorgen, pmBlauMatrixAbend;
 inline TFarbStufen pmWeissStufenMorgen{}, pmWeissStufenAbend{}, pmRotStufenMorgen{}, pmRotStufenAbend{};
 inline TFarbStufen pmGruenStufenMorgen{}, pmGruenStufenAbend{}, pmBlauStufenMorgen{}, pmBlauStufenAbend{};
 
 // ---- "Zeitsteuerung" ---------------------------------------------------------------------------
-inline Relaxed<int> pmZeitTyp{0}; // 0 own clock, 1 own clock shared on the network, 2 clock from the network
+inline Setting<int> pmZeitTyp{0}; // 0 own clock, 1 own clock shared on the network, 2 clock from the network
 inline SharedColor pmZeitModell{TColorTriple{0, 255, 0}};
 inline SharedColor pmZeitSystem{TColorTriple{255, 0, 0}};
-inline Relaxed<int> pmZeitHintergrund{3};
-inline Relaxed<int> pmZeitZeitversatz{0};
+inline Setting<int> pmZeitHintergrund{3};
+inline Setting<int> pmZeitZeitversatz{0};
 
 // ---- "MainWin" (placement of the main window) ----------------------------------------------------
 struct TMainWinSettings {
-    Relaxed<int> Width{pmpWidth}, Height{pmpHeight}, Left{0}, Top{0};
-    Relaxed<int> MWidth{0}, MHeight{0}, MLeft{0}, MTop{0};
-    Relaxed<bool> Max{false}, IsImport{false};
+    Setting<int> Width{pmpWidth}, Height{pmpHeight}, Left{0}, Top{0};
+    Setting<int> MWidth{0}, MHeight{0}, MLeft{0}, MTop{0};
+    Setting<bool> Max{false}, IsImport{false};
 };
 inline TMainWinSettings pmMainWin;
 
 // ---- "Edit": placement of the floating editing toolbar (ReadEditorFromIni / WriteEditorToIni) ----
 struct TEditorToolbarSettings {
-    Relaxed<int> Docking{0}, FloatHeight{157}, FloatWidth{415}, FloatTop{200}, FloatLeft{300};
+    Setting<int> Docking{0}, FloatHeight{157}, FloatWidth{415}, FloatTop{200}, FloatLeft{300};
 };
 inline TEditorToolbarSettings pmEditorToolbar;
 
 // ---- "Light", "Sound", "Mixed": what a newly placed light or sound point receives (LoadDefaults) --
 struct TNewLightDefaults {
-    Relaxed<int> Typ{0}, Speed{2}, Modul{0}, HSIModul{0}, Verbrauch{20}, Gruppe{0};
-    Relaxed<bool> Sound{false};
+    Setting<int> Typ{0}, Speed{2}, Modul{0}, HSIModul{0}, Verbrauch{20}, Gruppe{0};
+    Setting<bool> Sound{false};
     SharedText Kommentar;
 };
 struct TNewSoundDefaults {
-    Relaxed<bool> Loop{false};
-    Relaxed<int> Volume{100}, Gruppe{0};
+    Setting<bool> Loop{false};
+    Setting<int> Volume{100}, Gruppe{0};
     SharedText Kommentar;
 };
 inline TNewLightDefaults pmDefaultLicht;

@@ -28,11 +28,11 @@ constexpr int kSpeedIndexMax = 12;
 // Each table lists the keys of one kind in reading order; ReadFromIni and WriteToIni walk the
 // same tables, so a key can never be read under one name and written under another.
 
+// Each key names its setting; the default is the setting's own (Setting::Default).
 struct IntKey {
     const char* Group;
     const char* Key;
-    Relaxed<int>* Var;
-    int Default;
+    Setting<int>* Var;
     int Min;
     int Max;
 };
@@ -40,8 +40,7 @@ struct IntKey {
 struct BoolKey {
     const char* Group;
     const char* Key;
-    Relaxed<bool>* Var;
-    bool Default;
+    Setting<bool>* Var;
 };
 
 struct TextKey {
@@ -54,8 +53,7 @@ struct TextKey {
 struct TimeKey {
     const char* Group;
     const char* Key;
-    Relaxed<double>* Var;
-    double Default; // day fraction
+    Setting<double>* Var; // a day fraction
 };
 
 struct StufenKey {
@@ -66,35 +64,35 @@ struct StufenKey {
 const std::vector<BoolKey>& BoolKeys()
 {
     static const std::vector<BoolKey> keys = {
-        {"Hardware2", "ZelnetAktiv", &pmHardware.ZelnetAktiv, false},
-        {"Hardware2", "KVEasyAktiv", &pmHardware.KVEasyAktiv, false},
-        {"Hardware2", "GenAktiv", &pmHardware.GenAktiv, false},
-        {"Hardware2", "HSI88Aktiv", &pmHardware.HSI88Aktiv, false},
-        {"Hardware2", "KVEasyAutark", &pmHardware.KVEasyAutark, false},
-        {"Hardware2", "GenDauerLang", &pmHardware.GenDauerLang, false},
-        {"Status", "Run", &pmRunStatus, false},
-        {"Edit", "Grid", &pmGrid, true},
-        {"Edit", "ShowGrid", &pmShowGrid, true},
-        {"Edit", "ShowNoGraphics", &pmNoGraphics, false},
-        {"Timing", "Ampel1RoGe", &pmAmpel1RoGe, defAmpel1RoGe},
-        {"Timing", "Ampel1GrBlink", &pmAmpel1GrBlink, defAmpel1GrBlink},
-        {"Timing", "Ampel2RoGe", &pmAmpel2RoGe, defAmpel2RoGe},
-        {"Timing", "Ampel2GrBlink", &pmAmpel2GrBlink, defAmpel2GrBlink},
-        {"Timing", "BahnSchneiden", &pmBahnSchneiden, defBahnSchneiden},
-        {"Wetter", "Wolken", &pmWolken, false},
-        {"Wetter", "Regen", &pmRegen, false},
-        {"Wetter", "Unwetter", &pmUnwetter, false},
-        {"Wetter", "RegenSound", &pmRegenSound, true},
-        {"Wetter", "UnwetterSound", &pmUnwetterSound, true},
-        {"Raumlicht", "HatWs", &pmRaumHatWs, false},
-        {"Raumlicht", "HatRt", &pmRaumHatRt, false},
-        {"Raumlicht", "HatGn", &pmRaumHatGn, false},
-        {"Raumlicht", "HatBl", &pmRaumHatBl, false},
-        {"Raumlicht", "Langsam", &pmRaumLangsam, false},
-        {"Raumlicht", "RGB", &pmRaumRGB, false},
-        {"Raumlicht", "RGBNoWs", &pmRaumRGBNoWs, false},
-        {"MainWin", "Max", &pmMainWin.Max, false},
-        {"MainWin", "IsImport", &pmMainWin.IsImport, false},
+        {"Hardware2", "ZelnetAktiv", &pmHardware.ZelnetAktiv},
+        {"Hardware2", "KVEasyAktiv", &pmHardware.KVEasyAktiv},
+        {"Hardware2", "GenAktiv", &pmHardware.GenAktiv},
+        {"Hardware2", "HSI88Aktiv", &pmHardware.HSI88Aktiv},
+        {"Hardware2", "KVEasyAutark", &pmHardware.KVEasyAutark},
+        {"Hardware2", "GenDauerLang", &pmHardware.GenDauerLang},
+        {"Status", "Run", &pmRunStatus},
+        {"Edit", "Grid", &pmGrid},
+        {"Edit", "ShowGrid", &pmShowGrid},
+        {"Edit", "ShowNoGraphics", &pmNoGraphics},
+        {"Timing", "Ampel1RoGe", &pmAmpel1RoGe},
+        {"Timing", "Ampel1GrBlink", &pmAmpel1GrBlink},
+        {"Timing", "Ampel2RoGe", &pmAmpel2RoGe},
+        {"Timing", "Ampel2GrBlink", &pmAmpel2GrBlink},
+        {"Timing", "BahnSchneiden", &pmBahnSchneiden},
+        {"Wetter", "Wolken", &pmWolken},
+        {"Wetter", "Regen", &pmRegen},
+        {"Wetter", "Unwetter", &pmUnwetter},
+        {"Wetter", "RegenSound", &pmRegenSound},
+        {"Wetter", "UnwetterSound", &pmUnwetterSound},
+        {"Raumlicht", "HatWs", &pmRaumHatWs},
+        {"Raumlicht", "HatRt", &pmRaumHatRt},
+        {"Raumlicht", "HatGn", &pmRaumHatGn},
+        {"Raumlicht", "HatBl", &pmRaumHatBl},
+        {"Raumlicht", "Langsam", &pmRaumLangsam},
+        {"Raumlicht", "RGB", &pmRaumRGB},
+        {"Raumlicht", "RGBNoWs", &pmRaumRGBNoWs},
+        {"MainWin", "Max", &pmMainWin.Max},
+        {"MainWin", "IsImport", &pmMainWin.IsImport},
     };
     return keys;
 }
@@ -102,105 +100,105 @@ const std::vector<BoolKey>& BoolKeys()
 const std::vector<IntKey>& IntKeys()
 {
     static const std::vector<IntKey> keys = {
-        {"Hardware2", "ZelnetPort", &pmHardware.Zelnet.Port, 11081, 0, kPortMax},
-        {"Hardware2", "ZelnetReceivePort", &pmHardware.Zelnet.ReceivePort, 0, 0, kPortMax},
-        {"Hardware2", "KVEasyAnzahl", &pmHardware.KVEasyAnzahl, 60, 1, 240},
-        {"Hardware2", "VantorPort", &pmHardware.Vantor.Port, 11080, 0, kPortMax},
-        {"Hardware2", "VantorReceivePort", &pmHardware.Vantor.ReceivePort, 0, 0, kPortMax},
-        {"Hardware", "Typ", &pmHardwareTyp, 2, 0, INT_MAX},
-        {"Hardware", "Port", &pmHardwarePort, 0, 0, INT_MAX},
-        {"Hardware", "Addr", &pmHardwareAddr, 0, 0, INT_MAX},
-        {"Hardware", "HSI88", &pmHSIPort, 0, 0, INT_MAX},
-        {"Hardware", "IPPort", &pmIPPort, 11081, 0, kPortMax},
-        {"Hardware", "IPLocalPort", &pmIPLocalPort, 0, 0, kPortMax},
-        {"Hardware", "MACAddr", &pmMACAddrWritten, 0, INT_MIN, INT_MAX},
-        {"Hardware", "VolumeWetter", &pmVolumeWetter, 100, 0, 100},
-        {"Hardware", "pmVolumeFeuerwerk", &pmVolumeFeuerwerk, 100, 0, 100},
-        {"TCP", "Port", &pmRemotePort, 11090, 0, kPortMax},
-        {"TCP", "StatistikPort", &pmStatistikPort, 11099, 0, kPortMax},
-        {"Edit", "Faktor", &pmFaktor, 0, 0, kSpeedIndexMax},
-        {"Tag", "MorgenDauer", &pmMorgenDauer, 5, 0, kSpeedIndexMax},
-        {"Tag", "TagDauer", &pmTagDauer, 5, 0, kSpeedIndexMax},
-        {"Tag", "AbendDauer", &pmAbendDauer, 5, 0, kSpeedIndexMax},
-        {"Tag", "NachtDauer", &pmNachtDauer, 5, 0, kSpeedIndexMax},
-        {"Timing", "NeonMin", &pmNeonMin, defNeonMin, 0, kTimingMax},
-        {"Timing", "NeonMax", &pmNeonMax, defNeonMax, 0, kTimingMax},
-        {"Timing", "BlinkBlink", &pmBlinkBlink, defBlinkBlink, 0, kTimingMax},
-        {"Timing", "BlinkVarianz", &pmBlinkVarianz, defBlinkVarianz, 0, kTimingMax},
-        {"Timing", "Lauflicht", &pmLauflicht, defLauflicht, 0, kTimingMax},
+        {"Hardware2", "ZelnetPort", &pmHardware.Zelnet.Port, 0, kPortMax},
+        {"Hardware2", "ZelnetReceivePort", &pmHardware.Zelnet.ReceivePort, 0, kPortMax},
+        {"Hardware2", "KVEasyAnzahl", &pmHardware.KVEasyAnzahl, 1, 240},
+        {"Hardware2", "VantorPort", &pmHardware.Vantor.Port, 0, kPortMax},
+        {"Hardware2", "VantorReceivePort", &pmHardware.Vantor.ReceivePort, 0, kPortMax},
+        {"Hardware", "Typ", &pmHardwareTyp, 0, INT_MAX},
+        {"Hardware", "Port", &pmHardwarePort, 0, INT_MAX},
+        {"Hardware", "Addr", &pmHardwareAddr, 0, INT_MAX},
+        {"Hardware", "HSI88", &pmHSIPort, 0, INT_MAX},
+        {"Hardware", "IPPort", &pmIPPort, 0, kPortMax},
+        {"Hardware", "IPLocalPort", &pmIPLocalPort, 0, kPortMax},
+        {"Hardware", "MACAddr", &pmMACAddrWritten, INT_MIN, INT_MAX},
+        {"Hardware", "VolumeWetter", &pmVolumeWetter, 0, 100},
+        {"Hardware", "pmVolumeFeuerwerk", &pmVolumeFeuerwerk, 0, 100},
+        {"TCP", "Port", &pmRemotePort, 0, kPortMax},
+        {"TCP", "StatistikPort", &pmStatistikPort, 0, kPortMax},
+        {"Edit", "Faktor", &pmFaktor, 0, kSpeedIndexMax},
+        {"Tag", "MorgenDauer", &pmMorgenDauer, 0, kSpeedIndexMax},
+        {"Tag", "TagDauer", &pmTagDauer, 0, kSpeedIndexMax},
+        {"Tag", "AbendDauer", &pmAbendDauer, 0, kSpeedIndexMax},
+        {"Tag", "NachtDauer", &pmNachtDauer, 0, kSpeedIndexMax},
+        {"Timing", "NeonMin", &pmNeonMin, 0, kTimingMax},
+        {"Timing", "NeonMax", &pmNeonMax, 0, kTimingMax},
+        {"Timing", "BlinkBlink", &pmBlinkBlink, 0, kTimingMax},
+        {"Timing", "BlinkVarianz", &pmBlinkVarianz, 0, kTimingMax},
+        {"Timing", "Lauflicht", &pmLauflicht, 0, kTimingMax},
         // The house light's limits cannot be raised above their defaults.
-        {"Timing", "HausMin", &pmHausMin, defHausMin, 0, defHausMin},
-        {"Timing", "HausMax", &pmHausMax, defHausMax, 0, defHausMax},
-        {"Timing", "BlitzMin", &pmBlitzMin, defBlitzMin, 0, kTimingMax},
-        {"Timing", "BlitzMax", &pmBlitzMax, defBlitzMax, 0, kTimingMax},
-        {"Timing", "BauBlitz", &pmBauBlitz, defBauBlitz, 0, kTimingMax},
-        {"Timing", "BauPause", &pmBauPause, defBauPause, 0, kTimingMax},
-        {"Timing", "SchweissEin", &pmSchweissEin, defSchweissEin, 0, kTimingMax},
-        {"Timing", "SchweissMin", &pmSchweissMin, defSchweissMin, 0, kTimingMax},
-        {"Timing", "SchweissMax", &pmSchweissMax, defSchweissMax, 0, kTimingMax},
-        {"Timing", "Dimmer", &pmDimmer, defDimmer, 0, kTimingMax},
-        {"Timing", "ZufallEinMin", &pmZufallEinMin, defZufallEinMin, 0, kTimingMax},
-        {"Timing", "ZufallEinMax", &pmZufallEinMax, defZufallEinMax, 0, kTimingMax},
-        {"Timing", "ZufallAusMin", &pmZufallAusMin, defZufallAusMin, 0, kTimingMax},
-        {"Timing", "ZufallAusMax", &pmZufallAusMax, defZufallAusMax, 0, kTimingMax},
-        {"Timing", "GasFlacker", &pmGasFlacker, defGasFlacker, 0, kTimingMax},
-        {"Timing", "GasGlimm", &pmGasGlimm, defGasGlimm, 0, kTimingMax},
-        {"Timing", "GasEinFlacker", &pmGasEinFlacker, defGasEinFlacker, 0, kTimingMax},
-        {"Timing", "Ampel1FussRot", &pmAmpel1FussRot, defAmpel1FussRot, 0, kTimingMax},
-        {"Timing", "Ampel1Fuss", &pmAmpel1Fuss, defAmpel1Fuss, 0, kTimingMax},
-        {"Timing", "Ampel1Strasse", &pmAmpel1Strasse, defAmpel1Strasse, 0, kTimingMax},
-        {"Timing", "Ampel2FussRot", &pmAmpel2FussRot, defAmpel2FussRot, 0, kTimingMax},
-        {"Timing", "Ampel2Strasse1", &pmAmpel2Strasse1, defAmpel2Strasse1, 0, kTimingMax},
-        {"Timing", "Ampel2Strasse2", &pmAmpel2Strasse2, defAmpel2Strasse2, 0, kTimingMax},
-        {"Timing", "BahnDauer", &pmBahnDauer, defBahnDauer, 0, kTimingMax},
-        {"Timing", "AutoDauer", &pmAutoDauer, defAutoDauer, 0, kTimingMax},
-        {"Timing", "WolkenMin", &pmWolkenMin, defWolkenMin, 0, kTimingMax},
-        {"Timing", "WolkenMax", &pmWolkenMax, defWolkenMax, 0, kTimingMax},
-        {"Timing", "UnwetterMin", &pmUnwetterMin, defUnwetterMin, 0, kTimingMax},
-        {"Timing", "UnwetterMax", &pmUnwetterMax, defUnwetterMax, 0, kTimingMax},
-        {"Timing", "WolkenDauerMin", &pmWolkenDauerMin, defWolkenDauerMin, 0, kTimingMax},
-        {"Timing", "WolkenDauerMax", &pmWolkenDauerMax, defWolkenDauerMax, 0, kTimingMax},
-        {"Timing", "UnwetterDauerMin", &pmUnwetterDauerMin, defUnwetterDauerMin, 0, kTimingMax},
-        {"Timing", "UnwetterDauerMax", &pmUnwetterDauerMax, defUnwetterDauerMax, 0, kTimingMax},
-        {"Timing", "UnwetterMinDauer", &pmUnwetterBlitzMinDauer, defUnwetterBlitzMinDauer, 0, kTimingMax},
-        {"Timing", "UnwetterMaxDauer", &pmUnwetterBlitzMaxDauer, defUnwetterBlitzMaxDauer, 0, kTimingMax},
-        {"Timing", "UnwetterFlacker", &pmUnwetterBlitzFlacker, defUnwetterBlitzFlacker, 0, kTimingMax},
-        {"Timing", "FeuerwerkMinPause", &pmFeuerwerkMinPause, defFeuerwerkMinPause, 0, kTimingMax},
-        {"Timing", "FeuerwerkMaxPause", &pmFeuerwerkMaxPause, defFeuerwerkMaxPause, 0, kTimingMax},
-        {"Wetter", "ExtraBlitz", &pmUnwetterBlitzExtraBlitz, 0, INT_MIN, INT_MAX},
-        {"Wetter", "ExtraBlitzMenge", &pmUnwetterBlitzExtraMenge, 1, INT_MIN, INT_MAX},
-        {"Wetter", "Luftzug", &pmAddrLuftzug, 0, 0, INT_MAX},
-        {"Wetter", "Nebel", &pmAddrNebel, 0, 0, INT_MAX},
-        {"Wetter", "Sternenhimmel", &pmAddrSternenhimmel, 0, 0, INT_MAX},
-        {"Wetter", "LuftzugStufe", &pmStufeLuftzug, 255, 0, 255},
-        {"Wetter", "NebelStufe", &pmStufeNebel, 255, 0, 255},
-        {"Wetter", "SternenhimmelStufe", &pmStufeSternenhimmel, 255, 0, 255},
-        {"Raumlicht", "Typ", &pmRaumTyp, 0, 0, INT_MAX},
-        {"Raumlicht", "Com", &pmRaumCom, 1, 0, INT_MAX},
-        {"Raumlicht", "DMXHub", &pmRaumDMXHub, 0, 0, INT_MAX},
-        {"Raumlicht", "DMXModul", &pmRaumDMXModul, 0, 0, INT_MAX},
-        {"Raumlicht", "Weiss", &pmRaumWeiss, 0, 0, 512},
-        {"Raumlicht", "Rot", &pmRaumRot, 0, 0, 512},
-        {"Raumlicht", "Gruen", &pmRaumGruen, 0, 0, 512},
-        {"Raumlicht", "Blau", &pmRaumBlau, 0, 0, 512},
-        {"Raumlicht", "WeissMin", &pmWeissMin, 0, 0, 255},
-        {"Raumlicht", "WeissMax", &pmWeissMax, 255, 0, 255},
-        {"Raumlicht", "RotMin", &pmRotMin, 0, 0, 255},
-        {"Raumlicht", "RotMax", &pmRotMax, 255, 0, 255},
-        {"Raumlicht", "BlauMin", &pmBlauMin, 0, 0, 255},
-        {"Raumlicht", "BlauMax", &pmBlauMax, 255, 0, 255},
-        {"Raumlicht", "WeissWolkenMin", &pmWeissWolkenMin, 150, 0, 255},
-        {"Raumlicht", "WeissPreset", &pmWeissPreset, 0, 0, 255},
-        {"Raumlicht", "RotPreset", &pmRotPreset, 0, 0, 255},
-        {"Raumlicht", "BlauPreset", &pmBlauPreset, 0, 0, 255},
-        {"MainWin", "Width", &pmMainWin.Width, pmpWidth, 0, INT_MAX},
-        {"MainWin", "Height", &pmMainWin.Height, pmpHeight, 0, INT_MAX},
-        {"MainWin", "Left", &pmMainWin.Left, 0, INT_MIN, INT_MAX},
-        {"MainWin", "Top", &pmMainWin.Top, 0, INT_MIN, INT_MAX},
-        {"MainWin", "MWidth", &pmMainWin.MWidth, 0, 0, INT_MAX},
-        {"MainWin", "MHeight", &pmMainWin.MHeight, 0, 0, INT_MAX},
-        {"MainWin", "MLeft", &pmMainWin.MLeft, 0, INT_MIN, INT_MAX},
-        {"MainWin", "MTop", &pmMainWin.MTop, 0, INT_MIN, INT_MAX},
+        {"Timing", "HausMin", &pmHausMin, 0, defHausMin},
+        {"Timing", "HausMax", &pmHausMax, 0, defHausMax},
+        {"Timing", "BlitzMin", &pmBlitzMin, 0, kTimingMax},
+        {"Timing", "BlitzMax", &pmBlitzMax, 0, kTimingMax},
+        {"Timing", "BauBlitz", &pmBauBlitz, 0, kTimingMax},
+        {"Timing", "BauPause", &pmBauPause, 0, kTimingMax},
+        {"Timing", "SchweissEin", &pmSchweissEin, 0, kTimingMax},
+        {"Timing", "SchweissMin", &pmSchweissMin, 0, kTimingMax},
+        {"Timing", "SchweissMax", &pmSchweissMax, 0, kTimingMax},
+        {"Timing", "Dimmer", &pmDimmer, 0, kTimingMax},
+        {"Timing", "ZufallEinMin", &pmZufallEinMin, 0, kTimingMax},
+        {"Timing", "ZufallEinMax", &pmZufallEinMax, 0, kTimingMax},
+        {"Timing", "ZufallAusMin", &pmZufallAusMin, 0, kTimingMax},
+        {"Timing", "ZufallAusMax", &pmZufallAusMax, 0, kTimingMax},
+        {"Timing", "GasFlacker", &pmGasFlacker, 0, kTimingMax},
+        {"Timing", "GasGlimm", &pmGasGlimm, 0, kTimingMax},
+        {"Timing", "GasEinFlacker", &pmGasEinFlacker, 0, kTimingMax},
+        {"Timing", "Ampel1FussRot", &pmAmpel1FussRot, 0, kTimingMax},
+        {"Timing", "Ampel1Fuss", &pmAmpel1Fuss, 0, kTimingMax},
+        {"Timing", "Ampel1Strasse", &pmAmpel1Strasse, 0, kTimingMax},
+        {"Timing", "Ampel2FussRot", &pmAmpel2FussRot, 0, kTimingMax},
+        {"Timing", "Ampel2Strasse1", &pmAmpel2Strasse1, 0, kTimingMax},
+        {"Timing", "Ampel2Strasse2", &pmAmpel2Strasse2, 0, kTimingMax},
+        {"Timing", "BahnDauer", &pmBahnDauer, 0, kTimingMax},
+        {"Timing", "AutoDauer", &pmAutoDauer, 0, kTimingMax},
+        {"Timing", "WolkenMin", &pmWolkenMin, 0, kTimingMax},
+        {"Timing", "WolkenMax", &pmWolkenMax, 0, kTimingMax},
+        {"Timing", "UnwetterMin", &pmUnwetterMin, 0, kTimingMax},
+        {"Timing", "UnwetterMax", &pmUnwetterMax, 0, kTimingMax},
+        {"Timing", "WolkenDauerMin", &pmWolkenDauerMin, 0, kTimingMax},
+        {"Timing", "WolkenDauerMax", &pmWolkenDauerMax, 0, kTimingMax},
+        {"Timing", "UnwetterDauerMin", &pmUnwetterDauerMin, 0, kTimingMax},
+        {"Timing", "UnwetterDauerMax", &pmUnwetterDauerMax, 0, kTimingMax},
+        {"Timing", "UnwetterMinDauer", &pmUnwetterBlitzMinDauer, 0, kTimingMax},
+        {"Timing", "UnwetterMaxDauer", &pmUnwetterBlitzMaxDauer, 0, kTimingMax},
+        {"Timing", "UnwetterFlacker", &pmUnwetterBlitzFlacker, 0, kTimingMax},
+        {"Timing", "FeuerwerkMinPause", &pmFeuerwerkMinPause, 0, kTimingMax},
+        {"Timing", "FeuerwerkMaxPause", &pmFeuerwerkMaxPause, 0, kTimingMax},
+        {"Wetter", "ExtraBlitz", &pmUnwetterBlitzExtraBlitz, INT_MIN, INT_MAX},
+        {"Wetter", "ExtraBlitzMenge", &pmUnwetterBlitzExtraMenge, INT_MIN, INT_MAX},
+        {"Wetter", "Luftzug", &pmAddrLuftzug, 0, INT_MAX},
+        {"Wetter", "Nebel", &pmAddrNebel, 0, INT_MAX},
+        {"Wetter", "Sternenhimmel", &pmAddrSternenhimmel, 0, INT_MAX},
+        {"Wetter", "LuftzugStufe", &pmStufeLuftzug, 0, 255},
+        {"Wetter", "NebelStufe", &pmStufeNebel, 0, 255},
+        {"Wetter", "SternenhimmelStufe", &pmStufeSternenhimmel, 0, 255},
+        {"Raumlicht", "Typ", &pmRaumTyp, 0, INT_MAX},
+        {"Raumlicht", "Com", &pmRaumCom, 0, INT_MAX},
+        {"Raumlicht", "DMXHub", &pmRaumDMXHub, 0, INT_MAX},
+        {"Raumlicht", "DMXModul", &pmRaumDMXModul, 0, INT_MAX},
+        {"Raumlicht", "Weiss", &pmRaumWeiss, 0, 512},
+        {"Raumlicht", "Rot", &pmRaumRot, 0, 512},
+        {"Raumlicht", "Gruen", &pmRaumGruen, 0, 512},
+        {"Raumlicht", "Blau", &pmRaumBlau, 0, 512},
+        {"Raumlicht", "WeissMin", &pmWeissMin, 0, 255},
+        {"Raumlicht", "WeissMax", &pmWeissMax, 0, 255},
+        {"Raumlicht", "RotMin", &pmRotMin, 0, 255},
+        {"Raumlicht", "RotMax", &pmRotMax, 0, 255},
+        {"Raumlicht", "BlauMin", &pmBlauMin, 0, 255},
+        {"Raumlicht", "BlauMax", &pmBlauMax, 0, 255},
+        {"Raumlicht", "WeissWolkenMin", &pmWeissWolkenMin, 0, 255},
+        {"Raumlicht", "WeissPreset", &pmWeissPreset, 0, 255},
+        {"Raumlicht", "RotPreset", &pmRotPreset, 0, 255},
+        {"Raumlicht", "BlauPreset", &pmBlauPreset, 0, 255},
+        {"MainWin", "Width", &pmMainWin.Width, 0, INT_MAX},
+        {"MainWin", "Height", &pmMainWin.Height, 0, INT_MAX},
+        {"MainWin", "Left", &pmMainWin.Left, INT_MIN, INT_MAX},
+        {"MainWin", "Top", &pmMainWin.Top, INT_MIN, INT_MAX},
+        {"MainWin", "MWidth", &pmMainWin.MWidth, 0, INT_MAX},
+        {"MainWin", "MHeight", &pmMainWin.MHeight, 0, INT_MAX},
+        {"MainWin", "MLeft", &pmMainWin.MLeft, INT_MIN, INT_MAX},
+        {"MainWin", "MTop", &pmMainWin.MTop, INT_MIN, INT_MAX},
     };
     return keys;
 }
@@ -209,9 +207,9 @@ const std::vector<IntKey>& IntKeys()
 const std::vector<IntKey>& ClockDisplayKeys()
 {
     static const std::vector<IntKey> keys = {
-        {"Zeitsteuerung", "Typ", &pmZeitTyp, 0, 0, 2},
-        {"Zeitsteuerung", "Hintergrund", &pmZeitHintergrund, 3, INT_MIN, INT_MAX},
-        {"Zeitsteuerung", "Zeitversatz", &pmZeitZeitversatz, 0, INT_MIN, INT_MAX},
+        {"Zeitsteuerung", "Typ", &pmZeitTyp, 0, 2},
+        {"Zeitsteuerung", "Hintergrund", &pmZeitHintergrund, INT_MIN, INT_MAX},
+        {"Zeitsteuerung", "Zeitversatz", &pmZeitZeitversatz, INT_MIN, INT_MAX},
     };
     return keys;
 }
@@ -242,9 +240,9 @@ const std::vector<TextKey>& TextKeys()
 const std::vector<TimeKey>& TimeKeys()
 {
     static const std::vector<TimeKey> keys = {
-        {"Edit", "StartZeit", &pmStartZeit, 0.0}, {"Tag", "Morgen", &pmMorgen, 6.0 / 24},
-        {"Tag", "Tag", &pmTag, 8.0 / 24},         {"Tag", "Abend", &pmAbend, 18.0 / 24},
-        {"Tag", "Nacht", &pmNacht, 20.0 / 24},
+        {"Edit", "StartZeit", &pmStartZeit}, {"Tag", "Morgen", &pmMorgen},
+        {"Tag", "Tag", &pmTag},         {"Tag", "Abend", &pmAbend},
+        {"Tag", "Nacht", &pmNacht},
     };
     return keys;
 }
@@ -276,7 +274,7 @@ QString L(const char* text) { return QString::fromLatin1(text); }
 
 int ReadLimited(const TFBIniFile& ini, const IntKey& k)
 {
-    return std::clamp(ini.ReadInteger(L(k.Group), L(k.Key), k.Default), k.Min, k.Max);
+    return std::clamp(ini.ReadInteger(L(k.Group), L(k.Key), k.Var->Default()), k.Min, k.Max);
 }
 
 // "Language"/"Lang": an installer may leave the language in a plain "Tamsel.ini" beside the layout
@@ -292,7 +290,7 @@ int ReadLanguage(TFBIniFile& ini)
     if (QFileInfo::exists(file)) {
         TIniFile old(file);
         if (old.ValueExists(QStringLiteral("Language"), QStringLiteral("Lang"))) {
-            language = old.ReadInteger(QStringLiteral("Language"), QStringLiteral("Lang"), 1);
+            language = old.ReadInteger(QStringLiteral("Language"), QStringLiteral("Lang"), pmLanguage.Default());
             ini.WriteInteger(QStringLiteral("Language"), QStringLiteral("Lang"), language);
             old.DeleteKey(QStringLiteral("Language"), QStringLiteral("Lang"));
             bool othersLeft = false;
@@ -305,9 +303,9 @@ int ReadLanguage(TFBIniFile& ini)
         }
     }
     if (language == 0)
-        language = ini.ReadInteger(QStringLiteral("Language"), QStringLiteral("Lang"), 1);
+        language = ini.ReadInteger(QStringLiteral("Language"), QStringLiteral("Lang"), pmLanguage.Default());
     // 1 German, 2 English, 3 Dutch; anything else is German.
-    return language < 1 || language > 3 ? 1 : language;
+    return language < 1 || language > 3 ? pmLanguage.Default() : language;
 }
 
 QString FarbStufenText(const TFarbStufenWerte& s)
@@ -321,7 +319,7 @@ void ReadFromIni(TFBIniFile& ini)
 {
     pmLanguage = ReadLanguage(ini);
     for (const BoolKey& k : BoolKeys())
-        *k.Var = ini.ReadBool(L(k.Group), L(k.Key), k.Default);
+        *k.Var = ini.ReadBool(L(k.Group), L(k.Key), k.Var->Default());
     pmHardware.VantorAktiv = false; // that interface is not offered any more
     for (const IntKey& k : IntKeys())
         *k.Var = ReadLimited(ini, k);
@@ -334,7 +332,7 @@ void ReadFromIni(TFBIniFile& ini)
         k.Var->Set(value.toStdString());
     }
     for (const TimeKey& k : TimeKeys())
-        *k.Var = ini.ReadTime(L(k.Group), L(k.Key), k.Default);
+        *k.Var = ini.ReadTime(L(k.Group), L(k.Key), k.Var->Default());
     for (const GuardKey& k : GuardKeys()) // a text that is no guard value leaves it unset
         *k.Var = ParseGuardText(ini.ReadString(QStringLiteral("Hardware2"), L(k.Key), QString()).toStdString());
     if (pmHardware.ZelnetAktiv)
@@ -354,10 +352,12 @@ void ReadFromIni(TFBIniFile& ini)
     pmBlauMin = blau[0];
     pmBlauMax = blau[4];
 
-    pmZeitModell.Set(ValueToColor(static_cast<std::uint32_t>(
-        ini.ReadInteger(QStringLiteral("Zeitsteuerung"), QStringLiteral("ColorModell"), 65280))));
-    pmZeitSystem.Set(ValueToColor(static_cast<std::uint32_t>(
-        ini.ReadInteger(QStringLiteral("Zeitsteuerung"), QStringLiteral("ColorSystem"), 255))));
+    for (SharedColor* color : {&pmZeitModell, &pmZeitSystem}) {
+        const QString key = color == &pmZeitModell ? QStringLiteral("ColorModell") : QStringLiteral("ColorSystem");
+        const int stored = ini.ReadInteger(QStringLiteral("Zeitsteuerung"), key,
+                                           static_cast<int>(ColorToValue(color->Default())));
+        color->Set(ValueToColor(static_cast<std::uint32_t>(stored)));
+    }
 
     MakeWerteMillisekunden();
 }
@@ -396,41 +396,55 @@ bool WriteToIni()
 void LoadDefaults()
 {
     TFBIniFile ini(SettingsIniFile());
-    pmDefaultSound.Loop = ini.ReadBool(QStringLiteral("Sound"), QStringLiteral("Loop"), false);
-    pmDefaultSound.Volume = std::clamp(ini.ReadInteger(QStringLiteral("Sound"), QStringLiteral("Volume"), 100), 0, 100);
-    pmDefaultLicht.Typ = ini.ReadInteger(QStringLiteral("Light"), QStringLiteral("Typ"), 0);
-    pmDefaultLicht.Speed = std::clamp(ini.ReadInteger(QStringLiteral("Light"), QStringLiteral("Speed"), 2), 0, 4);
-    pmDefaultLicht.Modul = ini.ReadInteger(QStringLiteral("Light"), QStringLiteral("Modul"), 0);
-    pmDefaultLicht.HSIModul = ini.ReadInteger(QStringLiteral("Light"), QStringLiteral("HSIModul"), 0);
-    pmDefaultLicht.Verbrauch = ini.ReadInteger(QStringLiteral("Light"), QStringLiteral("Verbrauch"), 20);
-    pmDefaultLicht.Sound = ini.ReadBool(QStringLiteral("Light"), QStringLiteral("Sound"), false);
-    const int gruppe = ini.ReadInteger(QStringLiteral("Mixed"), QStringLiteral("Gruppe"), 0);
+    const IntKey ints[] = {
+        {"Sound", "Volume", &pmDefaultSound.Volume, 0, 100},
+        {"Light", "Typ", &pmDefaultLicht.Typ, INT_MIN, INT_MAX},
+        {"Light", "Speed", &pmDefaultLicht.Speed, 0, 4},
+        {"Light", "Modul", &pmDefaultLicht.Modul, INT_MIN, INT_MAX},
+        {"Light", "HSIModul", &pmDefaultLicht.HSIModul, INT_MIN, INT_MAX},
+        {"Light", "Verbrauch", &pmDefaultLicht.Verbrauch, INT_MIN, INT_MAX},
+        {"Mixed", "Gruppe", &pmDefaultLicht.Gruppe, INT_MIN, INT_MAX},
+    };
+    for (const IntKey& k : ints)
+        *k.Var = ReadLimited(ini, k);
+    for (const BoolKey& k : {BoolKey{"Sound", "Loop", &pmDefaultSound.Loop}, BoolKey{"Light", "Sound", &pmDefaultLicht.Sound}})
+        *k.Var = ini.ReadBool(L(k.Group), L(k.Key), k.Var->Default());
+    // Lights and sound points share the group and the comment.
+    pmDefaultSound.Gruppe = pmDefaultLicht.Gruppe.Load();
     const std::string kommentar =
         ini.ReadString(QStringLiteral("Mixed"), QStringLiteral("Kommentar"), QString()).toStdString();
-    pmDefaultLicht.Gruppe = gruppe;
     pmDefaultLicht.Kommentar.Set(kommentar);
-    pmDefaultSound.Gruppe = gruppe;
     pmDefaultSound.Kommentar.Set(kommentar);
 }
+
+namespace {
+
+const std::vector<IntKey>& EditorKeys()
+{
+    static const std::vector<IntKey> keys = {
+        {"Edit", "Docking", &pmEditorToolbar.Docking, INT_MIN, INT_MAX},
+        {"Edit", "FloatHeight", &pmEditorToolbar.FloatHeight, INT_MIN, INT_MAX},
+        {"Edit", "FloatWidth", &pmEditorToolbar.FloatWidth, INT_MIN, INT_MAX},
+        {"Edit", "FloatTop", &pmEditorToolbar.FloatTop, INT_MIN, INT_MAX},
+        {"Edit", "FloatLeft", &pmEditorToolbar.FloatLeft, INT_MIN, INT_MAX},
+    };
+    return keys;
+}
+
+} // namespace
 
 void ReadEditorFromIni()
 {
     TFBIniFile ini(SettingsIniFile());
-    pmEditorToolbar.Docking = ini.ReadInteger(QStringLiteral("Edit"), QStringLiteral("Docking"), 0);
-    pmEditorToolbar.FloatHeight = ini.ReadInteger(QStringLiteral("Edit"), QStringLiteral("FloatHeight"), 157);
-    pmEditorToolbar.FloatWidth = ini.ReadInteger(QStringLiteral("Edit"), QStringLiteral("FloatWidth"), 415);
-    pmEditorToolbar.FloatTop = ini.ReadInteger(QStringLiteral("Edit"), QStringLiteral("FloatTop"), 200);
-    pmEditorToolbar.FloatLeft = ini.ReadInteger(QStringLiteral("Edit"), QStringLiteral("FloatLeft"), 300);
+    for (const IntKey& k : EditorKeys())
+        *k.Var = ReadLimited(ini, k);
 }
 
 void WriteEditorToIni()
 {
     TFBIniFile ini(SettingsIniFile());
-    ini.WriteInteger(QStringLiteral("Edit"), QStringLiteral("Docking"), pmEditorToolbar.Docking);
-    ini.WriteInteger(QStringLiteral("Edit"), QStringLiteral("FloatHeight"), pmEditorToolbar.FloatHeight);
-    ini.WriteInteger(QStringLiteral("Edit"), QStringLiteral("FloatWidth"), pmEditorToolbar.FloatWidth);
-    ini.WriteInteger(QStringLiteral("Edit"), QStringLiteral("FloatTop"), pmEditorToolbar.FloatTop);
-    ini.WriteInteger(QStringLiteral("Edit"), QStringLiteral("FloatLeft"), pmEditorToolbar.FloatLeft);
+    for (const IntKey& k : EditorKeys())
+        ini.WriteInteger(L(k.Group), L(k.Key), *k.Var);
 }
 
 void WriteDefaultSettingsRows(TFBIniFile& ini)

@@ -83,7 +83,7 @@ inline void BuildFullLayout()
         auto l = CreateLicht(lsEasy, typ);
         l->System = lsEasy;
         l->SetAktiv(true);
-        l->SetConfig(typ, 3, a, 20, 80, (a * 7) % 360, 100);
+        l->SetConfigEasy(typ, 3, a, 20, 80, (a * 7) % 360, 100);
         l->SetOn();
         RunListFor(*l).Add(std::move(l));
     }
@@ -92,7 +92,7 @@ inline void BuildFullLayout()
         auto l = CreateLicht(lsDCC, typ);
         l->System = lsDCC;
         l->SetAktiv(true);
-        l->SetConfig(typ, 3, a, 0, 20);
+        l->SetConfigDCC(typ, 3, a, 0, 20);
         l->SetOn();
         RunListFor(*l).Add(std::move(l));
     }

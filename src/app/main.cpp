@@ -45,12 +45,12 @@ void BuildDemoLayout(std::vector<TLicht*>& switchable)
         }
     for (std::uint16_t a = 1; a <= kMaxEasyAddr; ++a) {
         auto l = CreateLicht(lsEasy, 0);
-        l->SetConfig(0, 3, a, 20, 80, (a * 3) % 360, 100);
+        l->SetConfigEasy(0, 3, a, 20, 80, (a * 3) % 360, 100);
         add(std::move(l), lsEasy);
     }
     for (int a = 1; a <= 100; ++a) {
         auto l = CreateLicht(lsDCC, 0);
-        l->SetConfig(0, 3, a, 0, 20);
+        l->SetConfigDCC(0, 3, a, 0, 20);
         add(std::move(l), lsDCC);
     }
 }

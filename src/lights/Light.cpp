@@ -117,7 +117,7 @@ void TLicht::SetConfig(int aTyp, int aGruppe, std::uint16_t aModul, std::uint16_
     ShiftPos = (aModul != 0 && aPort != 0) ? static_cast<std::uint32_t>(GetShiftPos(aModul, aPort)) : 0u;
 }
 
-void TLicht::SetConfig(int aTyp, int aGruppe, std::uint16_t aAddr, int aVerbrauch, int aHelligkeit, int aHue,
+void TLicht::SetConfigEasy(int aTyp, int aGruppe, std::uint16_t aAddr, int aVerbrauch, int aHelligkeit, int aHue,
                        int aSaturation)
 {
     Typ = aTyp;
@@ -130,7 +130,7 @@ void TLicht::SetConfig(int aTyp, int aGruppe, std::uint16_t aAddr, int aVerbrauc
     ShiftPos = 0;
 }
 
-void TLicht::SetConfig(int aTyp, int aGruppe, int aDCCAddr, int aDCCTyp, int aVerbrauch)
+void TLicht::SetConfigDCC(int aTyp, int aGruppe, int aDCCAddr, int aDCCTyp, int aVerbrauch)
 {
     Typ = aTyp;
     Gruppe = aGruppe;
@@ -159,7 +159,7 @@ void TLicht::GetConfig(int& aTyp, int& aGruppe, std::uint16_t& aModul, std::uint
     aVerbrauch = Verbrauch;
 }
 
-void TLicht::GetConfig(int& aTyp, int& aGruppe, std::uint16_t& aAddr, int& aVerbrauch) const
+void TLicht::GetConfigEasy(int& aTyp, int& aGruppe, std::uint16_t& aAddr, int& aVerbrauch) const
 {
     aTyp = VisibleTyp(Typ, SoundPunkt);
     aGruppe = Gruppe;
@@ -167,7 +167,7 @@ void TLicht::GetConfig(int& aTyp, int& aGruppe, std::uint16_t& aAddr, int& aVerb
     aVerbrauch = Verbrauch;
 }
 
-void TLicht::GetConfig(int& aTyp, int& aGruppe, int& aDCCAddr, int& aDCCTyp, int& aVerbrauch) const
+void TLicht::GetConfigDCC(int& aTyp, int& aGruppe, int& aDCCAddr, int& aDCCTyp, int& aVerbrauch) const
 {
     aTyp = VisibleTyp(Typ, SoundPunkt);
     aGruppe = Gruppe;

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 namespace kv {
 
@@ -121,13 +122,20 @@ public:
 
     // ---- Configuration ----
     virtual void SetAktiv(bool aAktiv);
+    // The three systems configure a light with their own forms: the shift bus by module and port,
+    // Devo by address and colour, DCC by decoder address and kind. The shift-bus form takes only
+    // exact 16-bit module and port values (the deleted overload refuses anything else), so an int
+    // argument can never pick a form silently.
     virtual void SetConfig(int aTyp, int aGruppe, std::uint16_t aModul, std::uint16_t aPort, int aVerbrauch);
-    void SetConfig(int aTyp, int aGruppe, std::uint16_t aAddr, int aVerbrauch, int aHelligkeit, int aHue,
+    template <class M, class P>
+        requires(!(std::is_same_v<M, std::uint16_t> && std::is_same_v<P, std::uint16_t>))
+    void SetConfig(int, int, M, P, int) = delete;
+    void SetConfigEasy(int aTyp, int aGruppe, std::uint16_t aAddr, int aVerbrauch, int aHelligkeit, int aHue,
                    int aSaturation);
-    void SetConfig(int aTyp, int aGruppe, int aDCCAddr, int aDCCTyp, int aVerbrauch);
+    void SetConfigDCC(int aTyp, int aGruppe, int aDCCAddr, int aDCCTyp, int aVerbrauch);
     void GetConfig(int& aTyp, int& aGruppe, std::uint16_t& aModul, std::uint16_t& aPort, int& aVerbrauch) const;
-    void GetConfig(int& aTyp, int& aGruppe, std::uint16_t& aAddr, int& aVerbrauch) const;
-    void GetConfig(int& aTyp, int& aGruppe, int& aDCCAddr, int& aDCCTyp, int& aVerbrauch) const;
+    void GetConfigEasy(int& aTyp, int& aGruppe, std::uint16_t& aAddr, int& aVerbrauch) const;
+    void GetConfigDCC(int& aTyp, int& aGruppe, int& aDCCAddr, int& aDCCTyp, int& aVerbrauch) const;
     virtual void SetKirmes(int aNr, int aDynamisch);
     virtual void SetReklame(int aNr, int aDynamisch);
     void SetOption(TEffektSpeed aSpeed, int aWert2, int aWert3, bool aSound);

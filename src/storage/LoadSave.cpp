@@ -257,7 +257,7 @@ void TLoadSave::LoadLichter(bool aRunMode)
                 int helligkeit = Int(row, "Helligkeit", 80);
                 if (helligkeit == 0)
                     helligkeit = 80;
-                licht->SetConfig(typ, gruppe, Word(addr), lichter, helligkeit,
+                licht->SetConfigEasy(typ, gruppe, Word(addr), lichter, helligkeit,
                                  static_cast<int>(Round(Real(row, "Hue", 0.5))),
                                  static_cast<int>(Round(Real(row, "Saturation", 0.4))));
                 outside = addr < 1 || addr > static_cast<int>(kMaxEasyAddr);
@@ -265,7 +265,7 @@ void TLoadSave::LoadLichter(bool aRunMode)
             }
             default: {
                 const int addr = Int(row, "DCCAddr", 0);
-                licht->SetConfig(typ, gruppe, addr, Int(row, "DCCTyp", 0), lichter);
+                licht->SetConfigDCC(typ, gruppe, addr, Int(row, "DCCTyp", 0), lichter);
                 outside = addr < 1 || addr > static_cast<int>(kMaxDccAddr);
                 break;
             }

@@ -53,7 +53,7 @@ protected:
     {
         auto l = std::make_unique<Scripted>();
         l->System = lsEasy;
-        l->SetConfig(0, 0, static_cast<std::uint16_t>(addr), 20, 100, 0, 100);
+        l->SetConfigEasy(0, 0, static_cast<std::uint16_t>(addr), 20, 100, 0, 100);
         l->Aktiv = true;
         return static_cast<Scripted*>(RunListeEasy.Add(std::move(l)));
     }
@@ -61,7 +61,7 @@ protected:
     {
         auto l = std::make_unique<Scripted>();
         l->System = lsDCC;
-        l->SetConfig(0, 0, addr, dccTyp, 20);
+        l->SetConfigDCC(0, 0, addr, dccTyp, 20);
         l->Aktiv = true;
         return static_cast<Scripted*>(RunListeDCC.Add(std::move(l)));
     }

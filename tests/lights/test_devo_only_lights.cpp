@@ -16,7 +16,7 @@ template <class L>
 void Configure(L& l, int aHelligkeit = 100)
 {
     l.System = lsEasy;
-    l.SetConfig(l.GetTyp(), 3, std::uint16_t{7}, 20, aHelligkeit, 200, 80);
+    l.SetConfigEasy(l.GetTyp(), 3, std::uint16_t{7}, 20, aHelligkeit, 200, 80);
 }
 
 TRGB Grey(std::uint8_t rg, std::uint8_t b) { return {rg, rg, b}; }
@@ -266,7 +266,7 @@ TEST(DevoOnly, ShiftBusConfigurationIsIgnoredAndTheFactoryMakesEachClass)
         l->SetConfig(typ, 3, std::uint16_t{2}, std::uint16_t{5}, 20);
         EXPECT_EQ(l->GetModul(), 0);
         EXPECT_EQ(l->ShiftPos, 0u);
-        l->SetConfig(typ, 3, std::uint16_t{9}, 20, 50, 0, 100);
+        l->SetConfigEasy(typ, 3, std::uint16_t{9}, 20, 50, 0, 100);
         EXPECT_EQ(l->GetAddr(), 9);
         EXPECT_EQ(l->GetTyp(), typ);
     }

@@ -155,7 +155,7 @@ TEST(EffectDim, DevoDimmerRisesAndFallsIn63ColourSteps)
     PassHarness h;
     TLichtDim dim;
     dim.System = lsEasy;
-    dim.SetConfig(5, 0, std::uint16_t{1}, 20, 100, 0, 100); // red at 100 %
+    dim.SetConfigEasy(5, 0, std::uint16_t{1}, 20, 100, 0, 100); // red at 100 %
     dim.SetOn();
     ASSERT_EQ(dim.StufeDauer, 46u); // 3000 div 64
     const auto up = h.RunRGB(dim, 1 + 63 * 47 + 10);
@@ -392,7 +392,7 @@ TEST(EffectSchweiss, DevoWelderFlickersInPureBlue)
     ScriptedRandom script{0};
     TLichtSchweiss weld;
     weld.System = lsEasy;
-    weld.SetConfig(11, 0, std::uint16_t{1}, 20, 50, 120, 100);
+    weld.SetConfigEasy(11, 0, std::uint16_t{1}, 20, 50, 120, 100);
     weld.SetOn();
     h.RunRGB(weld, 1252); // the burst begins at 1252
     script.Push(0);       // its length
@@ -437,7 +437,7 @@ TEST(EffectFeuer, DevoFireGlowsDimThenTakesNewRedAndGreenEveryPass)
     ScriptedRandom script{10, 10, 5, 20, 7};
     TLichtFeuer fire;
     fire.System = lsEasy;
-    fire.SetConfig(12, 0, std::uint16_t{1}, 20, 100, 0, 100);
+    fire.SetConfigEasy(12, 0, std::uint16_t{1}, 20, 100, 0, 100);
     fire.SetOn(); // 50 + 10 ms
     EXPECT_EQ(h.RunRGB(fire, 61), (std::vector<ColorEdge>{{0, RGB0}}));
     // R = (10 + Round(25 * 2.55)) div 2 = 37; G = (5 + Round(9 * 2.55)) div 2 = 14

@@ -36,7 +36,7 @@ template <class L>
 void MakeRedDevo(L& l)
 {
     l.System = lsEasy;
-    l.SetConfig(0, 0, std::uint16_t{1}, 20, 100, 0, 100);
+    l.SetConfigEasy(0, 0, std::uint16_t{1}, 20, 100, 0, 100);
 }
 
 constexpr TRGB kRed{255, 0, 0};

@@ -112,7 +112,7 @@ TEST(LightBase, DevoBrightnessBelowThreeLightsFullAndFiftyHalves)
     for (const Case& c : cases) {
         TLicht l;
         l.System = lsEasy;
-        l.SetConfig(0, 3, std::uint16_t{7}, 20, c.helligkeit, 0, 100);
+        l.SetConfigEasy(0, 3, std::uint16_t{7}, 20, c.helligkeit, 0, 100);
         l.SetOn();
         EXPECT_TRUE(l.RGB.Get() == c.rgb) << c.helligkeit;
         l.SetOff();
@@ -160,9 +160,9 @@ TEST(LightBase, GetConfigHidesUnknownCodesButKeepsTheSoundPoint)
          {Case{5, false, 5}, {100, false, 100}, {101, false, 0}, {-3, false, 0}, {-1, false, 0}, {-1, true, -1}}) {
         TLicht l;
         l.SoundPunkt = c.sound;
-        l.SetConfig(c.typ, 1, 2000, 1, 20);
+        l.SetConfigDCC(c.typ, 1, 2000, 1, 20);
         int typ = 0, gruppe = 0, addr = 0, dccTyp = 0, verbrauch = 0;
-        l.GetConfig(typ, gruppe, addr, dccTyp, verbrauch);
+        l.GetConfigDCC(typ, gruppe, addr, dccTyp, verbrauch);
         EXPECT_EQ(typ, c.shown) << c.typ;
         EXPECT_EQ(addr, 2000);
         EXPECT_EQ(dccTyp, 1);

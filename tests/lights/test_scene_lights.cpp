@@ -148,7 +148,7 @@ TEST(Television, DevoPointDimsTheLowByteOfItsBrightness)
     PassHarness h;
     TLichtFernseher tv(lsEasy);
     EXPECT_EQ(tv.Gruen(), nullptr);
-    tv.SetConfig(39, 3, std::uint16_t{5}, 20, 100, 0, 100);
+    tv.SetConfigEasy(39, 3, std::uint16_t{5}, 20, 100, 0, 100);
     {
         ScriptedRandom r({4});
         tv.SetOn();
@@ -285,7 +285,7 @@ TEST(SignalBox, DevoLevelsAndBlueSaturatingAboveEightyPercent)
         SCOPED_TRACE(::testing::Message() << c.helligkeit << "% pattern " << c.pattern);
         PassHarness h;
         TLichtStellwerk s(lsEasy);
-        s.SetConfig(38, 3, std::uint16_t{1}, 20, c.helligkeit, 0, 100);
+        s.SetConfigEasy(38, 3, std::uint16_t{1}, 20, c.helligkeit, 0, 100);
         s.SetOn();
         s.Phase = c.pattern;
         s.Next = GlobalShifterTick.Load() + kFar;
@@ -342,7 +342,7 @@ TEST(SceneLight, SwitchedOffTheyAreDarkOnEverySystem)
             SCOPED_TRACE(::testing::Message() << "system " << int(sys) << " type " << typ);
             PassHarness h;
             auto l = CreateLicht(sys, typ);
-            l->SetConfig(typ, 3, std::uint16_t{1}, 20, 100, 0, 100);
+            l->SetConfigEasy(typ, 3, std::uint16_t{1}, 20, 100, 0, 100);
             auto* d = dynamic_cast<TLichtDreiFarben*>(l.get());
             l->SetOn();
             d->Phase = 2; // all three lit
@@ -477,7 +477,7 @@ TEST(RoomAndHall, DevoRoomShowsItsColourWhenLit)
     PassHarness h;
     auto l = CreateLicht(lsEasy, 52);
     l->System = lsEasy;
-    l->SetConfig(52, 3, std::uint16_t{4}, 20, 50, 0, 100); // red at half brightness
+    l->SetConfigEasy(52, 3, std::uint16_t{4}, 20, 50, 0, 100); // red at half brightness
     ScriptedRandom r({0, 0, 0});
     l->SetOn();
     const TRGB red{128, 0, 0}; // 127.5 -> 128

@@ -373,7 +373,7 @@ protected:
         auto l = std::make_unique<TLicht>();
         l->System = lsDCC;
         l->Aktiv = true;
-        l->SetConfig(0, 1, addr, typ, 20);
+        l->SetConfigDCC(0, 1, addr, typ, 20);
         return RunListeDCC.Add(std::move(l));
     }
     GeneratorRig rig;

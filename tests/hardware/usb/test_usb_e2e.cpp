@@ -28,7 +28,7 @@ TLicht* AddRgbLight(int addr, int hue, int saturation, int helligkeit)
     auto l = std::make_unique<TLicht>();
     l->System = lsEasy;
     l->Aktiv = true;
-    l->SetConfig(0, 1, static_cast<std::uint16_t>(addr), 20, helligkeit, hue, saturation);
+    l->SetConfigEasy(0, 1, static_cast<std::uint16_t>(addr), 20, helligkeit, hue, saturation);
     return RunListeEasy.Add(std::move(l));
 }
 
@@ -37,7 +37,7 @@ TLicht* AddDccLight(int addr, int dccTyp)
     auto l = std::make_unique<TLicht>();
     l->System = lsDCC;
     l->Aktiv = true;
-    l->SetConfig(0, 1, addr, dccTyp, 20);
+    l->SetConfigDCC(0, 1, addr, dccTyp, 20);
     return RunListeDCC.Add(std::move(l));
 }
 

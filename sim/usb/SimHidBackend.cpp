@@ -51,15 +51,7 @@ SimHidBackend::SimHidBackend(std::shared_ptr<SimHidBus> bus)
     : bus_(std::move(bus)), input_(std::make_shared<HidInputThread>("kv-hid-sim"))
 {
     listenerId_ = bus_->AddListener([this](const HidDeviceInfo& info, bool arrived) {
-        input_->Post([this, info, arrived] {
-            HidHotplugHandler handler;
-            {
-                std::lock_guard lock(mutex_);
-                handler = hotplug_;
-            }
-            if (handler)
-                handler(info, arrived);
-        });
+        hotplug_.Post(info, arrived);
     });
 }
 
@@ -91,11 +83,7 @@ std::shared_ptr<IHidConnection> SimHidBackend::Open(const std::string& path)
 
 void SimHidBackend::SetHotplugHandler(HidHotplugHandler handler)
 {
-    {
-        std::lock_guard lock(mutex_);
-        hotplug_ = std::move(handler);
-    }
-    input_->Flush();
+    hotplug_.Set(std::move(handler));
 }
 
 void SimHidBackend::Settle() { input_->Flush(); }

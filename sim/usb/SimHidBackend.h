@@ -29,7 +29,7 @@ private:
     const std::shared_ptr<SimHidBus> bus_;
     std::shared_ptr<HidInputThread> input_;
     mutable std::mutex mutex_;
-    HidHotplugHandler hotplug_;
+    HotplugDispatch hotplug_{input_};
     int listenerId_ = 0;
     int enumerations_ = 0;
 };

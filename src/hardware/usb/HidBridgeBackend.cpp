@@ -213,20 +213,7 @@ void HidBridgeBackend::LinkLost(int fd, bool report)
         c->Lost();
     if (report)
         for (const auto& info : gone)
-            PostHotplug(info, false);
-}
-
-void HidBridgeBackend::PostHotplug(const HidDeviceInfo& info, bool arrived)
-{
-    input_->Post([this, info, arrived] {
-        HidHotplugHandler handler;
-        {
-            std::lock_guard lock(mutex_);
-            handler = hotplug_;
-        }
-        if (handler)
-            handler(info, arrived);
-    });
+            hotplug_.Post(info, false);
 }
 
 void HidBridgeBackend::OnFrame(const Frame& frame)
@@ -263,7 +250,7 @@ void HidBridgeBackend::OnFrame(const Frame& frame)
         }
         answerCv_.notify_all();
         for (const auto& info : arrived)
-            PostHotplug(info, true);
+            hotplug_.Post(info, true);
         break;
     }
     case MsgType::DeviceList:
@@ -295,7 +282,7 @@ void HidBridgeBackend::OnFrame(const Frame& frame)
             if (arrived)
                 present_.push_back(info);
         }
-        PostHotplug(info, arrived);
+        hotplug_.Post(info, arrived);
         break;
     }
     default: break; // unknown frames from a newer simulator are skipped
@@ -364,11 +351,7 @@ std::shared_ptr<IHidConnection> HidBridgeBackend::Open(const std::string& path)
 
 void HidBridgeBackend::SetHotplugHandler(HidHotplugHandler handler)
 {
-    {
-        std::lock_guard lock(mutex_);
-        hotplug_ = std::move(handler);
-    }
-    input_->Flush();
+    hotplug_.Set(std::move(handler));
 }
 
 } // namespace kv

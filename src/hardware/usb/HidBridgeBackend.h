@@ -58,7 +58,6 @@ private:
     void LinkLoop(OwnedThread& self);
     void LinkLost(int fd, bool report);
     void OnFrame(const hidbridge::Frame& frame);
-    void PostHotplug(const HidDeviceInfo& info, bool arrived);
     // Sends a question with a fresh request id and waits for the answer that echoes it.
     std::optional<hidbridge::SimMessage> Request(hidbridge::MsgType question, const std::vector<std::uint8_t>& rest,
                                                  hidbridge::MsgType answer, std::uint64_t* link);
@@ -82,7 +81,7 @@ private:
     std::optional<hidbridge::SimMessage> answer_;
     std::map<std::uint32_t, std::weak_ptr<Connection>> connections_;
     std::vector<HidDeviceInfo> present_; // the devices the simulator listed or announced on this link
-    HidHotplugHandler hotplug_;
+    HotplugDispatch hotplug_{input_};
     std::atomic<std::uint64_t> dropped_{0}, unmatched_{0};
 
     std::mutex requestMutex_; // one question at a time

@@ -62,4 +62,26 @@ void HidInputThread::Run(OwnedThread&)
     }
 }
 
+void HotplugDispatch::Set(HidHotplugHandler aHandler)
+{
+    {
+        std::lock_guard lock(mutex_);
+        handler_ = std::move(aHandler);
+    }
+    input_->Flush(); // a call already posted has finished once this returns
+}
+
+void HotplugDispatch::Post(const HidDeviceInfo& aInfo, bool aArrived)
+{
+    input_->Post([this, aInfo, aArrived] {
+        HidHotplugHandler handler;
+        {
+            std::lock_guard lock(mutex_);
+            handler = handler_;
+        }
+        if (handler)
+            handler(aInfo, aArrived);
+    });
+}
+
 } // namespace kv

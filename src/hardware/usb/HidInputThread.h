@@ -6,10 +6,13 @@
 
 #include "platform/OwnedThread.h"
 
+#include "hardware/usb/HidBackend.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 namespace kv {
@@ -36,6 +39,23 @@ private:
     bool stop_ = false;
     std::atomic<std::thread::id> threadId_{};
     OwnedThread thread_;
+};
+
+// The arrival and removal handler of a backend: set from any thread, called on the backend's input
+// thread. Setting a new handler (or none) waits until a call already under way has finished, so a
+// handler that was replaced is never called afterwards.
+class HotplugDispatch {
+public:
+    explicit HotplugDispatch(std::shared_ptr<HidInputThread> aInput) : input_(std::move(aInput)) {}
+
+    void Set(HidHotplugHandler aHandler);
+    // Hands the event to the handler on the input thread (any thread).
+    void Post(const HidDeviceInfo& aInfo, bool aArrived);
+
+private:
+    std::mutex mutex_;
+    HidHotplugHandler handler_;
+    std::shared_ptr<HidInputThread> input_;
 };
 
 } // namespace kv

@@ -238,11 +238,7 @@ std::shared_ptr<IHidConnection> HidapiBackend::Open(const std::string& path)
 
 void HidapiBackend::SetHotplugHandler(HidHotplugHandler handler)
 {
-    {
-        std::lock_guard lock(mutex_);
-        hotplug_ = std::move(handler);
-    }
-    input_->Flush(); // a call already posted has finished once this returns
+    hotplug_.Set(std::move(handler));
 }
 
 void HidapiBackend::OnUdevEvent(const std::string& action, const HidDeviceInfo& eventInfo)
@@ -266,15 +262,7 @@ void HidapiBackend::OnUdevEvent(const std::string& action, const HidDeviceInfo& 
             return;
         }
     }
-    input_->Post([this, info, arrived] {
-        HidHotplugHandler handler;
-        {
-            std::lock_guard lock(mutex_);
-            handler = hotplug_;
-        }
-        if (handler)
-            handler(info, arrived);
-    });
+    hotplug_.Post(info, arrived);
 }
 
 } // namespace kv

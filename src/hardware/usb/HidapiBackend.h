@@ -30,7 +30,7 @@ private:
 
     std::shared_ptr<HidInputThread> input_;
     std::mutex mutex_;
-    HidHotplugHandler hotplug_;
+    HotplugDispatch hotplug_{input_};
     std::map<std::string, HidDeviceInfo> known_; // by path: lets a removal name its device
     std::unique_ptr<Monitor> monitor_;
 };

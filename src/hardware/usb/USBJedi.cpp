@@ -35,18 +35,23 @@ TUSBJedi::TUSBJedi(std::shared_ptr<IHidBackend> backend, QObject* aOwner)
     if (HidCtl) {
         std::weak_ptr<PostTarget> weak = postTarget_;
         HidCtl->SetHotplugHandler([weak](const HidDeviceInfo& info, bool arrived) {
-            auto target = weak.lock();
-            if (!target)
-                return;
-            std::lock_guard lock(target->Mutex);
-            if (target->Owner == nullptr)
-                return;
-            TUSBJedi* owner = target->Owner;
-            QMetaObject::invokeMethod(
-                owner, [owner, info, arrived] { owner->OnHotplug(info, arrived); }, Qt::QueuedConnection);
+            PostToOwner(weak, [info, arrived](TUSBJedi& owner) { owner.OnHotplug(info, arrived); });
         });
     }
     Enumerate();
+}
+
+void TUSBJedi::PostToOwner(const std::weak_ptr<PostTarget>& aTarget, std::function<void(TUSBJedi&)> aCall)
+{
+    const auto target = aTarget.lock();
+    if (!target)
+        return;
+    // Held while posting, so the destructor's disarming waits for a post under way.
+    std::lock_guard lock(target->Mutex);
+    if (target->Owner == nullptr)
+        return;
+    TUSBJedi* owner = target->Owner;
+    QMetaObject::invokeMethod(owner, [owner, call = std::move(aCall)] { call(*owner); }, Qt::QueuedConnection);
 }
 
 TUSBJedi::~TUSBJedi()
@@ -95,15 +100,7 @@ THidDevicePtr TUSBJedi::Reserve(const HidDeviceInfo& info)
     auto device = std::make_shared<THidDevice>(HidCtl, info);
     std::weak_ptr<PostTarget> weak = postTarget_;
     device->SetReadErrorSink([weak](const THidDevicePtr& dev, int osError) {
-        auto target = weak.lock();
-        if (!target)
-            return;
-        std::lock_guard lock(target->Mutex);
-        if (target->Owner == nullptr)
-            return;
-        TUSBJedi* owner = target->Owner;
-        QMetaObject::invokeMethod(
-            owner, [owner, dev, osError] { owner->OnReadError(dev, osError); }, Qt::QueuedConnection);
+        PostToOwner(weak, [dev, osError](TUSBJedi& owner) { owner.OnReadError(dev, osError); });
     });
     return device;
 }

@@ -71,6 +71,8 @@ private:
         std::mutex Mutex;
         TUSBJedi* Owner = nullptr;
     };
+    // Queues aCall to the gateway on the main thread, unless the gateway is gone (any thread).
+    static void PostToOwner(const std::weak_ptr<PostTarget>& aTarget, std::function<void(TUSBJedi&)> aCall);
 
     void Enumerate();
     THidDevicePtr Reserve(const HidDeviceInfo& info);

@@ -14,8 +14,7 @@
 #endif
 
 #ifdef KV_THREAD_SANITIZER
-extern "C" void __tsan_acquire(void* addr);
-extern "C" void __tsan_release(void* addr);
+#include <sanitizer/tsan_interface.h>
 #endif
 
 namespace kv {

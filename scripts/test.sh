@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds Korvell with AddressSanitizer and UndefinedBehaviorSanitizer, runs every test, runs
-# every fuzzer for a short time from its seeds, then builds the benchmarks optimised and gives
-# each a short run.
+# Builds Korvell with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test, runs
+# the thread suites again under ThreadSanitizer, runs every fuzzer for a short time from its
+# seeds, then builds the benchmarks optimised and gives each a short run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,6 +16,24 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 dbus-run-session -- ctest --test-dir build/test --output-on-failure -j"$jobs" --timeout 600
+
+# ThreadSanitizer on the suites whose code runs threads, in a build of its own with only their
+# test programs (the pure-computation programs of the clock, IPv4 texts and controller messages
+# are left out; their cases show as not built and the labels skip them). Storage stays out: the
+# embedded database engine is not instrumented. tests/tsan.supp lists only hand-offs inside Qt
+# and the libraries under it, whose locks the sanitizer cannot see.
+tsan_targets=(
+  test_platform test_lights test_engine test_clock_thread
+  test_usb_hid test_usb_easy test_usb_shifter_easy test_usb_dcc test_usb_e2e
+  test_zelnet_link test_zelnet_discovery test_zelnet_shifter
+  test_network_system test_network_udp_port test_network_address_paths
+)
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+      -DKORVELL_TSAN=ON -DKORVELL_BENCH=OFF
+cmake --build build/tsan -j"$jobs" --target "${tsan_targets[@]}"
+TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp" \
+  dbus-run-session -- ctest --test-dir build/tsan --output-on-failure -j"$jobs" --timeout 600 \
+                            -L '^(platform|lights|engine|hardware|network)$'
 
 # Each fuzzer for a few seconds: enough to catch a decoder that falls over on the first odd input.
 # scripts/fuzz.sh with a longer time runs them by hand.

@@ -1,5 +1,7 @@
 #include "engine/MainThreadCall.h"
 
+#include "platform/HandOff.h"
+
 #include <QMetaObject>
 #include <QThread>
 
@@ -17,9 +19,11 @@ void TMainThreadCall::Post(std::function<void()> aFn)
     QObject* context = context_;
     if (context == nullptr || !alive_->load())
         return;
+    HandOffSend(alive_.get());
     QMetaObject::invokeMethod(
         context,
         [alive = alive_, fn = std::move(aFn)] {
+            HandOffReceive(alive.get());
             if (alive->load())
                 fn();
         },
@@ -43,9 +47,11 @@ bool TMainThreadCall::CallShared(std::function<void()> aFn, const std::shared_pt
     QObject* context = context_;
     if (context == nullptr)
         return false;
+    HandOffSend(aDone.get());
     QMetaObject::invokeMethod(
         context,
         [alive = alive_, fn = std::move(aFn), aDone] {
+            HandOffReceive(aDone.get());
             const bool ran = alive->load();
             if (ran)
                 fn();

@@ -76,31 +76,31 @@ void THidDevice::SetOnData(TDataHandler handler)
 
 void THidDevice::ClearOnUnplug()
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(handlersMutex_);
     unplugHandler_ = false;
 }
 
 bool THidDevice::HasUnplugHandler() const
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(handlersMutex_);
     return unplugHandler_;
 }
 
 void THidDevice::ClearOnDataError()
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(handlersMutex_);
     dataErrorHandler_ = false;
 }
 
 bool THidDevice::HasDataErrorHandler() const
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(handlersMutex_);
     return dataErrorHandler_;
 }
 
 void THidDevice::SetReadErrorSink(TReadErrorSink sink)
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(handlersMutex_);
     readErrorSink_ = std::move(sink);
 }
 
@@ -117,7 +117,7 @@ void THidDevice::OnReadError(int osError)
 {
     TReadErrorSink sink;
     {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(handlersMutex_);
         if (!dataErrorHandler_)
             return;
         sink = readErrorSink_;

@@ -70,8 +70,12 @@ private:
     const HidDeviceInfo info_;
     std::atomic<bool> removed_{false};
 
-    mutable std::mutex mutex_;
+    mutable std::mutex mutex_; // the connection; held while a new one is opened and set up
     std::shared_ptr<IHidConnection> connection_;
+
+    // The controller's handlers. A lock of its own that is never held while calling out: a read
+    // error arrives with the connection's handler lock held, which OpenFile takes under mutex_.
+    mutable std::mutex handlersMutex_;
     bool unplugHandler_ = true;
     bool dataErrorHandler_ = true;
     TReadErrorSink readErrorSink_;

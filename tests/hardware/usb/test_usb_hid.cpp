@@ -368,13 +368,14 @@ TEST(UsbGateway, InputReportsArriveOnOneThreadThatIsNotMain)
     TUSBJedi::WriteDevice(device, other, 65);
     writer.join();
     rig.backend->Settle();
+    // Removing the handler waits for a delivery in progress, which takes m: not under m.
+    device->SetOnData(nullptr);
     std::lock_guard lock(m);
     ASSERT_EQ(threads.size(), 2u);
     EXPECT_EQ(threads[0], threads[1]);
     EXPECT_NE(threads[0], std::this_thread::get_id());
     EXPECT_EQ(std::count(firstBytes.begin(), firstBytes.end(), 0xFB), 1);
     EXPECT_EQ(std::count(firstBytes.begin(), firstBytes.end(), 0xF9), 1);
-    device->SetOnData(nullptr);
 }
 
 TEST(HidBridge, FrameReaderSplitsAndRefusesOversizedFrames)

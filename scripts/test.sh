@@ -27,13 +27,14 @@ tsan_targets=(
   test_usb_hid test_usb_easy test_usb_shifter_easy test_usb_dcc test_usb_e2e
   test_zelnet_link test_zelnet_discovery test_zelnet_shifter
   test_network_system test_network_udp_port test_network_address_paths
+  test_runcontrol
 )
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
       -DKORVELL_TSAN=ON -DKORVELL_BENCH=OFF
 cmake --build build/tsan -j"$jobs" --target "${tsan_targets[@]}"
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp" \
   dbus-run-session -- ctest --test-dir build/tsan --output-on-failure -j"$jobs" --timeout 600 \
-                            -L '^(platform|lights|engine|hardware|network)$'
+                            -L '^(platform|lights|engine|hardware|network|runcontrol)$'
 
 # Each fuzzer for a few seconds: enough to catch a decoder that falls over on the first odd input.
 # scripts/fuzz.sh with a longer time runs them by hand.

@@ -1,4 +1,5 @@
 #include "engine/StatisticsReporter.h"
+#include "engine/QueuedCall.h"
 
 #include "settings/ProgramSettings.h"
 
@@ -29,13 +30,10 @@ void TStatistikReporter::CalculateStatistiken(int& aLichter, int& aEin, int& aPo
     aPower = w.Power;
     const QString text = QString::fromStdString(PowerText(w.Ampere));
     QPointer<TStatistikReporter> self(this);
-    QMetaObject::invokeMethod(
-        this,
-        [self, text] {
-            if (self)
-                emit self->powerTextChanged(text);
-        },
-        Qt::QueuedConnection);
+    PostQueued(this, [self, text] {
+        if (self)
+            emit self->powerTextChanged(text);
+    });
     statScanner = GetTickCount() + kStatistikRechenPause;
 }
 
@@ -52,13 +50,10 @@ void TStatistikReporter::Send(int aLichter, int aEin, int aPower)
     const auto datagram = StatistikDatagram(StatistikText(MyIP.Get(), aLichter, aEin, aPower));
     QByteArray bytes(reinterpret_cast<const char*>(datagram.data()), static_cast<int>(datagram.size()));
     // The socket belongs to the main thread: the send runs there.
-    QMetaObject::invokeMethod(
-        this,
-        [this, bytes] {
-            if (port_ != 0 && !receiver_.isNull())
-                socket_.writeDatagram(bytes, receiver_, port_);
-        },
-        Qt::QueuedConnection);
+    PostQueued(this, [this, bytes] {
+        if (port_ != 0 && !receiver_.isNull())
+            socket_.writeDatagram(bytes, receiver_, port_);
+    });
 }
 
 TStatistikThread::TStatistikThread(TStatistikReporter& aReporter) : reporter_(aReporter)

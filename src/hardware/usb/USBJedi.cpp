@@ -1,4 +1,5 @@
 #include "hardware/usb/USBJedi.h"
+#include "engine/QueuedCall.h"
 
 #include "platform/UserPrompt.h"
 
@@ -51,7 +52,7 @@ void TUSBJedi::PostToOwner(const std::weak_ptr<PostTarget>& aTarget, std::functi
     if (target->Owner == nullptr)
         return;
     TUSBJedi* owner = target->Owner;
-    QMetaObject::invokeMethod(owner, [owner, call = std::move(aCall)] { call(*owner); }, Qt::QueuedConnection);
+    PostQueued(owner, [owner, call = std::move(aCall)] { call(*owner); });
 }
 
 TUSBJedi::~TUSBJedi()

@@ -1,4 +1,5 @@
 #include "hardware/zelnet/ZelnetLink.h"
+#include "engine/QueuedCall.h"
 
 #include "settings/ProgramSettings.h"
 
@@ -23,8 +24,7 @@ bool TZelnetLink::ZelnetStart()
         StartPinger(2);
     }
     lastState_ = enabled;
-    QMetaObject::invokeMethod(
-        this, [this, enabled] { emit StateChanged(enabled); }, Qt::QueuedConnection);
+    PostQueued(this, [this, enabled] { emit StateChanged(enabled); });
     return enabled;
 }
 
@@ -32,8 +32,7 @@ void TZelnetLink::ZelnetStop()
 {
     lastState_ = false;
     StopPinger();
-    QMetaObject::invokeMethod(
-        this, [this] { emit StateChanged(false); }, Qt::QueuedConnection);
+    PostQueued(this, [this] { emit StateChanged(false); });
 }
 
 bool TZelnetLink::ZelnetRunning()
@@ -58,13 +57,10 @@ void TZelnetLink::StartPinger(int aPauseSek)
     pinger_ = std::make_unique<TPingThread>(
         pmIPAddr.Get(), aPauseSek,
         [this](bool ok) {
-            QMetaObject::invokeMethod(
-                this,
-                [this, ok] {
-                    if (PingerRunning()) // a report that crossed ZelnetStop changes nothing
-                        SetState(ok);
-                },
-                Qt::QueuedConnection);
+            PostQueued(this, [this, ok] {
+                if (PingerRunning()) // a report that crossed ZelnetStop changes nothing
+                    SetState(ok);
+            });
         },
         ping);
 }

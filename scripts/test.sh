@@ -9,7 +9,7 @@ scripts/install-deps.sh
 
 jobs=$(nproc)
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
-      -DKORVELL_SANITIZE=ON -DKORVELL_BENCH=OFF
+      -DKORVELL_SANITIZE=ON -DKORVELL_BENCH=OFF -DKORVELL_WERROR=ON
 cmake --build build/test -j"$jobs"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds Korvell with AddressSanitizer and UndefinedBehaviorSanitizer, runs every test, runs
-# every fuzzer for a short time from its seeds, then builds the benchmarks optimised and gives
-# each a short run.
+# Builds Korvell with AddressSanitizer and UndefinedBehaviorSanitizer (warnings as errors), runs
+# every test, runs clang-tidy over the program and the simulators, runs every fuzzer for a short
+# time from its seeds, then builds the benchmarks optimised and gives each a short run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,6 +16,9 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 dbus-run-session -- ctest --test-dir build/test --output-on-failure -j"$jobs" --timeout 600
+
+# clang-tidy over src/ and sim/ with the compile commands of the build above.
+scripts/tidy.sh build/test
 
 # Each fuzzer for a few seconds: enough to catch a decoder that falls over on the first odd input.
 # scripts/fuzz.sh with a longer time runs them by hand.

@@ -25,7 +25,7 @@ run-clang-tidy-14 -quiet -j"$(nproc)" -p "$build" "^$root/(src|sim)/.*\.cpp$" >"
 sed -i -E -e 's/\x1b\[[0-9;]*m//g' -e '/^clang-tidy-14 /d' \
     -e '/^[0-9]+ (warning|error)s?( and [0-9]+ errors?)? generated\.$/d' "$log"
 # A header's finding repeats for every source that includes it; each is counted once.
-unique=$(grep -E '^/.*:[0-9]+:[0-9]+: (warning|error): ' "$log" | sort -u | wc -l)
+unique=$( (grep -E '^/.*:[0-9]+:[0-9]+: (warning|error): ' "$log" || true) | sort -u | wc -l)
 if [ "$unique" -ne 0 ] || [ "$status" -ne 0 ]; then
   cat "$log"
   echo "clang-tidy: $unique finding(s) (exit $status)" >&2

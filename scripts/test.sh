@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds Korvell with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test, runs
-# the thread suites again under ThreadSanitizer, runs every fuzzer for a short time from its
-# seeds, then builds the benchmarks optimised and gives each a short run.
+# Builds Korvell with AddressSanitizer and UndefinedBehaviorSanitizer (warnings as errors) and
+# runs every test, runs the thread suites again under ThreadSanitizer, runs clang-tidy over the
+# program and the simulators, runs every fuzzer for a short time from its seeds, then builds the
+# benchmarks optimised and gives each a short run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,7 +10,7 @@ scripts/install-deps.sh
 
 jobs=$(nproc)
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
-      -DKORVELL_SANITIZE=ON -DKORVELL_BENCH=OFF
+      -DKORVELL_SANITIZE=ON -DKORVELL_BENCH=OFF -DKORVELL_WERROR=ON
 cmake --build build/test -j"$jobs"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
@@ -35,6 +36,9 @@ cmake --build build/tsan -j"$jobs" --target "${tsan_targets[@]}"
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp" \
   dbus-run-session -- ctest --test-dir build/tsan --output-on-failure -j"$jobs" --timeout 600 \
                             -L '^(platform|lights|engine|hardware|network|runcontrol)$'
+
+# clang-tidy over src/ and sim/ with the compile commands of the build above.
+scripts/tidy.sh build/test
 
 # Each fuzzer for a few seconds: enough to catch a decoder that falls over on the first odd input.
 # scripts/fuzz.sh with a longer time runs them by hand.

@@ -6,10 +6,10 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <iostream>
 #include <string>
+#include <system_error>
 
 namespace {
 
@@ -31,7 +31,8 @@ int main(int argc, char** argv)
         auto next = [&]() -> std::string {
             if (i + 1 >= argc) {
                 Usage();
-                std::exit(2);
+                // Safe: the options are read before any thread starts.
+                std::exit(2); // NOLINT(concurrency-mt-unsafe)
             }
             return argv[++i];
         };
@@ -78,7 +79,8 @@ int main(int argc, char** argv)
 
     kv::sim::UsbSimulator usb(options);
     if (!usb.Start()) {
-        std::cerr << "korvell-sim: cannot listen on " << usb.SocketPath() << ": " << std::strerror(errno) << "\n";
+        std::cerr << "korvell-sim: cannot listen on " << usb.SocketPath() << ": "
+                  << std::generic_category().message(errno) << "\n";
         return 1;
     }
     std::cout << "korvell-sim: HID bridge on " << usb.SocketPath() << std::endl;

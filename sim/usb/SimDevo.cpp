@@ -74,7 +74,9 @@ void SimDevo::HandleReport(const std::uint8_t* data, std::size_t size)
         if (block < kEasyBlockCount) {
             for (int k = 0; k < kEasyLedsPerBlock - 1; ++k) {
                 const std::size_t o = 7 + 3 * static_cast<std::size_t>(k);
-                pending_[static_cast<std::size_t>(block * kEasyLedsPerBlock + k)] = TRGB{at(o), at(o + 1), at(o + 2)};
+                const std::size_t led =
+                    static_cast<std::size_t>(block) * kEasyLedsPerBlock + static_cast<std::size_t>(k);
+                pending_[led] = TRGB{at(o), at(o + 1), at(o + 2)};
             }
             if (at(2) == 1) {
                 latched_ = pending_;

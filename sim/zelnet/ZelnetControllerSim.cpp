@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
-#include <cstring>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace kv::sim {
@@ -32,7 +32,7 @@ int BindUdp(const std::string& address, std::uint16_t port, bool reuse, std::str
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         if (error)
-            *error = std::strerror(errno);
+            *error = std::generic_category().message(errno);
         return -1;
     }
     const int on = 1;
@@ -43,7 +43,7 @@ int BindUdp(const std::string& address, std::uint16_t port, bool reuse, std::str
     (void)::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
     if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
         if (error)
-            *error = "bind " + address + ":" + std::to_string(port) + ": " + std::strerror(errno);
+            *error = "bind " + address + ":" + std::to_string(port) + ": " + std::generic_category().message(errno);
         ::close(fd);
         return -1;
     }
@@ -236,8 +236,9 @@ void ZelnetControllerSim::Handle(const Socket& s, std::uint32_t ip, std::uint16_
             state_.Outputs.assign(static_cast<std::size_t>(8 * n) + 1, false);
             for (int g = 1; g <= n; ++g) {
                 const std::uint8_t byte = d[static_cast<std::size_t>(2 + n - g)];
+                const std::size_t first = 8 * (static_cast<std::size_t>(g) - 1) + 1;
                 for (int k = 0; k < 8; ++k)
-                    state_.Outputs[static_cast<std::size_t>(8 * (g - 1) + k + 1)] = (byte >> k) & 1;
+                    state_.Outputs[first + static_cast<std::size_t>(k)] = (byte >> k) & 1;
             }
             frame = {now, d};
             state_.ShiftFrames.push_back(frame);

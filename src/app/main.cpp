@@ -34,7 +34,8 @@ void BuildDemoLayout(std::vector<TLicht*>& switchable)
     auto add = [&](std::unique_ptr<TLicht> l, TLichtSystem system) {
         l->System = system;
         l->SetAktiv(true);
-        TLicht* raw = RunListFor(*l).Add(std::move(l));
+        RunList& list = RunListFor(*l);
+        TLicht* raw = list.Add(std::move(l));
         switchable.push_back(raw);
     };
     for (std::uint16_t m = 1; m <= 20; ++m)

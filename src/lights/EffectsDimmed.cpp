@@ -198,7 +198,7 @@ void TLichtGas::Calculator()
             switch (Phase) {
             case 0:
                 Offset = pmHardwareTyp == kHardware8255 ? 200 : 200 + Random(100);
-                Pause = TickAfter(tick, std::int64_t(pmGasFlacker) + 5 * Offset);
+                Pause = TickAfter(tick, std::int64_t(pmGasFlacker) + 5 * std::int64_t(Offset));
                 Phase = 1;
                 break;
             case 1:

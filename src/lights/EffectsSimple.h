@@ -31,6 +31,7 @@ public:
 // dark (stInit); while it waits to go off it is lit (stExit) but already counts as off.
 class TLichtHaus : public TLicht {
 public:
+    using TLicht::Paint;
     void Paint() override;
     bool GetOn() const override { return stLight && !stExit; }
     void SetOn() override;

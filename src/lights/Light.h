@@ -215,6 +215,7 @@ private:
 class TLichtSlave : public TLicht {
 public:
     explicit TLichtSlave(TLicht* aOwner);
+    using TLicht::Paint;
     void Paint() override {}
     void SetOn() override { stLight = true; }
     void SetOff() override { stLight = false; }
@@ -225,6 +226,7 @@ public:
 // Type 6: a plain switched output drawn with the function icon.
 class TLichtFunktion : public TLicht {
 public:
+    using TLicht::Paint;
     void Paint() override;
 };
 

@@ -167,7 +167,8 @@ const char* TypSourceName(int aTyp)
 {
     if (aTyp < kTypSoundpunkt || aTyp > kTypMax)
         return nullptr;
-    return kTypNames[static_cast<std::size_t>(aTyp + 1)];
+    const int index = aTyp + 1;
+    return kTypNames[static_cast<std::size_t>(index)];
 }
 
 void SetTypTranslator(TypTranslator translator) { gTranslator.store(translator); }

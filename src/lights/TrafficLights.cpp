@@ -343,6 +343,9 @@ TLichtAmpelKreuzung::~TLichtAmpelKreuzung()
 
 void TLichtAmpelKreuzung::SetConfig(int aTyp, int aGruppe, std::uint16_t aModul, std::uint16_t aPort, int aVerbrauch)
 {
+    // Skips the sleeping light's placement on purpose: the crossing places all nine lamps in one
+    // run below (it is never the demonstration board, whose order the sleeping light handles).
+    // NOLINTNEXTLINE(bugprone-parent-virtual-call)
     TLicht::SetConfig(aTyp, aGruppe, aModul, aPort, aVerbrauch);
     PlaceSlavesAfter({StrasseGelb.get(), StrasseGruen.get(), FussRot.get(), FussGruen.get(), StrasseHRot.get(),
                       StrasseHGelb.get(), StrasseHGruen.get(), FussHRot.get(), FussHGruen.get()},

@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace kv {
 namespace {
@@ -90,7 +91,11 @@ std::string GetLocalName()
 std::string GetLoginName()
 {
     std::string name;
-    if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_name)
+    // The reentrant lookup: getpwuid's shared result could be overwritten by another thread.
+    passwd entry{};
+    passwd* pw = nullptr;
+    std::vector<char> strings(16384);
+    if (::getpwuid_r(::geteuid(), &entry, strings.data(), strings.size(), &pw) == 0 && pw && pw->pw_name)
         name = pw->pw_name;
     else if (const char* user = std::getenv("USER"))
         name = user;

@@ -4,12 +4,12 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace kv {
@@ -66,14 +66,14 @@ std::shared_ptr<UdpPort> UdpPort::Acquire(std::uint16_t aPort, const std::string
     local.sin_addr.s_addr = htonl(*bindIP);
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)
-        return fail(std::string("socket: ") + std::strerror(errno));
+        return fail("socket: " + std::generic_category().message(errno));
     const int on = 1;
     (void)::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
     // Room for bursts: the controller acknowledges every frame of a fast test pattern.
     const int buffer = 1 << 18;
     (void)::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
     if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
-        const std::string why = std::strerror(errno);
+        const std::string why = std::generic_category().message(errno);
         ::close(fd);
         return fail("bind " + key + ": " + why);
     }

@@ -31,7 +31,7 @@ QString ResolveFile(const QString& folder, const QString& file, bool programData
 {
     if (folder.isEmpty() || programData)
         return commonFolder + file;
-    const QString inFolder = WithTrailingSlash(folder) + file;
+    QString inFolder = WithTrailingSlash(folder) + file;
     if (QFileInfo::exists(inFolder))
         return inFolder;
     if (QFileInfo::exists(commonFolder + file))

@@ -3,8 +3,6 @@
 #include <QCoreApplication>
 #include <QDir>
 
-#include <cstdlib>
-
 namespace kv {
 
 namespace {
@@ -72,7 +70,8 @@ void PrepareFirebirdEnvironment()
         QString runtime = EnvFolder("XDG_RUNTIME_DIR");
         lock = runtime.isEmpty() ? PerUserDataFolder() + QStringLiteral("Quorbit/firebird-lock")
                                  : runtime + QStringLiteral("/korvell-firebird");
-        ::setenv("FIREBIRD_LOCK", lock.toLocal8Bit().constData(), 1);
+        // Through Qt's environment lock, which every environment access of Qt shares.
+        qputenv("FIREBIRD_LOCK", lock.toLocal8Bit());
     }
     QDir().mkpath(lock);
 }

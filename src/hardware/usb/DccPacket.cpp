@@ -21,7 +21,7 @@ void MakeCRC(TDCCPacket& aPacket, int aBytes)
     std::uint8_t x = 0;
     for (int i = 1; i <= aBytes; ++i)
         x ^= aPacket[static_cast<std::size_t>(i)];
-    aPacket[static_cast<std::size_t>(aBytes + 1)] = x;
+    aPacket[static_cast<std::size_t>(aBytes) + 1] = x;
 }
 
 std::uint8_t StellbefehlToByte(int StellMsg, std::uint8_t ValRot, std::uint8_t ValGruen)

@@ -65,10 +65,11 @@ bool TShifterEasy::SendChangedBlocks()
             continue;
         LEDBuffer.fill(0);
         for (int k = 0; k < kEasyLedsPerBlock; ++k) {
-            const TRGB& c = RunBufferEasy[static_cast<std::size_t>(b * kEasyLedsPerBlock + k)];
-            LEDBuffer[static_cast<std::size_t>(3 * k + 1)] = c.R;
-            LEDBuffer[static_cast<std::size_t>(3 * k + 2)] = c.G;
-            LEDBuffer[static_cast<std::size_t>(3 * k + 3)] = c.B;
+            const std::size_t led = static_cast<std::size_t>(k);
+            const TRGB& c = RunBufferEasy[static_cast<std::size_t>(b) * kEasyLedsPerBlock + led];
+            LEDBuffer[3 * led + 1] = c.R;
+            LEDBuffer[3 * led + 2] = c.G;
+            LEDBuffer[3 * led + 3] = c.B;
         }
         sent = true;
         if (!devo)

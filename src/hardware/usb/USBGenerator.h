@@ -42,7 +42,7 @@ inline constexpr int kGenProductID = 0x0B9E;
 inline constexpr int kGenAnswerMs = 100;
 inline constexpr int kGenAccessoryAnswerMs = 300;
 // A slot whose loco stands still and that was not used for this long is freed.
-inline constexpr Tick kSlotIdleMs = 15 * 60 * 1000;
+inline constexpr Tick kSlotIdleMs = Tick{15} * 60 * 1000;
 inline constexpr int kSlotDeleterPeriodMs = 5000;
 inline constexpr int kFunctionRefreshMs = 100;
 

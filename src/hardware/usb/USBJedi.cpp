@@ -6,7 +6,7 @@
 #include <QMetaObject>
 
 #include <algorithm>
-#include <cstring>
+#include <system_error>
 
 namespace kv {
 
@@ -25,7 +25,7 @@ QString UnplugMessage(int aPID)
 QString ReadErrorMessage(int osError)
 {
     return QStringLiteral("USB Lesefehler: %1 (%2)")
-        .arg(QString::fromLocal8Bit(std::strerror(osError)))
+        .arg(QString::fromStdString(std::generic_category().message(osError)))
         .arg(osError, 0, 16);
 }
 

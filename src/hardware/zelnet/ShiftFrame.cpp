@@ -61,7 +61,7 @@ std::size_t PackShiftFrame(std::span<const bool> aBuffer, int aShiftLichter, boo
         if (aAllOn) {
             byte = 0xFF;
         } else {
-            const std::size_t first = static_cast<std::size_t>(8 * (g - 1) + 1);
+            const std::size_t first = 8 * (static_cast<std::size_t>(g) - 1) + 1;
             for (int k = 0; k < 8; ++k)
                 if (aBuffer[first + static_cast<std::size_t>(k)])
                     byte |= static_cast<std::uint8_t>(1u << k);

@@ -47,12 +47,12 @@ protected:
         for (std::size_t m = 1; m <= 20; ++m)
             pmModule[m] = m <= sizes.size() ? sizes[m - 1] : 0;
     }
-    TLicht* AddLamp(std::uint16_t modul, std::uint16_t port)
+    TLicht* AddLamp(std::uint16_t modul, std::uint16_t modulPort)
     {
         auto l = CreateLicht(lsVIZ, 0);
         l->System = lsVIZ;
         l->SetAktiv(true);
-        l->SetConfig(0, 3, modul, port, 20);
+        l->SetConfig(0, 3, modul, modulPort, 20);
         return RunListFor(*l).Add(std::move(l));
     }
     // The controller's outputs 1..transmitted equal what the lamps show.

@@ -403,9 +403,9 @@ TEST(ClockWeather, NextEventIsNeverBeforeNow)
         {Uhr(23, 40), 1, 0, 1000, Uhr(23, 40)},      // past the window: now, and no draw range
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "now " << c.Jetzt << ", " << c.Uebrig << " left, last lasted " << c.Dauer);
         ScriptedRandom random{c.Zufall};
-        EXPECT_EQ(CalculateNextWetter(c.Jetzt, c.Uebrig, stop, start, static_cast<Tick>(c.Dauer)), c.Erwartet)
-            << c.Jetzt;
+        EXPECT_EQ(CalculateNextWetter(c.Jetzt, c.Uebrig, stop, start, static_cast<Tick>(c.Dauer)), c.Erwartet);
     }
 }
 

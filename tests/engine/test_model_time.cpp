@@ -32,11 +32,15 @@ TEST(ModelTime, ConversionsStayInsideTheDay)
         {std::numeric_limits<double>::quiet_NaN(), 0},
         {std::numeric_limits<double>::infinity(), 0},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(DateTimeToqbTime(c.In), c.Out) << c.In;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "date time " << c.In);
+        EXPECT_EQ(DateTimeToqbTime(c.In), c.Out);
+    }
 
-    for (int t : {1, 999, Uhr(6, 0), Uhr(19, 0), Uhr(23, 59, 59, 500), 86'399'999})
+    for (int t : {1, 999, Uhr(6, 0), Uhr(19, 0), Uhr(23, 59, 59, 500), 86'399'999}) {
+        SCOPED_TRACE(testing::Message() << "model time " << t);
         EXPECT_EQ(DateTimeToqbTime(qbTimeToDateTime(t)), t);
+    }
 }
 
 TEST(ModelTime, PhaseTableAtItsBoundaries)
@@ -62,8 +66,10 @@ TEST(ModelTime, PhaseTableAtItsBoundaries)
         {Uhr(22, 0), tpNacht},
         {Uhr(23, 59, 59, 500), tpNacht},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(TagesphaseAt(qbTimeToDateTime(c.Zeit)), c.Phase) << c.Zeit;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "model time " << c.Zeit);
+        EXPECT_EQ(TagesphaseAt(qbTimeToDateTime(c.Zeit)), c.Phase);
+    }
 }
 
 TEST(ModelTime, SpeedTable)
@@ -80,9 +86,10 @@ TEST(ModelTime, SpeedTable)
         {12, 3600000, 1, "Test"}, {13, 1000, 20, ""},     {-1, 1000, 20, ""},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "speed " << c.Faktor);
         const TSpeed s = SpeedFor(c.Faktor);
-        EXPECT_EQ(s.Zaehler, c.Zaehler) << c.Faktor;
-        EXPECT_EQ(s.ZaehlerCount, c.Count) << c.Faktor;
+        EXPECT_EQ(s.Zaehler, c.Zaehler);
+        EXPECT_EQ(s.ZaehlerCount, c.Count);
         EXPECT_STREQ(SpeedText(c.Faktor), c.Text);
     }
     EXPECT_EQ(NummerToFaktor(0), 1.0);

@@ -196,11 +196,14 @@ TEST_F(ShiftPass, LocateModeBlinksOneOutputAndDarkensTheRest)
         {1, false, true},   // past: off
         {600, false, false}, {1, true, true},
     };
+    Tick elapsed = 0;
     for (const Step& s : steps) {
+        elapsed += s.advance;
+        SCOPED_TRACE(testing::Message() << "pass at +" << elapsed << " ms");
         clock.Advance(s.advance);
         ZeitgeberCalculateShiftBuffer(lsVIZ);
-        EXPECT_EQ(RunBuffer[44], s.located) << "after +" << s.advance;
-        EXPECT_EQ(ShiftEnabled, s.changed) << "after +" << s.advance;
+        EXPECT_EQ(RunBuffer[44], s.located);
+        EXPECT_EQ(ShiftEnabled, s.changed);
         EXPECT_FALSE(RunBuffer[1]);
     }
     EXPECT_EQ(located->calculated, computedBefore) << "no effect runs in locate mode";

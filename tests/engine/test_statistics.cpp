@@ -68,6 +68,7 @@ TEST(StatistikText, FixedWidthFieldsAndACutForLongValues)
         {"fe80::1234:5678:9abc:def0", 123456, 7, 1234, "Nfe80::1234:5678:9abc123456   71"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "address \"" << c.ip << "\", " << c.lichter << " lights");
         const std::string text = StatistikText(c.ip, c.lichter, c.ein, c.power);
         EXPECT_EQ(text, c.text);
         EXPECT_LE(text.size(), 32u);

@@ -64,7 +64,8 @@ TEST_F(Groups, IntervalsIncludingPastMidnight)
         {Uhr(10, 0), Uhr(10, 0), Uhr(10, 0), true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ((TSchaltzeit{c.Ein, c.Aus}.ActiveAt(c.Zeit)), c.On) << c.Ein << "-" << c.Aus << " at " << c.Zeit;
+        SCOPED_TRACE(testing::Message() << c.Ein << "-" << c.Aus << " at " << c.Zeit);
+        EXPECT_EQ((TSchaltzeit{c.Ein, c.Aus}.ActiveAt(c.Zeit)), c.On);
         TSchaltgruppen g;
         g.LoadZeiten({Gruppe(7, {{c.Ein, c.Aus}})}, nullptr);
         g.CalculateZeiten(c.Zeit, {});

@@ -361,10 +361,11 @@ TEST(ChaserLight, AProgramChangeDuringAPassNeverIndexesPastTheTable)
     };
     for (const Torn& t :
          {Torn{42, 3, "....XX.."}, Torn{0, -5, "XX......"}, Torn{9, 77, "X......X"}, Torn{-1, 1000, "XX......"}}) {
+        SCOPED_TRACE(testing::Message() << "program " << t.nr << ", phase " << t.phase);
         l.ProgrammNr = t.nr;
         l.Phase = t.phase;
         h.Advance(1000);
-        EXPECT_EQ(out.Step(), t.shows) << t.nr << "/" << t.phase;
+        EXPECT_EQ(out.Step(), t.shows);
     }
     l.Dynamisch = 1; // a group whose position was torn as well
     l.ProgrammAkt = 1000;

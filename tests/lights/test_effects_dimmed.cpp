@@ -131,6 +131,7 @@ TEST(EffectDim, SwitchOffPathsOfADimmer)
                   (std::vector<DutyRun>{{7, 1}}));
     }
     for (bool immediate : {false, true}) {
+        SCOPED_TRACE(immediate ? "switched off at once" : "switched off");
         TLichtDim dim; // never switched on: stays dark instead of flashing up to fade out
         dim.System = lsVIZ;
         if (immediate)
@@ -138,7 +139,7 @@ TEST(EffectDim, SwitchOffPathsOfADimmer)
         else
             dim.SetOff();
         const Tick at = h.Elapsed();
-        EXPECT_EQ(h.Run(dim, 20000), (std::vector<Edge>{{at, false}})) << "immediate " << immediate;
+        EXPECT_EQ(h.Run(dim, 20000), (std::vector<Edge>{{at, false}}));
         dim.SetOn();
         h.Run(dim, 9000);
         dim.SetOff();
@@ -187,6 +188,7 @@ TEST(EffectDim, DevoDimmerRisesAndFallsIn63ColourSteps)
 TEST(EffectScheinwerfer, ThirtyTwoStepsOfOnePeriodEach)
 {
     for (TLichtSystem system : {lsVIZ, lsDCC}) {
+        SCOPED_TRACE(system == lsVIZ ? "shift bus" : "DCC");
         PassHarness h;
         TLichtScheinwerfer flood;
         flood.System = system;
@@ -195,7 +197,7 @@ TEST(EffectScheinwerfer, ThirtyTwoStepsOfOnePeriodEach)
         for (int d = 1; d <= 30; ++d)
             expected.push_back({d, 1});
         expected.push_back({32, 1}); // the period in which the last step ends is fully lit
-        EXPECT_EQ(DutyRuns(h, flood, 32, [&] { return flood.stInit.Load(); }), expected) << int(system);
+        EXPECT_EQ(DutyRuns(h, flood, 32, [&] { return flood.stInit.Load(); }), expected);
     }
 }
 
@@ -213,6 +215,7 @@ TEST(EffectGas, IgnitionFlickerLastsExactlyItsTimeThenGlowsUpAndBurnsWithDropOut
         {2, {50, 37}, 2336}, // elsewhere 5 * (200 + 37)
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "hardware type " << c.hardware);
         ScopedSetting<int> hardware(pmHardwareTyp, c.hardware);
         PassHarness h;
         ScriptedRandom script;
@@ -242,7 +245,7 @@ TEST(EffectGas, IgnitionFlickerLastsExactlyItsTimeThenGlowsUpAndBurnsWithDropOut
         std::vector<DutyRun> expected{{1, 1}};
         for (int d = 2; d <= 25; ++d)
             expected.push_back({d, 17});
-        EXPECT_EQ(DutyRuns(h, gas, 26, [&] { return gas.stInit.Load(); }), expected) << "hardware " << c.hardware;
+        EXPECT_EQ(DutyRuns(h, gas, 26, [&] { return gas.stInit.Load(); }), expected);
 
         // Burning: lit for 10000 + draw ms, then a 5 ms drop-out.
         const auto edges = h.Run(gas, 20100);
@@ -321,6 +324,7 @@ TEST(EffectSchweiss, BurstsAndPausesWithTheirSpeedsAndSound)
         {spSchnell, 877, 7000}, // start 1250 * 0.7 = 875; pause 10 s * 0.7; the burst itself is unscaled
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "speed " << int(c.speed));
         RecordingSoundFactory engine;
         PassHarness h;
         ScriptedRandom script{0, 0, 0, 0};
@@ -334,8 +338,7 @@ TEST(EffectSchweiss, BurstsAndPausesWithTheirSpeedsAndSound)
 
         const Tick endBurst = c.firstBurst + 1251, next = endBurst + c.pause + 1;
         EXPECT_EQ(RunCalculator(h, weld, next + 1),
-                  (std::vector<Edge>{{0, false}, {c.firstBurst, true}, {endBurst, false}, {next, true}}))
-            << "speed " << int(c.speed);
+                  (std::vector<Edge>{{0, false}, {c.firstBurst, true}, {endBurst, false}, {next, true}}));
         EXPECT_EQ(sound->Calls(), (std::vector<std::string>{"loop", "stop", "loop"}));
         EXPECT_EQ(engine.Loads().size(), 1u) << "never loaded in a pass";
 

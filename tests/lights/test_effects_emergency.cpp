@@ -72,12 +72,13 @@ TEST(EffectEinsatz, LitForSpeed100DarkForSpeed500PlusOffset)
         {spLangsam, {{0, true}, {101, false}, {844, true}, {985, false}, {1728, true}}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "speed " << int(c.speed));
         PassHarness h;
         ScriptedRandom script{30};
         TLichtEinsatz blue;
         blue.SetOption(c.speed, 0, 0, false);
         blue.SetOn();
-        EXPECT_EQ(h.Run(blue, c.edges.back().At + 1), c.edges) << "speed " << int(c.speed);
+        EXPECT_EQ(h.Run(blue, c.edges.back().At + 1), c.edges);
         EXPECT_EQ(script.Requests(), std::vector<int>{80});
     }
 }
@@ -115,12 +116,13 @@ TEST(EffectEinsatzBlitz, DoubleFlashTimesAreFixedOrScaled)
         {76, spNormal, {{0, false}, {102, true}, {133, false}, {184, true}, {215, false}, {773, true}}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.typ << " speed " << int(c.speed));
         PassHarness h;
         ScriptedRandom script{7};
         auto light = CreateLicht(lsVIZ, c.typ);
         light->SetOption(c.speed, 0, 0, false);
         light->SetOn();
-        EXPECT_EQ(h.Run(*light, c.edges.back().At + 1), c.edges) << "type " << c.typ << " speed " << int(c.speed);
+        EXPECT_EQ(h.Run(*light, c.edges.back().At + 1), c.edges);
         EXPECT_EQ(script.Requests(), std::vector<int>{20});
 
         light->SetOff();
@@ -168,6 +170,7 @@ TEST(EffectSlaves, PlacedOnTheFollowingPortsAcrossTheModuleBoundary)
         {40, 1, 40, {{2, 1}}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.typ << " at " << c.modul << "/" << c.port);
         auto effect = CreateLicht(lsVIZ, c.typ);
         effect->SetConfig(c.typ, 5, c.modul, c.port, 15);
         std::vector<TLichtSlave*> slaves;
@@ -178,11 +181,11 @@ TEST(EffectSlaves, PlacedOnTheFollowingPortsAcrossTheModuleBoundary)
         } else {
             slaves = {static_cast<TLichtBaustellenAnhaenger&>(*effect).Teil2.get()};
         }
-        ASSERT_EQ(slaves.size(), c.slaves.size()) << "type " << c.typ;
+        ASSERT_EQ(slaves.size(), c.slaves.size());
         for (std::size_t i = 0; i < slaves.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "slave " << i);
             const TLichtSlave& s = *slaves[i];
-            EXPECT_EQ(std::make_pair(int(s.GetModul()), int(s.GetPort())), c.slaves[i])
-                << "type " << c.typ << " slave " << i;
+            EXPECT_EQ(std::make_pair(int(s.GetModul()), int(s.GetPort())), c.slaves[i]);
             EXPECT_EQ(s.ShiftPos, std::uint32_t((c.slaves[i].first - 1) * 40 + c.slaves[i].second));
             EXPECT_EQ(s.Owner, effect.get());
             EXPECT_EQ(s.GetTyp(), 0);
@@ -203,6 +206,7 @@ TEST(EffectLauf, ChasesOwnOutputThenTeil2ToTeil4)
     };
     const Case cases[] = {{4, spNormal, 150}, {4, spSchnell, 105}, {78, spNormal, 100}, {78, spSehrLangsam, 180}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.typ << " speed " << int(c.speed));
         PassHarness h;
         auto effect = CreateLicht(lsVIZ, c.typ);
         auto& lauf = static_cast<TLichtLauf&>(*effect);
@@ -210,8 +214,7 @@ TEST(EffectLauf, ChasesOwnOutputThenTeil2ToTeil4)
         lauf.SetOn();
         const Tick s = c.step + 1;
         EXPECT_EQ(RunOutputs(h, lauf, {lauf.Teil2.get(), lauf.Teil3.get(), lauf.Teil4.get()}, 4 * s + 1),
-                  (std::vector<Pattern>{{0, "1000"}, {s, "0100"}, {2 * s, "0010"}, {3 * s, "0001"}, {4 * s, "1000"}}))
-            << "type " << c.typ << " speed " << int(c.speed);
+                  (std::vector<Pattern>{{0, "1000"}, {s, "0100"}, {2 * s, "0010"}, {3 * s, "0001"}, {4 * s, "1000"}}));
 
         lauf.SetOff();
         EXPECT_FALSE(lauf.Teil2->stLight || lauf.Teil3->stLight || lauf.Teil4->stLight)
@@ -257,6 +260,7 @@ TEST(EffectLauf, SlavesReachTheBusAtTheirPositionsThroughTheShiftPass)
 TEST(EffectBaustelle, FirstFlashAfterZeroOneOrTwoOffsets)
 {
     for (int draw : {0, 1, 2}) {
+        SCOPED_TRACE(testing::Message() << "offsets drawn " << draw);
         PassHarness h;
         ScriptedRandom script{120, draw}; // the site's offset 120, then Random(3) at switch-on
         TLichtBaustelle site;
@@ -274,7 +278,7 @@ TEST(EffectBaustelle, FirstFlashAfterZeroOneOrTwoOffsets)
                                             {first + 4 * s, "00001"},
                                             {first + 5 * s, "00000"},
                                             {first + 5 * s + pause, "10000"}};
-        EXPECT_EQ(RunOutputs(h, site, slaves, first + 5 * s + pause + 1), expected) << "draw " << draw;
+        EXPECT_EQ(RunOutputs(h, site, slaves, first + 5 * s + pause + 1), expected);
         EXPECT_EQ(script.Requests(), (std::vector<int>{300, 3}));
 
         site.SetOff();
@@ -291,14 +295,14 @@ TEST(EffectBaustellenAnhaenger, WarningFlashThenArrowAndDarkWhenSwitchedOff)
     };
     const Case cases[] = {{spNormal, 50, 200, 550, 200}, {spSehrSchnell, 20, 80, 220, 80}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "speed " << int(c.speed));
         PassHarness h;
         TLichtBaustellenAnhaenger trailer;
         trailer.SetOption(c.speed, 0, 0, false);
         trailer.SetOn();
         const Tick a = 1, b = a + c.flash + 1, d = b + c.gap + 1, e = d + c.arrow + 1, f = e + c.dark + 1;
         EXPECT_EQ(RunOutputs(h, trailer, {trailer.Teil2.get()}, f + 1),
-                  (std::vector<Pattern>{{0, "00"}, {a, "01"}, {b, "00"}, {d, "10"}, {e, "00"}, {f, "01"}}))
-            << "speed " << int(c.speed);
+                  (std::vector<Pattern>{{0, "00"}, {a, "01"}, {b, "00"}, {d, "10"}, {e, "00"}, {f, "01"}}));
 
         h.Run(trailer, d - a + 10); // into the next cycle's arrow
         ASSERT_TRUE(h.Step(trailer)) << "the arrow is lit";
@@ -376,6 +380,7 @@ TEST(EffectSlaves, ADestroyedEffectLeavesNoSlaveInTheRunList)
     ClearShiftBuffers();
     TestClock clock;
     for (int typ : {4, 10, 40, 78}) {
+        SCOPED_TRACE(testing::Message() << "type " << typ);
         // The effect lives in another list than its slaves; destroying it must withdraw them
         // before they are freed, or the next shift-bus pass reads freed memory.
         auto* effect = RunListeDCC.Add(CreateLicht(lsDCC, typ));
@@ -386,7 +391,7 @@ TEST(EffectSlaves, ADestroyedEffectLeavesNoSlaveInTheRunList)
         static_cast<TLicht*>(effect)->SetConfig(typ, 0, std::uint16_t{1}, std::uint16_t{1}, 20);
         ZeitgeberCalculateShiftBuffer(lsVIZ);
         RunListeDCC.Clear();
-        EXPECT_EQ(RunListeLow.Count(), 0u) << "type " << typ;
+        EXPECT_EQ(RunListeLow.Count(), 0u);
         ZeitgeberCalculateShiftBuffer(lsVIZ);
     }
     ClearShiftBuffers();

@@ -162,14 +162,14 @@ TEST(EffectHaus, DelaysScaleWithTheSpeedRoundingHalfToEven)
     };
     ScopedSetting<int> min(pmHausMin, 5), max(pmHausMax, 40);
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "speed " << int(c.speed) << " draw " << c.draw);
         PassHarness h;
         ScriptedRandom script{c.draw, c.draw};
         TLichtHaus haus;
         haus.SetOption(c.speed, 0, 0, false);
         haus.SetOn();
         EXPECT_TRUE(haus.GetOn()) << "counts as on while it waits";
-        EXPECT_EQ(h.Run(haus, c.delayMs + 10, 1), (std::vector<Edge>{{0, false}, {c.delayMs + 1, true}}))
-            << "speed " << int(c.speed) << " draw " << c.draw;
+        EXPECT_EQ(h.Run(haus, c.delayMs + 10, 1), (std::vector<Edge>{{0, false}, {c.delayMs + 1, true}}));
 
         const Tick offAt = h.Elapsed();
         haus.SetOff();
@@ -252,6 +252,7 @@ TEST(EffectBlink, HalfPeriodIsTheScaledBlinkTimePlusTheLightsOffset)
         {spLangsam, 25, 735},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "speed " << int(c.speed));
         PassHarness h;
         ScriptedRandom script{c.offset};
         TLichtBlink blink;
@@ -259,8 +260,7 @@ TEST(EffectBlink, HalfPeriodIsTheScaledBlinkTimePlusTheLightsOffset)
         blink.SetOn();
         EXPECT_EQ(blink.Offset, c.offset);
         const Tick p = c.half + 1; // the deadline is met on the first pass past it
-        EXPECT_EQ(h.Run(blink, 3 * p + 1), (std::vector<Edge>{{0, false}, {p, true}, {2 * p, false}, {3 * p, true}}))
-            << "speed " << int(c.speed);
+        EXPECT_EQ(h.Run(blink, 3 * p + 1), (std::vector<Edge>{{0, false}, {p, true}, {2 * p, false}, {3 * p, true}}));
         EXPECT_EQ(script.Requests(), std::vector<int>{100});
     }
 }
@@ -315,12 +315,13 @@ TEST(EffectSchornstein, DoubleFlashStartsOnTheFirstPass)
         {spSehrSchnell, {{0, true}, {81, false}, {202, true}, {283, false}, {868, true}, {949, false}}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "speed " << int(c.speed));
         PassHarness h;
         ScriptedRandom script{60};
         TLichtSchornstein chimney;
         chimney.SetOption(c.speed, 0, 0, false);
         chimney.SetOn();
-        EXPECT_EQ(h.Run(chimney, c.edges.back().At + 1), c.edges) << "speed " << int(c.speed);
+        EXPECT_EQ(h.Run(chimney, c.edges.back().At + 1), c.edges);
     }
 }
 
@@ -341,14 +342,14 @@ TEST(EffectZufall, OnAndOffTimesFollowItsOwnRangeAndSpeeds)
         {spSehrLangsam, 15, 0, 35000, 14000}, {spSehrSchnell, 15, 10, 15000, 12000},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "speed " << int(c.speed));
         PassHarness h;
         ScriptedRandom script{c.onDraw, c.offDraw};
         TLichtZufall zufall;
         zufall.SetOption(c.speed, 0, 0, false);
         zufall.SetOn();
         const auto edges = h.Run(zufall, c.onMs + c.offMs + 5, 1);
-        EXPECT_EQ(Prefix(edges, 3), (std::vector<Edge>{{0, true}, {c.onMs + 1, false}, {c.onMs + c.offMs + 2, true}}))
-            << "speed " << int(c.speed);
+        EXPECT_EQ(Prefix(edges, 3), (std::vector<Edge>{{0, true}, {c.onMs + 1, false}, {c.onMs + c.offMs + 2, true}}));
         const auto r = script.Requests();
         EXPECT_EQ(std::vector<int>(r.begin(), r.begin() + 2), (std::vector<int>{30, 30}));
     }
@@ -426,6 +427,7 @@ TEST(EffectTelefonzelle, DarkFirst50MsThenLitForSecondsWithDropOuts)
     };
     const Case cases[] = {{spNormal, 0, 5000}, {spSehrLangsam, 3, 14000} /* 8 * 1.8 = 14.4 -> 14 */};
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "speed " << int(c.speed) << " draw " << c.draw);
         PassHarness h;
         ScriptedRandom script{c.draw, c.draw};
         TLichtTelefonzelle box;

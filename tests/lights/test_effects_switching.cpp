@@ -102,9 +102,10 @@ const std::set<int> kFading{5, 13, 15};
 TEST(EffectFactory, CreatesTheEffectOfEveryStoredTypeCode)
 {
     for (const FactoryCase& c : FactoryCases()) {
+        SCOPED_TRACE(testing::Message() << "type " << c.typ);
         auto l = CreateLicht(lsVIZ, c.typ);
         ASSERT_NE(l, nullptr);
-        EXPECT_EQ(std::type_index(typeid(*l)), c.type) << "type " << c.typ;
+        EXPECT_EQ(std::type_index(typeid(*l)), c.type);
     }
     EXPECT_EQ(RunListeLow.Count(), 0u);
 }
@@ -114,20 +115,20 @@ TEST(EffectSwitching, SetOffEndsDarkOnEveryOutputAndCountsAsOff)
     ModuleChain chain{40, 40};
     RandomSeed(11);
     for (const FactoryCase& c : FactoryCases()) {
+        SCOPED_TRACE(testing::Message() << "type " << c.typ);
         PassHarness h;
         auto l = CreateLicht(lsVIZ, c.typ);
         l->System = lsVIZ;
         l->SetConfig(c.typ, 3, std::uint16_t{1}, std::uint16_t{39}, 20);
         l->SetOn();
-        EXPECT_TRUE(LastLit(h, *l, 30000).has_value()) << "type " << c.typ << " shows something when on";
+        EXPECT_TRUE(LastLit(h, *l, 30000).has_value()) << "shows something when on";
 
         l->SetOff();
-        EXPECT_FALSE(l->GetOn()) << "type " << c.typ;
+        EXPECT_FALSE(l->GetOn());
         const Tick offAt = h.Elapsed();
         const auto last = LastLit(h, *l, 60000);
-        EXPECT_TRUE(!last || *last < offAt + 25000)
-            << "type " << c.typ << " still lit " << (*last - offAt) << " ms after SetOff";
-        EXPECT_FALSE(l->stLight || l->stInit || l->stExit) << "type " << c.typ;
+        EXPECT_TRUE(!last || *last < offAt + 25000) << "still lit " << (*last - offAt) << " ms after SetOff";
+        EXPECT_FALSE(l->stLight || l->stInit || l->stExit);
     }
 }
 
@@ -136,6 +137,7 @@ TEST(EffectSwitching, SetOffImmediateIsDarkAtOnceExceptForTheFadingLamps)
     ModuleChain chain{40, 40};
     RandomSeed(12);
     for (const FactoryCase& c : FactoryCases()) {
+        SCOPED_TRACE(testing::Message() << "type " << c.typ);
         PassHarness h;
         auto l = CreateLicht(lsVIZ, c.typ);
         l->System = lsVIZ;
@@ -143,14 +145,13 @@ TEST(EffectSwitching, SetOffImmediateIsDarkAtOnceExceptForTheFadingLamps)
         l->SetOn();
         LastLit(h, *l, 25000);
         l->SetOffImmediate();
-        EXPECT_FALSE(l->GetOn()) << "type " << c.typ;
+        EXPECT_FALSE(l->GetOn());
         const Tick offAt = h.Elapsed();
         const auto last = LastLit(h, *l, 30000);
         if (kFading.count(c.typ) != 0)
-            EXPECT_TRUE(!last || *last < offAt + 10000) << "type " << c.typ << " fades out and ends dark";
+            EXPECT_TRUE(!last || *last < offAt + 10000) << "fades out and ends dark";
         else
-            EXPECT_FALSE(last.has_value())
-                << "type " << c.typ << " lit " << (*last - offAt) << " ms after SetOffImmediate";
+            EXPECT_FALSE(last.has_value()) << "lit " << (*last - offAt) << " ms after SetOffImmediate";
     }
 }
 

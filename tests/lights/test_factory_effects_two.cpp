@@ -37,24 +37,27 @@ TEST(FactoryEffectsTwo, EachCodeMakesItsClass)
         {80, Is<TLichtStrasseGas>},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.typ);
         auto l = CreateLicht(lsVIZ, c.typ);
-        EXPECT_TRUE(c.is(*l)) << c.typ << " made " << typeid(*l).name();
+        EXPECT_TRUE(c.is(*l)) << "made " << typeid(*l).name();
     }
     for (int typ : {26, 74}) {
+        SCOPED_TRACE(testing::Message() << "type " << typ);
         auto l = CreateLicht(lsVIZ, typ);
-        EXPECT_TRUE(Is<TLicht>(*l)) << typ << " has no effect of its own";
+        EXPECT_TRUE(Is<TLicht>(*l)) << "has no effect of its own";
     }
 }
 
 TEST(FactoryEffectsTwo, TrafficLightsStartFlashingExceptTheSleepingOne)
 {
     for (int typ : {36, 37, 43, 75}) {
+        SCOPED_TRACE(testing::Message() << "type " << typ);
         auto l = CreateLicht(lsVIZ, typ);
         auto* a = dynamic_cast<TLichtAmpelBasis*>(l.get());
         ASSERT_NE(a, nullptr);
-        EXPECT_FALSE(a->Demo) << typ;
-        EXPECT_EQ(a->stInit.Load(), typ != 36) << typ;
-        EXPECT_EQ(a->Phase, typ == 36 ? 0 : kAmpelGelb) << typ;
+        EXPECT_FALSE(a->Demo);
+        EXPECT_EQ(a->stInit.Load(), typ != 36);
+        EXPECT_EQ(a->Phase, typ == 36 ? 0 : kAmpelGelb);
     }
 }
 

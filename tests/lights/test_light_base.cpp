@@ -82,9 +82,10 @@ TEST(LightBase, SetGeschwindigkeitScalesExactlyWithTiesToEven)
         {spSchnell, 35, 24},                                                        // 24.5 -> 24
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "speed " << int(c.speed) << ", " << c.in);
         TLicht l;
         l.EffektSpeed = c.speed;
-        EXPECT_EQ(l.SetGeschwindigkeit(c.in), c.out) << int(c.speed) << " " << c.in;
+        EXPECT_EQ(l.SetGeschwindigkeit(c.in), c.out);
     }
 }
 
@@ -93,8 +94,10 @@ TEST(LightBase, ProzentToStufeAndBrightnessScaling)
     struct Case {
         int in, out;
     };
-    for (const Case c : {Case{100, 255}, {50, 128}, {0, 0}, {10, 26}, {30, 76}, {1, 3}, {99, 252}})
-        EXPECT_EQ(TLicht::ProzentToStufe(c.in), c.out) << c.in;
+    for (const Case c : {Case{100, 255}, {50, 128}, {0, 0}, {10, 26}, {30, 76}, {1, 3}, {99, 252}}) {
+        SCOPED_TRACE(testing::Message() << c.in << "%");
+        EXPECT_EQ(TLicht::ProzentToStufe(c.in), c.out);
+    }
 
     TLicht l;
     l.RGB = TRGB{255, 101, 3};
@@ -110,11 +113,12 @@ TEST(LightBase, DevoBrightnessBelowThreeLightsFullAndFiftyHalves)
     };
     const Case cases[] = {{1, {255, 0, 0}}, {2, {255, 0, 0}}, {3, {8, 0, 0}}, {50, {128, 0, 0}}, {100, {255, 0, 0}}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "brightness " << c.helligkeit);
         TLicht l;
         l.System = lsEasy;
         l.SetConfigEasy(0, 3, std::uint16_t{7}, 20, c.helligkeit, 0, 100);
         l.SetOn();
-        EXPECT_TRUE(l.RGB.Get() == c.rgb) << c.helligkeit;
+        EXPECT_TRUE(l.RGB.Get() == c.rgb);
         l.SetOff();
         EXPECT_TRUE(l.RGB.Get() == RGB0);
     }
@@ -158,12 +162,13 @@ TEST(LightBase, GetConfigHidesUnknownCodesButKeepsTheSoundPoint)
     };
     for (const Case c :
          {Case{5, false, 5}, {100, false, 100}, {101, false, 0}, {-3, false, 0}, {-1, false, 0}, {-1, true, -1}}) {
+        SCOPED_TRACE(testing::Message() << "type " << c.typ << (c.sound ? ", sound point" : ""));
         TLicht l;
         l.SoundPunkt = c.sound;
         l.SetConfigDCC(c.typ, 1, 2000, 1, 20);
         int typ = 0, gruppe = 0, addr = 0, dccTyp = 0, verbrauch = 0;
         l.GetConfigDCC(typ, gruppe, addr, dccTyp, verbrauch);
-        EXPECT_EQ(typ, c.shown) << c.typ;
+        EXPECT_EQ(typ, c.shown);
         EXPECT_EQ(addr, 2000);
         EXPECT_EQ(dccTyp, 1);
     }

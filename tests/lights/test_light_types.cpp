@@ -34,9 +34,10 @@ TEST(HSVtoRGB, PercentFormTable)
         {200, 40, 30, {46, 66, 76}}, // V = 76.5 -> 76
         {300, 100, 10, {26, 0, 26}}, // 25.5 -> 26
     };
-    for (const Case& c : cases)
-        ExpectRgb(HSVtoRGB(c.h, c.s, c.v, 255), c.rgb,
-                  std::to_string(c.h) + "/" + std::to_string(c.s) + "/" + std::to_string(c.v));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "HSV " << c.h << "/" << c.s << "/" << c.v);
+        ExpectRgb(HSVtoRGB(c.h, c.s, c.v, 255), c.rgb, "percent form");
+    }
 }
 
 TEST(HSVtoRGB, FractionFormAndOutOfRangeHue)
@@ -61,10 +62,11 @@ TEST(HSVtoRGBTriple, IntegerFormIncludingGreyForZeroSaturation)
         {200, 128, 100, {50, 84, 100}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "HSV " << c.h << "/" << c.s << "/" << c.v);
         const tagRGBTRIPLE t = HSVtoRGBTriple(c.h, c.s, c.v);
-        EXPECT_EQ(int(t.rgbtRed), c.rgb.r) << c.h;
-        EXPECT_EQ(int(t.rgbtGreen), c.rgb.g) << c.h;
-        EXPECT_EQ(int(t.rgbtBlue), c.rgb.b) << c.h;
+        EXPECT_EQ(int(t.rgbtRed), c.rgb.r);
+        EXPECT_EQ(int(t.rgbtGreen), c.rgb.g);
+        EXPECT_EQ(int(t.rgbtBlue), c.rgb.b);
     }
     const tagRGBTRIPLE packed = RGBtoRGBTriple(1, 2, 3);
     EXPECT_EQ(packed.rgbtRed, 1);
@@ -119,9 +121,10 @@ TEST(TypeCodes, CapabilitySetsAndRanges)
         {-1, false, false, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(GetKannSpeed(c.code), c.speed) << c.code;
-        EXPECT_EQ(GetKannSound(c.code), c.sound) << c.code;
-        EXPECT_EQ(InHighListe(c.code), c.high) << c.code;
+        SCOPED_TRACE(testing::Message() << "type " << c.code);
+        EXPECT_EQ(GetKannSpeed(c.code), c.speed);
+        EXPECT_EQ(GetKannSound(c.code), c.sound);
+        EXPECT_EQ(InHighListe(c.code), c.high);
     }
     EXPECT_TRUE(GetKannDauer(255));
     EXPECT_TRUE(GetKannPause(255));

@@ -76,9 +76,10 @@ TEST(RunList, RunListForSortsLightsBySystemAndSpeed)
         {lsUnbekannt, 0, &RunListeLow},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "system " << int(c.system) << " type " << c.typ);
         auto l = CreateLicht(c.system, c.typ);
         l->System = c.system;
         l->Typ = c.typ;
-        EXPECT_EQ(&RunListFor(*l), c.list) << int(c.system) << "/" << c.typ;
+        EXPECT_EQ(&RunListFor(*l), c.list);
     }
 }

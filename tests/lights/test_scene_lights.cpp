@@ -116,6 +116,7 @@ TEST(Television, PatternChangeRedrawsUntilItDiffersAndSetsTheNextChange)
 TEST(Television, NeverShowsTheSamePatternTwiceInARow)
 {
     for (std::uint64_t seed : {3u, 42u}) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
         RandomSeed(seed);
         PassHarness h;
         TLichtFernseher tv(lsVIZ);

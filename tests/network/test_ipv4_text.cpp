@@ -31,17 +31,23 @@ TEST(IPv4Text, GetIPValueStopsAtTheFirstFault)
         {"0.0.0.0", {0, 0, 0, 0}},
         {"255.255.255.255", {255, 255, 255, 255}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(GetIPValue(c.text), c.expected) << c.text;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "text \"" << c.text << "\"");
+        EXPECT_EQ(GetIPValue(c.text), c.expected);
+    }
 }
 
 TEST(IPv4Text, ValidIPNeedsExactlyFourGroups)
 {
-    for (const char* good : {"10.0.0.1", "0.0.0.0", "255.255.255.255", "192.168.001.010"})
-        EXPECT_TRUE(ValidIP(good)) << good;
+    for (const char* good : {"10.0.0.1", "0.0.0.0", "255.255.255.255", "192.168.001.010"}) {
+        SCOPED_TRACE(testing::Message() << "text \"" << good << "\"");
+        EXPECT_TRUE(ValidIP(good));
+    }
     for (const char* bad : {"10.0.0.", "10.0.0.1.5", "10.0.0", "", "10..0.1", "256.0.0.1", "1.2.3.4 ", "1.2.3.1000",
-                            "a.b.c.d", "-1.2.3.4"})
-        EXPECT_FALSE(ValidIP(bad)) << bad;
+                            "a.b.c.d", "-1.2.3.4"}) {
+        SCOPED_TRACE(testing::Message() << "text \"" << bad << "\"");
+        EXPECT_FALSE(ValidIP(bad));
+    }
 }
 
 TEST(IPv4Text, EveryReadingOfAnAddressTextAgrees)
@@ -71,14 +77,18 @@ TEST(IPv4Text, EveryReadingOfAnAddressTextAgrees)
 TEST(IPv4Text, OnlyNamesGoToTheResolver)
 {
     for (const std::string name : {"localhost", "viz-controller", "controller.lan", "controller.lan.", "pc_12",
-                                   "a1.example", "1.2.3.4a", "0x7f.example", "123-controller"})
-        EXPECT_TRUE(IsHostName(name)) << name;
+                                   "a1.example", "1.2.3.4a", "0x7f.example", "123-controller"}) {
+        SCOPED_TRACE(testing::Message() << "text \"" << name << "\"");
+        EXPECT_TRUE(IsHostName(name));
+    }
     for (const std::string& text :
          {std::string(), std::string("."), std::string("a..b"), std::string(".lan"), std::string("has space"),
           std::string("bad/char"), std::string("1.2.3.0x1f"), std::string("0x7f"), std::string("0X7F"),
           std::string("0x"), std::string("10"), std::string("lan.010"), std::string("192.168.1.10."),
-          std::string("-lan"), std::string("lan-"), std::string(64, 'a')})
-        EXPECT_FALSE(IsHostName(text)) << text;
+          std::string("-lan"), std::string("lan-"), std::string(64, 'a')}) {
+        SCOPED_TRACE(testing::Message() << "text \"" << text << "\"");
+        EXPECT_FALSE(IsHostName(text));
+    }
     // A name is resolved by the system (localhost is in every hosts file).
     const auto local = ResolveIPv4("localhost");
     EXPECT_NE(std::find(local.begin(), local.end(), test::Ip(127, 0, 0, 1)), local.end());
@@ -104,8 +114,10 @@ TEST(IPv4Text, AddressClasses)
                                            {"240.1.1.1", 'E'},
                                            {"247.1.1.1", 'E'},
                                            {"248.1.1.1", 0},
-                                           {"250.1.1.1", 0}})
-        EXPECT_EQ(GetIPClass(c.text), c.cls) << c.text;
+                                           {"250.1.1.1", 0}}) {
+        SCOPED_TRACE(testing::Message() << "text \"" << c.text << "\"");
+        EXPECT_EQ(GetIPClass(c.text), c.cls);
+    }
 }
 
 TEST(IPv4Text, ValidIPInputFollowsTheTypedPrefix)
@@ -138,8 +150,10 @@ TEST(IPv4Text, ValidIPInputFollowsTheTypedPrefix)
         {"250", "250.1.9.9", true},   // a lone group parses as 0.0.0.0: class A, first groups equal
         {"250.", "192.168.1.10", false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ValidIPInput(c.typed, c.own), c.expected) << c.typed << " with own " << c.own;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "typed \"" << c.typed << "\" with own \"" << c.own << "\"");
+        EXPECT_EQ(ValidIPInput(c.typed, c.own), c.expected);
+    }
 }
 
 TEST(IPv4Text, ValidIPClassComparesTheNetworkPartOfTheOwnClass)
@@ -177,8 +191,10 @@ TEST(IPv4Text, SubnetBroadcastUsesEveryBitOfTheMask)
         {{10, 0, 0, 1}, {0, 0, 0, 0}, {255, 255, 255, 255}},
         {{10, 0, 0, 1}, {255, 255, 255, 255}, {10, 0, 0, 1}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(SubnetBroadcast(c.ip, c.mask), c.expected) << IPToText(c.ip) << "/" << IPToText(c.mask);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(IPToText(c.ip) + "/" + IPToText(c.mask));
+        EXPECT_EQ(SubnetBroadcast(c.ip, c.mask), c.expected);
+    }
 }
 
 TEST(IPv4Text, BroadcastByClass)
@@ -231,6 +247,8 @@ TEST(ModelTimeText, HoursAndMinutes)
                                            {19 * 3'600'000, "19:00"},
                                            {8 * 3'600'000 + 59 * 60'000 + 59'999, "08:59"},
                                            {86'399'999, "23:59"},
-                                           {90'000'000, "23:59"}})
-        EXPECT_EQ(qbTimeToString(c.ms), c.text) << c.ms;
+                                           {90'000'000, "23:59"}}) {
+        SCOPED_TRACE(testing::Message() << c.ms << " ms");
+        EXPECT_EQ(qbTimeToString(c.ms), c.text);
+    }
 }

@@ -22,8 +22,10 @@ TEST(Rounding, RoundTiesToEven)
                          {2.4999, 2},
                          {2.5001, 3},
                          {127.5, 128},
-                         {126.5, 126}})
-        EXPECT_EQ(Round(c.in), c.out) << c.in;
+                         {126.5, 126}}) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(Round(c.in), c.out);
+    }
 }
 
 TEST(Rounding, RoundDivIsExactHalfToEven)
@@ -41,8 +43,10 @@ TEST(Rounding, RoundDivIsExactHalfToEven)
                          {10, -4, -2},
                          {0, 5, 0},
                          {12750, 100, 128},
-                         {12650, 100, 126}})
-        EXPECT_EQ(RoundDiv(c.num, c.den), c.out) << c.num << "/" << c.den;
+                         {12650, 100, 126}}) {
+        SCOPED_TRACE(testing::Message() << c.num << "/" << c.den);
+        EXPECT_EQ(RoundDiv(c.num, c.den), c.out);
+    }
 }
 
 TEST(Rounding, PercentTimesTwoPointFiveFiveHasNoDoubleError)

@@ -1,6 +1,6 @@
 #include "StorageTestEnvironment.h"
 
-#include "support/ScriptedUserPrompt.h"
+#include "settings/ProgramSettings.h"
 #include "storage//ConnectionSettings.h"
 #include "storage/DataModule.h"
 #include "storage/DatabaseSchema.h"
@@ -9,9 +9,9 @@
 #include "storage/IniFile.h"
 #include "storage/KorvellFolders.h"
 #include "storage/MessageDialog.h"
-#include "settings/ProgramSettings.h"
 #include "storage/SettingsStore.h"
 #include "storage/StorageTexts.h"
+#include "support/ScriptedUserPrompt.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -92,8 +92,10 @@ TEST_F(DataModule, AFreshInstallCreatesEveryTableAndTheStartingLayout)
     EXPECT_TRUE(QFile::exists(pmSQL.RealDatabase));
     EXPECT_TRUE(QFile::exists(SharedDataFolder() + "INI.fdb"));
 
-    for (const TTableDef& def : LayoutTables())
-        EXPECT_EQ(ColumnNames(dm_->Database(), def.Name), DefinedColumns(def)) << def.Name;
+    for (const TTableDef& def : LayoutTables()) {
+        SCOPED_TRACE(def.Name);
+        EXPECT_EQ(ColumnNames(dm_->Database(), def.Name), DefinedColumns(def));
+    }
 
     const auto module = dm_->LichtModule.Select({}, {"Nummer"});
     ASSERT_EQ(module.size(), 7);
@@ -142,9 +144,10 @@ TEST_F(DataModule, AFreshInstallCreatesEveryTableAndTheStartingLayout)
 
     // Both embedded databases were built quickly, then switched to forced writes for good.
     for (const QString& connection : {TDM::kConnectionName, QString("kvSettings")}) {
+        SCOPED_TRACE(connection.toStdString());
         QSqlQuery q(QSqlDatabase::database(connection, false));
-        ASSERT_TRUE(q.exec("SELECT MON$FORCED_WRITES FROM MON$DATABASE") && q.next()) << connection.toStdString();
-        EXPECT_EQ(q.value(0).toInt(), 1) << connection.toStdString();
+        ASSERT_TRUE(q.exec("SELECT MON$FORCED_WRITES FROM MON$DATABASE") && q.next());
+        EXPECT_EQ(q.value(0).toInt(), 1);
     }
 }
 
@@ -259,8 +262,10 @@ TEST_F(DataModule, AnOlderDatabaseIsEvolvedWithoutLosingAValue)
     ASSERT_TRUE(started_);
     EXPECT_TRUE(answers.Messages().isEmpty());
     EXPECT_TRUE(dm_->Notes().isEmpty()) << dm_->Notes().join("\n").toStdString();
-    for (const TTableDef& def : LayoutTables())
-        EXPECT_EQ(ColumnNames(dm_->Database(), def.Name), DefinedColumns(def)) << def.Name;
+    for (const TTableDef& def : LayoutTables()) {
+        SCOPED_TRACE(def.Name);
+        EXPECT_EQ(ColumnNames(dm_->Database(), def.Name), DefinedColumns(def));
+    }
 
     const auto easy = dm_->LichtEasy.Select({}, {"Nummer"});
     ASSERT_EQ(easy.size(), 2);
@@ -297,8 +302,10 @@ TEST_F(DataModule, AnOlderDatabaseIsEvolvedWithoutLosingAValue)
     Restart();
     EXPECT_EQ(dm_->SchemaStatements(), 0);
     EXPECT_EQ(TableFormats(dm_->Database()), formats);
-    for (const TTableDef& def : LayoutTables())
-        EXPECT_EQ(ColumnNames(dm_->Database(), def.Name), DefinedColumns(def)) << def.Name;
+    for (const TTableDef& def : LayoutTables()) {
+        SCOPED_TRACE(def.Name);
+        EXPECT_EQ(ColumnNames(dm_->Database(), def.Name), DefinedColumns(def));
+    }
 }
 
 TEST(DatabaseServer, AnAddressWithLeadingZerosIsReadAsDecimalAndOtherNumbersAreRefused)
@@ -425,15 +432,17 @@ TEST_F(DataModule, AnUnreachableServerFallsBackToTheEmbeddedDatabase)
 TEST_F(DataModule, WhenNoDatabaseOpensTheUserIsAskedAndTheProgramEnds)
 {
     struct Case {
+        const char* Name;
         std::vector<TMsgDlgBtn> Answers;
         QStringList Expected;
     };
     const Case cases[] = {
-        {{mbYes}, {strNoDB1(), strNoDBEnde()}},
-        {{mbNo, mbNo}, {strNoDB1(), strNoDB3(), strNoDBEnde()}},
-        {{mbNo, mbYes}, {strNoDB1(), strNoDB3(), strNoDBEnde()}},
+        {"yes", {mbYes}, {strNoDB1(), strNoDBEnde()}},
+        {"no, no", {mbNo, mbNo}, {strNoDB1(), strNoDB3(), strNoDBEnde()}},
+        {"no, yes", {mbNo, mbYes}, {strNoDB1(), strNoDB3(), strNoDBEnde()}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "answered " << c.Name);
         // A folder where the database file should be: it can be neither opened nor created.
         QDir().mkpath(KorvellDataFolder() + "KV.fdb");
         test::ScriptedUserPrompt answers;

@@ -126,8 +126,11 @@ TEST(IniFile, WritingKeepsWhatCanBeReadBackAndRefusesWhatCannot)
         EXPECT_TRUE(ini.WriteString("Edit", "Faktor", QString::number(round)));
         EXPECT_TRUE(ini.WriteString("Raumlicht", "Text", "a\rb"));
         for (const auto& [section, key] : QList<QPair<QString, QString>>{
-                 {"A", "x=y"}, {"A", "[B]"}, {"A", ";x"}, {"A", "a\nb"}, {"A", " "}, {"A]", "x"}, {"A\nB", "x"}})
-            EXPECT_FALSE(ini.WriteString(section, key, "1")) << section.toStdString() << " " << key.toStdString();
+                 {"A", "x=y"}, {"A", "[B]"}, {"A", ";x"}, {"A", "a\nb"}, {"A", " "}, {"A]", "x"}, {"A\nB", "x"}}) {
+            SCOPED_TRACE(testing::Message()
+                         << "section \"" << section.toStdString() << "\" key \"" << key.toStdString() << "\"");
+            EXPECT_FALSE(ini.WriteString(section, key, "1"));
+        }
         ASSERT_TRUE(ini.Save());
         const TIniFile again(name);
         EXPECT_EQ(again.ReadString("Hardware2", "ZelnetIP", ""), "10.0.0.2");

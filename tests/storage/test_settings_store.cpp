@@ -1,13 +1,13 @@
 #include "StorageTestEnvironment.h"
 
-#include "support/ScriptedUserPrompt.h"
+#include "settings/ProgramSettings.h"
 #include "storage//FBIniFile.h"
 #include "storage/IniFile.h"
 #include "storage/KorvellFolders.h"
 #include "storage/MessageDialog.h"
-#include "settings/ProgramSettings.h"
 #include "storage/SettingsStore.h"
 #include "storage/WindowMessages.h"
+#include "support/ScriptedUserPrompt.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -118,9 +118,10 @@ TEST_F(SettingsStore, OutOfRangeValuesAreLimited)
         {"Timing", "Ampel1Fuss", "-4", &pmAmpel1Fuss, 0},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Group << "/" << c.Key << "=" << c.Stored);
         Store(c.Group, c.Key, c.Stored);
         ReadFromIni();
-        EXPECT_EQ(*c.Var, c.Expected) << c.Group << "/" << c.Key << "=" << c.Stored;
+        EXPECT_EQ(*c.Var, c.Expected);
     }
     EXPECT_EQ(pmwAmpel1Fuss, 0);
 }
@@ -298,9 +299,10 @@ TEST(WindowMessageNames, AreRegisteredOnceWithDistinctNumbers)
     EXPECT_EQ(wmKVMenu, first);
     QList<int> ids;
     for (const char* name : kMessageNames) {
+        SCOPED_TRACE(name);
         const int id = WindowMessageId(name);
-        EXPECT_GT(id, 0) << name;
-        EXPECT_FALSE(ids.contains(id)) << name;
+        EXPECT_GT(id, 0);
+        EXPECT_FALSE(ids.contains(id));
         EXPECT_EQ(WindowMessageName(id), name);
         ids.append(id);
     }

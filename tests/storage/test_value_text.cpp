@@ -66,9 +66,10 @@ TEST(ValueText, FloatsAreWrittenInTheCLocaleAndReadWithEitherDecimalMark)
         double Value;
     } cases[] = {{"12.5", 12.5}, {"12,5", 12.5}, {"1.234,5", 1234.5}, {"1,234.5", 1234.5}, {" 470 ", 470.0}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "text \"" << c.Text << "\"");
         bool ok = false;
-        EXPECT_DOUBLE_EQ(ParseFloatText(QString::fromLatin1(c.Text), &ok), c.Value) << c.Text;
-        EXPECT_TRUE(ok) << c.Text;
+        EXPECT_DOUBLE_EQ(ParseFloatText(QString::fromLatin1(c.Text), &ok), c.Value);
+        EXPECT_TRUE(ok);
     }
     bool ok = true;
     ParseFloatText("zwölf", &ok);

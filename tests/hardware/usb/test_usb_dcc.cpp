@@ -224,10 +224,11 @@ TEST(UsbGenerator, DecodedAccessoryOutputsMatchTheAddresses)
     GeneratorRig rig;
     rig.Start();
     for (int addr : {1, 2, 3, 4, 5, 253, 1000, 2044}) {
+        SCOPED_TRACE(testing::Message() << "address " << addr);
         rig.driver->SetSwitch(addr, sRelaisEin);
-        EXPECT_EQ(rig.generator->LastActivated(addr), std::optional<int>(0)) << addr;
+        EXPECT_EQ(rig.generator->LastActivated(addr), std::optional<int>(0));
         rig.driver->SetSwitch(addr, sRelaisAus);
-        EXPECT_EQ(rig.generator->LastActivated(addr), std::optional<int>(1)) << addr;
+        EXPECT_EQ(rig.generator->LastActivated(addr), std::optional<int>(1));
     }
     EXPECT_EQ(rig.generator->Rejected(), 0);
 }

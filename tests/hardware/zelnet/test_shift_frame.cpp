@@ -48,6 +48,7 @@ TEST_F(ShiftFrameTest, OutputCountIsTheSumOfThePositiveModules)
                                            {{}, 0},
                                            {std::vector<int>(20, 40), 800},
                                            {std::vector<int>(20, 200), 800}}) { // bad settings cannot pass 800
+        SCOPED_TRACE(testing::Message() << "modules " << testing::PrintToString(c.modules));
         SetModules(c.modules);
         EXPECT_EQ(ShiftBusOutputs(), c.outputs);
     }

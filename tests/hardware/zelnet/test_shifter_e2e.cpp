@@ -93,6 +93,7 @@ TEST_F(ShifterEndToEnd, SendsEveryChangeOnceAndTheEndFrameLast)
     const std::vector<Lamp> lamps{{1, 1, 1}, {1, 40, 40}, {2, 1, 41}, {2, 24, 64}, {3, 8, 72}, {3, 11, 75}};
     std::vector<TLicht*> lights;
     for (const Lamp& l : lamps) {
+        SCOPED_TRACE(testing::Message() << "lamp at " << l.modul << "/" << l.port);
         lights.push_back(AddLamp(l.modul, l.port));
         ASSERT_EQ(static_cast<int>(lights.back()->ShiftPos), l.pos);
     }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 using namespace kv;
@@ -47,10 +48,11 @@ TEST(ZelnetMessages, ControllerRepliesAreWalkedByteByByte)
         {"the report byte may itself be 0x21", {0x21, 0x3F, 0x21, 0x21, 0x00}, 1, {Bits(0x21)}, false},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         const TControllerReply r = ParseControllerReply(c.data);
-        EXPECT_EQ(r.Acks, c.acks) << c.name;
-        EXPECT_EQ(r.Inputs, c.inputs) << c.name;
-        EXPECT_EQ(r.Truncated, c.truncated) << c.name;
+        EXPECT_EQ(r.Acks, c.acks);
+        EXPECT_EQ(r.Inputs, c.inputs);
+        EXPECT_EQ(r.Truncated, c.truncated);
     }
 }
 
@@ -72,8 +74,14 @@ TEST(ZelnetMessages, DiscoveryRepliesOfExactlyEighteenBytes)
     wrongCode[1] = 0x0F;
     Bytes noAck(reply.begin(), reply.end());
     noAck[0] = 0x20;
-    for (const Bytes& bad : {shorter, longer, wrongCode, noAck})
-        EXPECT_FALSE(ParseDiscoveryReply(bad).has_value()) << bad.size();
+    const std::pair<const char*, Bytes> bad[] = {{"one byte short", shorter},
+                                                 {"one byte long", longer},
+                                                 {"wrong code", wrongCode},
+                                                 {"no acknowledgement", noAck}};
+    for (const auto& [name, bytes] : bad) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(ParseDiscoveryReply(bytes).has_value());
+    }
 }
 
 TEST(ZelnetMessages, DiscoveryReplyMustComeFromTheAddressItNames)
@@ -162,8 +170,10 @@ TEST(ZelnetSettings, GuardTexts)
     EXPECT_EQ(ParseGuardText("$a55a"), 0xA55A);
     EXPECT_EQ(ParseGuardText(" 0x0012 "), 0x12);
     EXPECT_EQ(ParseGuardText("12"), 0x12);
-    for (const char* bad : {"", "  ", "12345", "G1", "$", "0x"})
-        EXPECT_EQ(ParseGuardText(bad), -1) << bad;
+    for (const char* bad : {"", "  ", "12345", "G1", "$", "0x"}) {
+        SCOPED_TRACE(testing::Message() << "text \"" << bad << "\"");
+        EXPECT_EQ(ParseGuardText(bad), -1);
+    }
     EXPECT_EQ(GuardToText(0xA55A), "A55A");
     EXPECT_EQ(GuardToText(0x12), "0012");
     EXPECT_EQ(GuardToText(-1), "");

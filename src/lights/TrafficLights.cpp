@@ -352,6 +352,98 @@ void TLichtAmpelKreuzung::SetConfig(int aTyp, int aGruppe, std::uint16_t aModul,
                      aModul, aPort, aVerbrauch);
 }
 
+// One half of the crossing's cycle: one road has green while the other road's pedestrians walk,
+// then that road clears through yellow and all red to the other road's red and yellow. The two
+// halves mirror each other (main road and crossing road swap their lamps) and hand over to each
+// other at their green steps.
+struct CrossingHalf {
+    int Green, Clearance, Yellow, AllRed, RedYellow, FlashGreen; // the half's steps
+    int NextGreen;                                               // the other half's green step
+    const Relaxed<int>* GreenTime;                               // how long the road stays green
+    AmpelLampen GreenLamps;                                      // the road green, the other road's pedestrians walk
+    AmpelLampen ClearanceLamps;                                  // the road still green, every pedestrian red
+    AmpelLampen YellowLamps;                                     // the road yellow
+    AmpelLampen RedYellowLamps;                                  // all red, the other road red and yellow
+    AmpelLampen FlashSteady;                                     // lit throughout the green flashing
+    AmpelLampen FlashLamps; // the road green and the walking pedestrians' green, flashing
+    AmpelLampen AfterFlash; // added after the flashing: walkers red, the road yellow
+};
+
+namespace {
+
+using K = TLichtAmpelKreuzung;
+
+// M = main road (kR, kY, kG), MP = its pedestrians (kPR, kPG); C = crossing road (kHR, kHY, kHG),
+// CP = its pedestrians (kHPR, kHPG). Both halves end in the same all-red lamps.
+constexpr AmpelLampen kCrossingAllRed = K::kR | K::kPR | K::kHR | K::kHPR;
+
+constexpr CrossingHalf kCrossingHalves[] = {
+    {
+        // The crossing road has green, the main road's pedestrians walk.
+        .Green = 3,
+        .Clearance = 4,
+        .Yellow = 5,
+        .AllRed = 6,
+        .RedYellow = 7,
+        .FlashGreen = 26,
+        .NextGreen = 8,
+        .GreenTime = &pmwAmpel2Strasse2,
+        .GreenLamps = K::kR | K::kPG | K::kHG | K::kHPR,
+        .ClearanceLamps = K::kR | K::kPR | K::kHG | K::kHPR,
+        .YellowLamps = K::kR | K::kPR | K::kHY | K::kHPR,
+        .RedYellowLamps = K::kR | K::kY | K::kPR | K::kHR | K::kHPR,
+        .FlashSteady = K::kR | K::kHPR,
+        .FlashLamps = K::kHG | K::kPG,
+        .AfterFlash = K::kPR | K::kHY,
+    },
+    {
+        // The main road has green, the crossing road's pedestrians walk.
+        .Green = 8,
+        .Clearance = 9,
+        .Yellow = 10,
+        .AllRed = 11,
+        .RedYellow = 12,
+        .FlashGreen = 27,
+        .NextGreen = 3,
+        .GreenTime = &pmwAmpel2Strasse1,
+        .GreenLamps = K::kG | K::kPR | K::kHR | K::kHPG,
+        .ClearanceLamps = K::kG | K::kPR | K::kHR | K::kHPR,
+        .YellowLamps = K::kY | K::kPR | K::kHR | K::kHPR,
+        .RedYellowLamps = K::kR | K::kPR | K::kHR | K::kHY | K::kHPR,
+        .FlashSteady = K::kPR | K::kHR,
+        .FlashLamps = K::kG | K::kHPG,
+        .AfterFlash = K::kHPR | K::kY,
+    },
+};
+
+// The lamps of the other road: main and crossing road swap.
+constexpr AmpelLampen Mirrored(AmpelLampen aLamps)
+{
+    constexpr AmpelLampen kMain = K::kR | K::kY | K::kG | K::kPR | K::kPG;
+    return static_cast<AmpelLampen>(((aLamps & kMain) << 5) | ((aLamps >> 5) & kMain));
+}
+
+constexpr bool MirrorEachOther(const CrossingHalf& a, const CrossingHalf& b)
+{
+    return a.GreenLamps == Mirrored(b.GreenLamps) && a.ClearanceLamps == Mirrored(b.ClearanceLamps) &&
+           a.YellowLamps == Mirrored(b.YellowLamps) && a.RedYellowLamps == Mirrored(b.RedYellowLamps) &&
+           a.FlashSteady == Mirrored(b.FlashSteady) && a.FlashLamps == Mirrored(b.FlashLamps) &&
+           a.AfterFlash == Mirrored(b.AfterFlash) && a.NextGreen == b.Green && b.NextGreen == a.Green;
+}
+static_assert(MirrorEachOther(kCrossingHalves[0], kCrossingHalves[1]));
+static_assert(Mirrored(kCrossingAllRed) == kCrossingAllRed);
+
+const CrossingHalf* CrossingHalfOf(int aPhase)
+{
+    for (const CrossingHalf& h : kCrossingHalves)
+        if (aPhase == h.Green || aPhase == h.Clearance || aPhase == h.Yellow || aPhase == h.AllRed ||
+            aPhase == h.RedYellow || aPhase == h.FlashGreen)
+            return &h;
+    return nullptr;
+}
+
+} // namespace
+
 void TLichtAmpelKreuzung::Calculator()
 {
     if (!Running())
@@ -359,121 +451,99 @@ void TLichtAmpelKreuzung::Calculator()
     const Tick tick = GlobalShifterTick;
     if (!(Pause < tick))
         return;
-    // M = main road (kR, kY, kG), MP = its pedestrians (kPR, kPG); C = crossing road (kHR, kHY,
-    // kHG), CP = its pedestrians (kHPR, kHPG). Pedestrians walk while the other road has green.
-    const bool blink = pmAmpel2GrBlink;
     const int phase = Phase;
     switch (phase) {
-    case 0:
+    case 0: // from flashing: both roads yellow
         ShowLamps(kY | kPR | kHY | kHPR);
         Wait(tick, pmwAmpelPauseAutoGelb);
         Phase = stExit ? kAmpelDunkel : 1;
         break;
     case 1:
-        ShowLamps(kR | kPR | kHR | kHPR);
+        ShowLamps(kCrossingAllRed);
         Wait(tick, kKreuzungStartRot);
         Phase = pmAmpel2RoGe ? 12 : 3;
         EndStart();
         break;
-    case 3:
-        if (stExit) {
-            Phase = 0;
-            break;
-        }
-        ShowLamps(kR | kPG | kHG | kHPR);
-        Wait(tick, pmwAmpel2Strasse2);
-        Phase = 4;
-        break;
-    case 4:
-        if (blink) {
-            ShowLamps(kR | kHG | kHPR);
-            Wait(tick, 0);
-            Count = 0;
-            Phase = 26;
-        } else {
-            ShowLamps(kR | kPR | kHG | kHPR);
-            Wait(tick, pmwAmpel2FussRot);
-            Phase = 5;
-        }
-        break;
-    case 5:
-        ShowLamps(kR | kPR | kHY | kHPR);
-        Wait(tick, pmwAmpelPauseAutoGelb);
-        Phase = 6;
-        break;
-    case 6:
-        ShowLamps(kR | kPR | kHR | kHPR);
-        Wait(tick, pmwAmpelPauseRotRot);
-        Phase = pmAmpel2RoGe ? 7 : 8;
-        break;
-    case 7:
-        if (stExit && stLight) {
-            Wait(tick, pmwAmpelPauseRotGelb);
-            Phase = kAmpelGelb;
-            break;
-        }
-        ShowLamps(kR | kY | kPR | kHR | kHPR);
-        Wait(tick, pmwAmpelPauseRotGelb);
-        Phase = 8;
-        break;
-    case 8:
-        ShowLamps(kG | kPR | kHR | kHPG);
-        Wait(tick, pmwAmpel2Strasse1);
-        Phase = 9;
-        break;
-    case 9:
-        if (blink) // the crossing pedestrians keep what they show until the green flashes
-            ShowLamps(static_cast<AmpelLampen>(kG | kPR | kHR | (LitLamps() & (kHPR | kHPG))));
-        else
-            ShowLamps(kG | kPR | kHR | kHPR);
-        Wait(tick, pmwAmpel2FussRot);
-        Phase = 10;
-        break;
-    case 10:
-        if (blink) {
-            ShowLamps(kPR | kHR);
-            Wait(tick, 0);
-            Count = 0;
-            Phase = 27;
-        } else {
-            ShowLamps(kY | kPR | kHR | kHPR);
-            Wait(tick, pmwAmpelPauseAutoGelb);
-            Phase = 11;
-        }
-        break;
-    case 11:
-        ShowLamps(kR | kPR | kHR | kHPR);
-        Wait(tick, pmwAmpelPauseRotRot);
-        Phase = pmAmpel2RoGe ? 12 : 3;
-        break;
-    case 12:
-        if (stExit && stLight) {
-            Wait(tick, pmwAmpelPauseRotGelb);
-            Phase = kAmpelGelb;
-            break;
-        }
-        ShowLamps(kR | kPR | kHR | kHY | kHPR);
-        Wait(tick, pmwAmpelPauseRotGelb);
-        Phase = 3;
-        break;
-    case 26: // crossing road green and main pedestrians' green flash together
-        if (FlashGreenStep(tick, kR | kHPR, kHG | kPG, 9)) {
-            ChangeLamps(kPR | kHY, 0);
-            Wait(tick, pmwAmpelPauseAutoGelb);
-            Phase = 6;
-        }
-        break;
-    case 27: // main road green and crossing pedestrians' green flash together
-        if (FlashGreenStep(tick, kPR | kHR, kG | kHPG, 9)) {
-            ChangeLamps(kHPR | kY, 0);
-            Wait(tick, pmwAmpelPauseAutoGelb);
-            Phase = 11;
-        }
-        break;
     case kAmpelDunkel:
     case kAmpelGelb: FlashStep(phase, tick, kY); break;
-    default: Phase = 0; break;
+    default:
+        if (const CrossingHalf* half = CrossingHalfOf(phase))
+            HalfStep(*half, phase, tick);
+        else
+            Phase = 0;
+        break;
     }
+}
+
+void TLichtAmpelKreuzung::HalfStep(const CrossingHalf& aHalf, int aPhase, Tick aTick)
+{
+    const CrossingHalf& crossingGreen = kCrossingHalves[0];
+    const bool blink = pmAmpel2GrBlink;
+    if (aPhase == aHalf.Green) {
+        // Not mirrored: only the crossing road's green is a point where a stopping crossing ends
+        // (back to step 0: both roads yellow, then flashing); the main road's green always runs.
+        if (&aHalf == &crossingGreen && stExit) {
+            Phase = 0;
+            return;
+        }
+        ShowLamps(aHalf.GreenLamps);
+        Wait(aTick, *aHalf.GreenTime);
+        Phase = aHalf.Clearance;
+    } else if (aPhase == aHalf.Clearance) {
+        // Not mirrored with green flashing: the crossing road's green starts flashing at once,
+        // with every main-road pedestrian lamp dark; the main road's green stays for the
+        // clearance time first, the crossing pedestrians keeping what they show.
+        if (blink && &aHalf == &crossingGreen) {
+            ShowLamps(kR | kHG | kHPR);
+            StartFlashGreen(aTick, aHalf.FlashGreen);
+            return;
+        }
+        if (blink)
+            ShowLamps(static_cast<AmpelLampen>(kG | kPR | kHR | (LitLamps() & (kHPR | kHPG))));
+        else
+            ShowLamps(aHalf.ClearanceLamps);
+        Wait(aTick, pmwAmpel2FussRot);
+        Phase = aHalf.Yellow;
+    } else if (aPhase == aHalf.Yellow) {
+        // Not mirrored with green flashing: only the main road's green starts flashing here,
+        // after its clearance time (every main-road lamp and crossing pedestrian lamp dark).
+        if (blink && &aHalf != &crossingGreen) {
+            ShowLamps(kPR | kHR);
+            StartFlashGreen(aTick, aHalf.FlashGreen);
+            return;
+        }
+        ShowLamps(aHalf.YellowLamps);
+        Wait(aTick, pmwAmpelPauseAutoGelb);
+        Phase = aHalf.AllRed;
+    } else if (aPhase == aHalf.AllRed) {
+        ShowLamps(kCrossingAllRed);
+        Wait(aTick, pmwAmpelPauseRotRot);
+        Phase = pmAmpel2RoGe ? aHalf.RedYellow : aHalf.NextGreen;
+    } else if (aPhase == aHalf.RedYellow) {
+        // A stopping crossing ends here and flashes; the lamps stay as they are meanwhile.
+        if (stExit && stLight) {
+            Wait(aTick, pmwAmpelPauseRotGelb);
+            Phase = kAmpelGelb;
+            return;
+        }
+        ShowLamps(aHalf.RedYellowLamps);
+        Wait(aTick, pmwAmpelPauseRotGelb);
+        Phase = aHalf.NextGreen;
+    } else if (aPhase == aHalf.FlashGreen) {
+        // The road's green and the walking pedestrians' green flash together, then yellow.
+        if (FlashGreenStep(aTick, aHalf.FlashSteady, aHalf.FlashLamps, 9)) {
+            ChangeLamps(aHalf.AfterFlash, 0);
+            Wait(aTick, pmwAmpelPauseAutoGelb);
+            Phase = aHalf.AllRed;
+        }
+    }
+}
+
+void TLichtAmpelKreuzung::StartFlashGreen(Tick aTick, int aFlashPhase)
+{
+    Wait(aTick, 0);
+    Count = 0;
+    Phase = aFlashPhase;
 }
 
 // ---- Construction site --------------------------------------------------------------------------

@@ -122,6 +122,8 @@ protected:
     virtual int RestartPhase() const { return 2; }
 };
 
+struct CrossingHalf;
+
 // Type 37: a crossing of a main road (M) and a crossing road (C), each with pedestrian lamps.
 class TLichtAmpelKreuzung : public TLichtAmpelEinfach {
 public:
@@ -139,6 +141,12 @@ public:
 
 protected:
     int RestartPhase() const override { return 0; }
+
+private:
+    // One step of the half of the cycle that aPhase belongs to.
+    void HalfStep(const CrossingHalf& aHalf, int aPhase, Tick aTick);
+    // Goes on to the first step of a green-flashing sequence at the next pass.
+    void StartFlashGreen(Tick aTick, int aFlashPhase);
 };
 
 // Type 75: two lights letting one lane through a construction site in turn; times scaled by the

@@ -1,0 +1,82 @@
+// The room light on the networked controller's DMX line, on loopback: each iteration writes a
+// channel and waits until the simulated controller shows the value. Iterations per second is
+// the refresh rate the room light reaches when every value must arrive before the next.
+
+#include "hardware/zelnet/ControllerSocket.h"
+#include "platform/SinglePassGate.h"
+#include "roomlight/RaumDMXLDT.h"
+#include "settings/ProgramSettings.h"
+#include "sim/zelnet/ZelnetControllerSim.h"
+
+#include <QCoreApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace kv;
+
+namespace {
+
+std::uint16_t FreeUdpPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
+
+void BM_DmxRefreshOverUdp(benchmark::State& state)
+{
+    const std::uint16_t port = FreeUdpPort();
+    sim::ZelnetSimConfig c;
+    c.Port = c.ConfigPort = port;
+    c.DiscoveryPort = FreeUdpPort();
+    c.BroadcastAddress.clear();
+    c.MaxRecords = 100;
+    sim::ZelnetControllerSim controller{c};
+    TqbSinglePass gate{std::chrono::milliseconds(3)};
+    TControllerSocket socket{&gate};
+    std::string error;
+    if (!controller.Start(&error) || !socket.Open(port, "127.0.0.1", &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    socket.SetRemote("127.0.0.2", port);
+    TRaumDMXLDT dmx(
+        socket, gate, [](const std::string&, int) { return true; }, std::chrono::milliseconds(0));
+    dmx.SetPorts(1, 2, 0, 3, 0, 0, false);
+    dmx.Start();
+    int value = 0;
+    for (auto _ : state) {
+        value = (value + 1) % 256;
+        dmx.SetKanal(2, value);
+        const bool arrived = controller.WaitUntil([&](const sim::ZelnetSimState& s) { return s.Dmx[2] == value; },
+                                                  std::chrono::seconds(1));
+        if (!arrived) {
+            state.SkipWithError("a value did not arrive");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+    dmx.Stop();
+}
+BENCHMARK(BM_DmxRefreshOverUdp)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

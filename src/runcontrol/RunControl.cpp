@@ -2,10 +2,12 @@
 
 #include "engine/ClockThread.h"
 #include "engine/ModelTime.h"
+#include "engine/QueuedCall.h"
 #include "engine/StatisticsReporter.h"
 #include "lights/Light.h"
 #include "lights/RunList.h"
 #include "network/IPv4Text.h"
+#include "roomlight/RaumOut.h"
 #include "settings/ProgramSettings.h"
 
 namespace kv {
@@ -22,10 +24,7 @@ RunList& ListOf(TLichtSystem aSystem)
     }
 }
 
-int OutputOf(const TLicht& l)
-{
-    return static_cast<int>(l.GetSystem() == lsVIZ ? l.ShiftPos.Load() : l.Addr.Load());
-}
+int OutputOf(const TLicht& l) { return static_cast<int>(l.GetSystem() == lsVIZ ? l.ShiftPos.Load() : l.Addr.Load()); }
 
 bool HasOutputThread(TLichtSystem aSystem) { return aSystem == lsVIZ || aSystem == lsEasy || aSystem == lsDCC; }
 
@@ -56,6 +55,7 @@ TRunControl::~TRunControl()
     for (auto& output : outputs_)
         if (output)
             output->StopOutput();
+    StopRoomLight();
     statisticsThread_.reset();
     SetRepaintQueue(nullptr);
 }
@@ -68,6 +68,51 @@ void TRunControl::SetOutputThread(std::unique_ptr<IOutputThread> aThread)
     if (slot)
         slot->StopOutput();
     slot = std::move(aThread);
+}
+
+void TRunControl::SetRoomLight(std::unique_ptr<TRaumOut> aDmx)
+{
+    StopRoomLight();
+    roomLight_ = std::move(aDmx);
+    if (!roomLight_)
+        return;
+    // The driver reports after every transmission; the window needs only the latest values,
+    // so one report waits at a time and carries the channels as they are when it is taken.
+    roomLight_->SetMonitorSink([this](const TBlock&) {
+        if (monitorPending_.exchange(true))
+            return;
+        PostQueued(this, [this] {
+            monitorPending_ = false;
+            if (!roomLight_)
+                return;
+            const TBlock block = roomLight_->Snapshot();
+            emit roomLightChannels(QByteArray(reinterpret_cast<const char*>(block.data()) + 1, kDmxKanaele));
+        });
+    });
+    emit roomLightStateChanged(roomLight_->IsEnabled(), QString::fromStdString(roomLight_->Status()));
+}
+
+void TRunControl::StopRoomLight()
+{
+    if (!roomLight_)
+        return;
+    // Whatever writes into the room light stops before it: the weather (once it runs here),
+    // then the output, which ends its colour runs before its own thread.
+    roomLight_->Stop();
+    roomLight_.reset();
+    emit roomLightStateChanged(false, QString());
+}
+
+void TRunControl::SetRoomLightChannel(int aKanal, int aWert)
+{
+    if (roomLight_)
+        roomLight_->SetKanal(aKanal, aWert);
+}
+
+void TRunControl::RefreshRoomLightMonitor()
+{
+    if (roomLight_)
+        roomLight_->StatusToMonitor();
 }
 
 IOutputThread* TRunControl::OutputThread(TLichtSystem aSystem) const

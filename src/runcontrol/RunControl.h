@@ -1,7 +1,7 @@
 #pragma once
 // TRunControl: the one root object of the running program. It lives on the main thread and owns
-// the model clock, the output threads of the three output systems and the statistics; it will
-// own the hardware start and stop, the weather and the room light as they arrive. Windows, the
+// the model clock, the output threads of the three output systems, the statistics and the room
+// light; it will own the hardware start and stop and the weather as they arrive. Windows, the
 // session-bus interface and the UDP remote control reach the engine only through its slots, and
 // learn what happens through its signals (queued when they come from a worker thread) and the
 // item models fed by them. Nothing outside it holds a pointer into the engine.
@@ -14,12 +14,15 @@
 #include "runcontrol/LayoutSource.h"
 #include "runcontrol/RepaintRequests.h"
 
+#include <QByteArray>
+
 #include <QList>
 #include <QObject>
 #include <QTimer>
 #include <QUdpSocket>
 
 #include <array>
+#include <atomic>
 #include <memory>
 
 namespace kv {
@@ -27,6 +30,7 @@ namespace kv {
 class TZeitgeber;
 class TStatistikReporter;
 class TStatistikThread;
+class TRaumOut;
 
 class TRunControl : public QObject {
     Q_OBJECT
@@ -48,6 +52,14 @@ public:
     IOutputThread* OutputThread(TLichtSystem aSystem) const;
     // The state of every output system that has an output thread.
     QList<TOutputState> OutputStates() const;
+
+    // The room-light output (the started DMX driver); replaces an earlier one, which is stopped
+    // first. Its monitor updates arrive as roomLightChannels, at most one waiting at a time.
+    void SetRoomLight(std::unique_ptr<TRaumOut> aDmx);
+    TRaumOut* RoomLight() const { return roomLight_.get(); }
+    // Stops the room light and everything that writes into it (its colour runs; the weather
+    // when it runs) in that order, and forgets it.
+    void StopRoomLight();
 
     bool Running() const { return running_; }
     // The clock while running: model time in ms of the day, speed index; -1 when not running.
@@ -71,6 +83,10 @@ public slots:
     void SetSpeed(int aFaktor);
     // Switches a switching group by hand (true: on), while running.
     void SwitchGroup(int aGroup, bool aOn);
+    // Writes one room-light channel (1..512; others are ignored) when a room light exists.
+    void SetRoomLightChannel(int aKanal, int aWert);
+    // Asks the room light to refresh its monitor.
+    void RefreshRoomLightMonitor();
 
 signals:
     void runningChanged(bool aRunning);
@@ -86,6 +102,10 @@ signals:
     void powerTextChanged(const QString& aText);
     // The places to draw again; aAll: more than could be listed, draw everything.
     void lightsToRepaint(const QList<kv::TLightKey>& aKeys, bool aAll);
+    // The room light's channels 1..512 (channel n at index n-1), for the DMX monitor.
+    void roomLightChannels(const QByteArray& aChannels);
+    // The room light was set or stopped: whether its driver found its device, and what it said.
+    void roomLightStateChanged(bool aEnabled, const QString& aStatus);
 
 private:
     void TakeRepaints();
@@ -101,6 +121,8 @@ private:
     std::vector<TLightKey> drained_;
     QTimer repaintTimer_;
     bool running_ = false;
+    std::unique_ptr<TRaumOut> roomLight_;
+    std::atomic<bool> monitorPending_{false};
 };
 
 } // namespace kv

@@ -9,6 +9,7 @@ PACKAGES=(
   libqt6sql6-ibase qt6-serialport-dev
   libhidapi-dev libudev-dev libopenal-dev libopenal1 zlib1g-dev
   firebird3.0-server-core firebird3.0-server firebird3.0-utils libfbclient2 firebird-dev
+  libola-dev ola
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev llvm clang-tidy
   dbus dbus-x11 xvfb xauth

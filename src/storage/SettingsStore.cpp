@@ -177,6 +177,7 @@ const std::vector<IntKey>& IntKeys()
         {"Raumlicht", "Com", &pmRaumCom, 0, INT_MAX},
         {"Raumlicht", "DMXHub", &pmRaumDMXHub, 0, INT_MAX},
         {"Raumlicht", "DMXModul", &pmRaumDMXModul, 0, INT_MAX},
+        {"Raumlicht", "OLAUniversum", &pmRaumDMXUniverse, 0, INT_MAX},
         {"Raumlicht", "Weiss", &pmRaumWeiss, 0, 512},
         {"Raumlicht", "Rot", &pmRaumRot, 0, 512},
         {"Raumlicht", "Gruen", &pmRaumGruen, 0, 512},

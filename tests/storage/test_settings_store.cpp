@@ -116,6 +116,9 @@ TEST_F(SettingsStore, OutOfRangeValuesAreLimited)
         {"Edit", "Faktor", "13", &pmFaktor, 12},
         {"Timing", "NeonMin", "viel", &pmNeonMin, defNeonMin},
         {"Timing", "Ampel1Fuss", "-4", &pmAmpel1Fuss, 0},
+        {"Raumlicht", "OLAUniversum", "7", &pmRaumDMXUniverse, 7},
+        {"Raumlicht", "OLAUniversum", "-1", &pmRaumDMXUniverse, 0},
+        {"Raumlicht", "OLAUniversum", "x", &pmRaumDMXUniverse, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Group << "/" << c.Key << "=" << c.Stored);

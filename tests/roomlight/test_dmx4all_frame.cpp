@@ -3,7 +3,9 @@
 
 #include "roomlight/RaumDMX4all.h"
 
+#include "hardware/serial/SerialLine.h"
 #include "network/QtTestApp.h"
+#include "settings/ProgramSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +24,7 @@ std::vector<int> FrameOf(const TRaumDMX4all& d)
 
 class Dmx4allFrame : public ::testing::Test {
 protected:
-    void SetUp() override { test::QtTestApp(); }
+    QCoreApplication& app = test::QtTestApp(); // before the driver's thread touches Qt
     TRaumDMX4all d{"/nonexistent/korvell-dmx4all"};
 };
 
@@ -97,6 +99,24 @@ TEST_F(Dmx4allFrame, TheRangeHoldsEveryChannelTheFlashProgramWrites)
         EXPECT_EQ(f[1] | (f[2] << 8), c.KMin - 1);
         EXPECT_EQ(f[3], (c.KMax - c.KMin + 1) & 0xFF); // 512 channels: the count byte is 0
     }
+}
+
+TEST(Dmx4allPort, TheSettingNamesAPathOrTheNthPortOfTheMachine)
+{
+    test::QtTestApp();
+    const std::string savedName = pmRaumComName.Get();
+    const int savedCom = pmRaumCom;
+    pmRaumComName = "/dev/ttyUSB3";
+    pmRaumCom = 2;
+    EXPECT_EQ(RaumComPort(), "/dev/ttyUSB3"); // a path wins over the number
+    pmRaumComName = "";
+    EXPECT_EQ(RaumComPort(), SerialPortByNumber(2));
+    pmRaumCom = 0; // "Com0": no port
+    EXPECT_EQ(RaumComPort(), "");
+    pmRaumCom = 100000;
+    EXPECT_EQ(RaumComPort(), "");
+    pmRaumComName = savedName;
+    pmRaumCom = savedCom;
 }
 
 } // namespace

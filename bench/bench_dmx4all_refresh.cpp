@@ -54,7 +54,6 @@ void BM_Dmx4allFramePerWrite(benchmark::State& state)
             done->wait(now);
     };
     waitFor(1);
-    const std::uint64_t sentBefore = d.FramesSent(), ackedBefore = d.FramesAcknowledged();
 
     int value = 0;
     for (auto _ : state) {
@@ -63,12 +62,13 @@ void BM_Dmx4allFramePerWrite(benchmark::State& state)
         d.SetKanal(1, ++value & 0xFF);
         waitFor(before + 1);
     }
-    const auto sent = static_cast<double>(d.FramesSent() - sentBefore);
-    state.SetItemsProcessed(static_cast<std::int64_t>(sent));
-    state.counters["frames_per_s"] = benchmark::Counter(sent, benchmark::Counter::kIsRate);
-    state.counters["acknowledged"] = sent > 0 ? static_cast<double>(d.FramesAcknowledged() - ackedBefore) / sent : 0;
+    d.Stop(); // joined: the counts are final
+    const auto frames = static_cast<double>(state.iterations());
+    state.SetItemsProcessed(state.iterations());
+    state.counters["frames_per_s"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+    state.counters["acknowledged"] =
+        d.FramesSent() > 0 ? static_cast<double>(d.FramesAcknowledged()) / static_cast<double>(d.FramesSent()) : 0;
     state.counters["frame_bytes"] = 4 + channels;
-    d.Stop();
     sim.Stop();
 }
 BENCHMARK(BM_Dmx4allFramePerWrite)->Arg(3)->Arg(512)->UseRealTime()->Unit(benchmark::kMicrosecond);

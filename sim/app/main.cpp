@@ -1,7 +1,10 @@
 // korvell-sim: the hardware Korvell drives, simulated, for tests and for a demonstration without
 // hardware. It serves the simulated Devo RGB interface and USB DCC generator on the HID bridge
-// socket; start Korvell with KORVELL_HID_BRIDGE=<socket> (or =1 for the default socket).
+// socket; start Korvell with KORVELL_HID_BRIDGE=<socket> (or =1 for the default socket). The
+// simulated DMX4ALL room-light interface sits on a pseudo-terminal whose path it prints; give
+// that path as the room light's serial port.
 
+#include "sim/dmx4all/Dmx4allSim.h"
 #include "sim/usb/UsbSimulator.h"
 
 #include <csignal>
@@ -17,7 +20,8 @@ void Usage()
 {
     std::cout
         << "usage: korvell-sim [--socket PATH] [--devo SERIAL | --no-devo] [--generator SERIAL | --no-generator]\n"
-           "                   [--devo-answers immediate|slow|mute|late] [--devo-delay MS] [--status SECONDS]\n";
+           "                   [--devo-answers immediate|slow|mute|late] [--devo-delay MS] [--status SECONDS]\n"
+           "                   [--no-dmx4all | --dmx4all-baud 38400|19200]\n";
 }
 
 } // namespace
@@ -25,6 +29,8 @@ void Usage()
 int main(int argc, char** argv)
 {
     kv::sim::UsbSimulatorOptions options;
+    kv::sim::Dmx4allSimConfig dmxConfig;
+    bool dmx4all = true;
     int statusSeconds = 5;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -62,6 +68,10 @@ int main(int argc, char** argv)
             }
         } else if (a == "--devo-delay")
             options.DevoDelayMs = std::atoi(next().c_str());
+        else if (a == "--no-dmx4all")
+            dmx4all = false;
+        else if (a == "--dmx4all-baud")
+            dmxConfig.OnlyBaud = std::atoi(next().c_str());
         else if (a == "--status")
             statusSeconds = std::atoi(next().c_str());
         else {
@@ -85,14 +95,30 @@ int main(int argc, char** argv)
     }
     std::cout << "korvell-sim: HID bridge on " << usb.SocketPath() << std::endl;
 
+    kv::sim::Dmx4allSim dmx(dmxConfig);
+    if (dmx4all) {
+        std::string error;
+        if (!dmx.Start(&error)) {
+            std::cerr << "korvell-sim: no DMX4ALL interface: " << error << "\n";
+            usb.Stop();
+            return 1;
+        }
+        std::cout << "korvell-sim: DMX4ALL on " << dmx.SlavePath() << std::endl;
+    }
+
     for (;;) {
         timespec timeout{statusSeconds > 0 ? statusSeconds : 3600, 0};
         const int sig = sigtimedwait(&signals, nullptr, &timeout);
         if (sig == SIGINT || sig == SIGTERM)
             break;
-        if (statusSeconds > 0)
+        if (statusSeconds > 0) {
             std::cout << "korvell-sim: " << usb.StatusLine() << std::endl;
+            if (dmx.Running())
+                std::cout << "korvell-sim: DMX4ALL " << dmx.FrameCount() << " frames, channels 1-4: " << dmx.Channel(1)
+                          << " " << dmx.Channel(2) << " " << dmx.Channel(3) << " " << dmx.Channel(4) << std::endl;
+        }
     }
+    dmx.Stop();
     usb.Stop();
     std::cout << "korvell-sim: stopped" << std::endl;
     return 0;

@@ -216,6 +216,8 @@ inline Setting<int> pmStufeLuftzug{255}, pmStufeNebel{255}, pmStufeSternenhimmel
 // ---- "Raumlicht" -------------------------------------------------------------------------------
 inline Setting<int> pmRaumTyp{0}, pmRaumCom{1}, pmRaumDMXHub{0}, pmRaumDMXModul{0};
 inline Setting<int> pmRaumDMXUniverse{1}; // the OLA universe the USB DMX drivers send to
+// The DMX4ALL interface's serial port as a device path; when empty, the pmRaumCom-th port.
+inline SharedText pmRaumComName;
 inline Setting<bool> pmRaumHatWs{false}, pmRaumHatRt{false}, pmRaumHatGn{false}, pmRaumHatBl{false};
 inline Setting<int> pmRaumWeiss{0}, pmRaumRot{0}, pmRaumGruen{0}, pmRaumBlau{0};
 inline Setting<bool> pmRaumLangsam{false}, pmRaumRGB{false}, pmRaumRGBNoWs{false};

@@ -226,6 +226,7 @@ const std::vector<TextKey>& TextKeys()
         {"Hardware", "IPAddr", &pmIPAddr, 15},
         {"TCP", "Master", &pmRemoteIP, 0},
         {"TCP", "StatistikIP", &pmStatistikIP, 0},
+        {"Raumlicht", "ComName", &pmRaumComName, 0},
         {"Raumlicht", "MatrixWeissMorgen", &pmWeissMatrixMorgen, 0},
         {"Raumlicht", "MatrixWeissAbend", &pmWeissMatrixAbend, 0},
         {"Raumlicht", "MatrixRotMorgen", &pmRotMatrixMorgen, 0},

@@ -203,6 +203,7 @@ TEST_F(SettingsStore, WrittenSettingsAreReadBackAndTheClockDisplayIsLeftToItsDia
     pmBahnSchneiden = false;
     pmNacht = 21.25 / 24;
     pmStatistikIP.Set("10.1.2.3");
+    pmRaumComName.Set("/dev/ttyUSB1");
     pmBlauStufenAbend.Set({1, 2, 3, 4, 5});
     pmZeitTyp = 2;
     pmMainWin.Width = 1024;
@@ -211,6 +212,7 @@ TEST_F(SettingsStore, WrittenSettingsAreReadBackAndTheClockDisplayIsLeftToItsDia
         TFBIniFile ini(SettingsIniFile());
         EXPECT_EQ(ini.ReadString("Tag", "Nacht", ""), "21:15:00");
         EXPECT_EQ(ini.ReadString("Raumlicht", "BlauAbend", ""), "1,2,3,4,5");
+        EXPECT_EQ(ini.ReadString("Raumlicht", "ComName", ""), "/dev/ttyUSB1");
         EXPECT_FALSE(ini.KeyExist("Zeitsteuerung", "Typ"));
         EXPECT_TRUE(ini.KeyExist("Hardware2", "VantorAktiv"));
     }
@@ -218,6 +220,7 @@ TEST_F(SettingsStore, WrittenSettingsAreReadBackAndTheClockDisplayIsLeftToItsDia
     pmBahnSchneiden = true;
     pmNacht = 0;
     pmStatistikIP.Set("");
+    pmRaumComName.Set("");
     pmBlauStufenAbend.Set({});
     pmMainWin.Width = 1;
     ReadFromIni();
@@ -225,6 +228,8 @@ TEST_F(SettingsStore, WrittenSettingsAreReadBackAndTheClockDisplayIsLeftToItsDia
     EXPECT_FALSE(pmBahnSchneiden);
     EXPECT_DOUBLE_EQ(pmNacht, 21.25 / 24);
     EXPECT_EQ(pmStatistikIP.Get(), "10.1.2.3");
+    EXPECT_EQ(pmRaumComName.Get(), "/dev/ttyUSB1");
+    pmRaumComName.Set("");
     EXPECT_EQ(pmBlauStufenAbend.Get(), (TFarbStufenWerte{1, 2, 3, 4, 5}));
     EXPECT_EQ(pmZeitTyp, 0);
     EXPECT_EQ(pmMainWin.Width, 1024);

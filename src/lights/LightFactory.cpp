@@ -5,6 +5,7 @@
 #include "lights/EffectsDimmed.h"
 #include "lights/EffectsEmergency.h"
 #include "lights/EffectsSimple.h"
+#include "lights/RoadRailSkyLights.h"
 #include "lights/SceneLights.h"
 #include "lights/TrafficLights.h"
 
@@ -43,6 +44,15 @@ std::unique_ptr<TLicht> CreateLicht(TLichtSystem aSystem, int aTyp)
     case 77: return std::make_unique<TLichtFahrrad>();
     case 78: return std::make_unique<TLichtEinsatzRundum>();
     case 81: return std::make_unique<TLichtEinsatzFront2>();
+    // Road, rail and sky effects, pulse outputs.
+    case 44: return std::make_unique<TLichtAutoblinker>();
+    case 45: return std::make_unique<TLichtBahnuebergang>();
+    case 46: return std::make_unique<TLichtUnwetter>(aSystem);
+    case 47: return std::make_unique<TLichtFeuerwerk1>();
+    case 48: return std::make_unique<TLichtFeuerwerk2>();
+    case 49: return std::make_unique<TLichtFeuerwerk3>();
+    case 70: return std::make_unique<TLichtRelais>();
+    case 71: return std::make_unique<TLichtImpuls>();
     // Each effect family adds its codes here.
     // ---- Effects II: traffic lights, scenes, Devo-only effects, fairground and signs ----
     // Traffic lights

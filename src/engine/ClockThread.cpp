@@ -8,119 +8,119 @@
 namespace kv {
 
 // What the engine calls on the clock thread, carried to the main thread or out as signals.
-class TZeitgeber::Bruecke : public IZeitgeberAnzeige,
-                            public ILichtSchalter,
-                            public IWetterSteuerung,
-                            public IDevoAutark,
-                            public IGeneratorZeit {
+class TZeitgeber::Bridge : public IClockDisplay,
+                           public ILightSwitcher,
+                           public IWeatherControl,
+                           public IDevoStandalone,
+                           public IGeneratorTime {
 public:
-    explicit Bruecke(TZeitgeber& aOwner) : o_(aOwner) {}
+    explicit Bridge(TZeitgeber& aOwner) : o_(aOwner) {}
 
     // ---- Display: queued signals ----
-    void ZeitAnzeigen(int aNowTime) override { emit o_.timeChanged(aNowTime); }
-    void PhaseAnzeigen(TTagesphase aPhase, int) override { emit o_.phaseChanged(static_cast<int>(aPhase)); }
-    void SpeedAnzeigen(int aFaktor) override { emit o_.speedChanged(aFaktor); }
-    void FaktorZeitSetzen(int aFaktor) override { emit o_.faktorZeitChanged(aFaktor); }
-    void UhrSetTime(std::uint32_t aStundenMinuten, std::uint32_t aFaktor) override
+    void ShowTime(int aNowTime) override { emit o_.timeChanged(aNowTime); }
+    void ShowPhase(TTagesphase aPhase, int) override { emit o_.phaseChanged(static_cast<int>(aPhase)); }
+    void ShowSpeed(int aFaktor) override { emit o_.speedChanged(aFaktor); }
+    void SetFaktorZeit(int aFaktor) override { emit o_.faktorZeitChanged(aFaktor); }
+    void UhrSetTime(std::uint32_t aHoursMinutes, std::uint32_t aFaktor) override
     {
-        emit o_.uhrSetTime(aStundenMinuten, aFaktor);
+        emit o_.uhrSetTime(aHoursMinutes, aFaktor);
     }
-    void GruppeGeschaltet(const std::string& aName, bool aAktiv) override
+    void GroupSwitched(const std::string& aName, bool aAktiv) override
     {
         emit o_.groupSwitched(QString::fromStdString(aName), aAktiv);
     }
 
     // ---- Switching: the main thread switches, the clock waits ----
-    void Schalten(TSchaltAuftrag aAuftrag) override
+    void Switch(TSwitchBatch aBatch) override
     {
-        o_.main_.Call([auftrag = std::move(aAuftrag)] { SyncLichtOnOffListe(auftrag); }, Abbruch());
+        o_.main_.Call([batch = std::move(aBatch)] { SyncLichtOnOffListe(batch); }, CancelCheck());
     }
 
     // ---- Weather ----
     Tick WolkenStart() override
     {
-        return Ergebnis<Tick>([](IWetterSteuerung& w) { return w.WolkenStart(); }, 0);
+        return Result<Tick>([](IWeatherControl& w) { return w.WolkenStart(); }, 0);
     }
     Tick RegenStart() override
     {
-        return Ergebnis<Tick>([](IWetterSteuerung& w) { return w.RegenStart(); }, 0);
+        return Result<Tick>([](IWeatherControl& w) { return w.RegenStart(); }, 0);
     }
     bool GetWetterAktiv() override
     {
-        return Ergebnis<bool>([](IWetterSteuerung& w) { return w.GetWetterAktiv(); }, false);
+        return Result<bool>([](IWeatherControl& w) { return w.GetWetterAktiv(); }, false);
     }
     void UnwetterStart() override
     {
-        Wetter([](IWetterSteuerung& w) { w.UnwetterStart(); });
+        PostToWeather([](IWeatherControl& w) { w.UnwetterStart(); });
     }
     void MorgenStart(TRaumStartOptionen o) override
     {
-        Wetter([o](IWetterSteuerung& w) { w.MorgenStart(o); });
+        PostToWeather([o](IWeatherControl& w) { w.MorgenStart(o); });
     }
     void TagStart(TRaumStartOptionen o) override
     {
-        Wetter([o](IWetterSteuerung& w) { w.TagStart(o); });
+        PostToWeather([o](IWeatherControl& w) { w.TagStart(o); });
     }
     void AbendStart(TRaumStartOptionen o) override
     {
-        Wetter([o](IWetterSteuerung& w) { w.AbendStart(o); });
+        PostToWeather([o](IWeatherControl& w) { w.AbendStart(o); });
     }
     void NachtStart(TRaumStartOptionen o) override
     {
-        Wetter([o](IWetterSteuerung& w) { w.NachtStart(o); });
+        PostToWeather([o](IWeatherControl& w) { w.NachtStart(o); });
     }
     void StopSounds() override
     {
-        Wetter([](IWetterSteuerung& w) { w.StopSounds(); });
+        PostToWeather([](IWeatherControl& w) { w.StopSounds(); });
     }
 
     // ---- Devo program and DCC time: nothing to wait for ----
-    void AutarkStart() override
+    void StartStandalone() override
     {
-        o_.main_.Post([f = o_.umgebung_.Devo] {
-            if (IDevoAutark* d = f ? f() : nullptr)
-                d->AutarkStart();
+        o_.main_.Post([f = o_.environment_.Devo] {
+            if (IDevoStandalone* d = f ? f() : nullptr)
+                d->StartStandalone();
         });
     }
-    void AutarkStop() override
+    void StopStandalone() override
     {
-        o_.main_.Post([f = o_.umgebung_.Devo] {
-            if (IDevoAutark* d = f ? f() : nullptr)
-                d->AutarkStop();
+        o_.main_.Post([f = o_.environment_.Devo] {
+            if (IDevoStandalone* d = f ? f() : nullptr)
+                d->StopStandalone();
         });
     }
     void SetTime(double aZeit) override
     {
-        o_.main_.Post([f = o_.umgebung_.Generator, aZeit] {
-            if (IGeneratorZeit* g = f ? f() : nullptr)
+        o_.main_.Post([f = o_.environment_.Generator, aZeit] {
+            if (IGeneratorTime* g = f ? f() : nullptr)
                 g->SetTime(aZeit);
         });
     }
 
 private:
-    std::function<bool()> Abbruch() const
+    std::function<bool()> CancelCheck() const
     {
         return [&thread = o_.thread_] { return thread.StopRequested(); };
     }
 
     template <class R, class Fn>
-    R Ergebnis(Fn aFn, R aOhne)
+    R Result(Fn aFn, R aFallback)
     {
-        auto f = o_.umgebung_.Wetter;
+        auto f = o_.environment_.Wetter;
         const std::optional<R> r = o_.main_.CallFor<R>(
-            [f, aFn, aOhne]() -> R {
-                IWetterSteuerung* w = f ? f() : nullptr;
-                return w != nullptr ? aFn(*w) : aOhne;
+            [f, aFn, aFallback]() -> R {
+                IWeatherControl* w = f ? f() : nullptr;
+                return w != nullptr ? aFn(*w) : aFallback;
             },
-            Abbruch());
-        return r.value_or(aOhne);
+            CancelCheck());
+        return r.value_or(aFallback);
     }
 
     template <class Fn>
-    void Wetter(Fn aFn)
+    void PostToWeather(Fn aFn)
     {
-        o_.main_.Post([f = o_.umgebung_.Wetter, aFn] {
-            if (IWetterSteuerung* w = f ? f() : nullptr)
+        o_.main_.Post([f = o_.environment_.Wetter, aFn] {
+            if (IWeatherControl* w = f ? f() : nullptr)
                 aFn(*w);
         });
     }
@@ -128,51 +128,51 @@ private:
     TZeitgeber& o_;
 };
 
-TZeitgeber::TZeitgeber(double aStart, int aFaktor, const std::vector<TGruppenZeile>& aGruppen,
-                       TZeitgeberUmgebung aUmgebung, QObject* aParent)
-    : QObject(aParent), umgebung_(std::move(aUmgebung)), main_(this), bruecke_(std::make_unique<Bruecke>(*this))
+TZeitgeber::TZeitgeber(double aStart, int aFaktor, const std::vector<TGroupRow>& aGroups,
+                       TClockEnvironment aEnvironment, QObject* aParent)
+    : QObject(aParent), environment_(std::move(aEnvironment)), main_(this), bridge_(std::make_unique<Bridge>(*this))
 {
-    TZeitgeberAnschluesse an;
-    an.Anzeige = bruecke_.get();
-    an.Schalter = bruecke_.get();
-    an.Wetter = umgebung_.Wetter ? bruecke_.get() : nullptr;
-    an.Devo = umgebung_.Devo ? bruecke_.get() : nullptr;
-    an.Generator = umgebung_.Generator ? bruecke_.get() : nullptr;
-    an.Melder = umgebung_.Melder;
-    umgebung_.Melder = nullptr;
-    kern_ = std::make_unique<TZeitgeberKern>(aStart, aFaktor, aGruppen, an);
-    kern_->SetWecker([this] { thread_.Wake(); });
+    TClockLinks links;
+    links.Display = bridge_.get();
+    links.Switcher = bridge_.get();
+    links.Wetter = environment_.Wetter ? bridge_.get() : nullptr;
+    links.Devo = environment_.Devo ? bridge_.get() : nullptr;
+    links.Generator = environment_.Generator ? bridge_.get() : nullptr;
+    links.PushButtons = environment_.PushButtons;
+    environment_.PushButtons = nullptr;
+    engine_ = std::make_unique<TClockEngine>(aStart, aFaktor, aGroups, links);
+    engine_->SetWaker([this] { thread_.Wake(); });
 }
 
 TZeitgeber::~TZeitgeber() { Stop(); }
 
 void TZeitgeber::Start()
 {
-    if (thread_.Running() || !main_.Aktiv())
+    if (thread_.Running() || !main_.Alive())
         return;
-    thread_.Start([this](OwnedThread& t) { Laufen(t); }, ThreadPriority::Normal, "Zeitgeber");
+    thread_.Start([this](OwnedThread& t) { Run(t); }, ThreadPriority::Normal, "Zeitgeber");
 }
 
 void TZeitgeber::Stop()
 {
-    const bool lief = thread_.Running();
-    main_.Beenden(); // queued switching and weather calls are dropped from here on
+    const bool wasRunning = thread_.Running();
+    main_.End(); // queued switching and weather calls are dropped from here on
     thread_.Stop();
-    if (!lief)
+    if (!wasRunning)
         return;
     // The clock's weather sounds end with it (we are on the main thread).
-    if (IWetterSteuerung* w = umgebung_.Wetter ? umgebung_.Wetter() : nullptr)
+    if (IWeatherControl* w = environment_.Wetter ? environment_.Wetter() : nullptr)
         w->StopSounds();
 }
 
-void TZeitgeber::Laufen(OwnedThread& aThread)
+void TZeitgeber::Run(OwnedThread& aThread)
 {
-    kern_->Begin(GetTickCount());
-    Tick due = kern_->Step(GetTickCount());
+    engine_->Begin(GetTickCount());
+    Tick due = engine_->Step(GetTickCount());
     while (!aThread.StopRequested()) {
         const Tick now = GetTickCount();
-        if (now >= due || kern_->BefehlWartet()) {
-            due = kern_->Step(now);
+        if (now >= due || engine_->CommandWaiting()) {
+            due = engine_->Step(now);
             continue;
         }
         // One-second slices at most, so a command that does not wake the thread is taken
@@ -184,29 +184,29 @@ void TZeitgeber::Laufen(OwnedThread& aThread)
 // ---- The one running clock ----------------------------------------------------------------------
 
 namespace {
-std::unique_ptr<TZeitgeber>& Laufend()
+std::unique_ptr<TZeitgeber>& RunningClock()
 {
-    static std::unique_ptr<TZeitgeber> zeitgeber;
-    return zeitgeber;
+    static std::unique_ptr<TZeitgeber> clock;
+    return clock;
 }
 } // namespace
 
-TZeitgeber* Zeitgeber() { return Laufend().get(); }
+TZeitgeber* Zeitgeber() { return RunningClock().get(); }
 
-TZeitgeber* ZeitgeberStart(double aStart, int aFaktor, const std::vector<TGruppenZeile>& aGruppen,
-                           TZeitgeberUmgebung aUmgebung, const std::function<void(TZeitgeber&)>& aVerbinden)
+TZeitgeber* ZeitgeberStart(double aStart, int aFaktor, const std::vector<TGroupRow>& aGroups,
+                           TClockEnvironment aEnvironment, const std::function<void(TZeitgeber&)>& aConnect)
 {
     ZeitgeberStop();
-    Laufend() = std::make_unique<TZeitgeber>(aStart, aFaktor, aGruppen, std::move(aUmgebung));
-    if (aVerbinden)
-        aVerbinden(*Laufend());
-    Laufend()->Start();
-    return Laufend().get();
+    RunningClock() = std::make_unique<TZeitgeber>(aStart, aFaktor, aGroups, std::move(aEnvironment));
+    if (aConnect)
+        aConnect(*RunningClock());
+    RunningClock()->Start();
+    return RunningClock().get();
 }
 
 void ZeitgeberStop()
 {
-    if (auto& z = Laufend()) {
+    if (auto& z = RunningClock()) {
         z->Stop();
         z.reset();
     }

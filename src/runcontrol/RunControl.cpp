@@ -22,10 +22,7 @@ RunList& ListOf(TLichtSystem aSystem)
     }
 }
 
-int OutputOf(const TLicht& l)
-{
-    return static_cast<int>(l.GetSystem() == lsVIZ ? l.ShiftPos.Load() : l.Addr.Load());
-}
+int OutputOf(const TLicht& l) { return static_cast<int>(l.GetSystem() == lsVIZ ? l.ShiftPos.Load() : l.Addr.Load()); }
 
 bool HasOutputThread(TLichtSystem aSystem) { return aSystem == lsVIZ || aSystem == lsEasy || aSystem == lsDCC; }
 
@@ -38,10 +35,10 @@ TRunControl::TRunControl(ILayoutSource& aLayout, QObject* aParent)
     qRegisterMetaType<kv::TLightKey>();
     qRegisterMetaType<QList<kv::TLightKey>>();
 
-    statisticsReporter_ = std::make_unique<TStatistikReporter>(statisticsSocket_);
+    statisticsReporter_ = std::make_unique<TStatisticsReporter>(statisticsSocket_);
     if (const auto receiver = ParseIPv4(pmStatistikIP.Get()); receiver && pmStatistikPort > 0)
         statisticsReporter_->SetReceiver(QHostAddress(*receiver), static_cast<quint16>(pmStatistikPort.Load()));
-    connect(statisticsReporter_.get(), &TStatistikReporter::powerTextChanged, this, &TRunControl::powerTextChanged);
+    connect(statisticsReporter_.get(), &TStatisticsReporter::powerTextChanged, this, &TRunControl::powerTextChanged);
     statisticsThread_ = std::make_unique<TStatistikThread>(*statisticsReporter_);
 
     SetRepaintQueue(&repaints_);
@@ -98,7 +95,7 @@ void TRunControl::Start(double aStart, int aFaktor)
             output->StartOutput(smStandard);
             emit outputStateChanged(output->OutputState());
         }
-    clock_ = std::make_unique<TZeitgeber>(aStart, aFaktor, layout_.SwitchingGroups(), TZeitgeberUmgebung{});
+    clock_ = std::make_unique<TZeitgeber>(aStart, aFaktor, layout_.SwitchingGroups(), TClockEnvironment{});
     // The clock emits on its own thread; with this object as the context they arrive queued.
     connect(clock_.get(), &TZeitgeber::timeChanged, this, &TRunControl::timeChanged);
     connect(clock_.get(), &TZeitgeber::phaseChanged, this, &TRunControl::phaseChanged);

@@ -3,7 +3,7 @@
 #include "engine/ModelTime.h"
 #include "engine/PushButtonIndicators.h"
 #include "engine/ShiftBuffers.h"
-#include "lights/Light.h"
+#include "lights/Licht.h"
 #include "settings/ProgramSettings.h"
 
 #include <algorithm>

@@ -11,7 +11,7 @@
 // checked against the table it indexes.
 
 #include "lights/EffectSlaves.h"
-#include "lights/Light.h"
+#include "lights/Licht.h"
 
 #include <array>
 #include <cstdint>

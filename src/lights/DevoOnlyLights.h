@@ -5,7 +5,7 @@
 //
 // They compute only colours (CalculatorRGB); the shift-bus configuration does nothing.
 
-#include "lights/Light.h"
+#include "lights/Licht.h"
 
 #include <array>
 

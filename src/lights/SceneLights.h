@@ -9,7 +9,7 @@
 
 #include "lights/EffectSlaves.h"
 #include "lights/EffectsSimple.h"
-#include "lights/Light.h"
+#include "lights/Licht.h"
 
 #include <memory>
 

@@ -12,7 +12,7 @@
 // where it may stop and then goes dark or flashes yellow (steps 99/100).
 
 #include "lights/EffectSlaves.h"
-#include "lights/Light.h"
+#include "lights/Licht.h"
 
 #include <array>
 #include <cstdint>

@@ -1,9 +1,9 @@
 #include "runcontrol/RunControl.h"
 
-#include "engine/ClockThread.h"
 #include "engine/ModelTime.h"
 #include "engine/StatisticsReporter.h"
-#include "lights/Light.h"
+#include "engine/Zeitgeber.h"
+#include "lights/Licht.h"
 #include "lights/RunList.h"
 #include "network/IPv4Text.h"
 #include "settings/ProgramSettings.h"

@@ -3,8 +3,8 @@
 // sleeps to make time pass; the tests wait (with a time-out) for what the clock does.
 
 #include "engine/ClockBusSignal.h"
-#include "engine/ClockThread.h"
 #include "engine/SessionBusNames.h"
+#include "engine/Zeitgeber.h"
 
 #include "ClockDoubles.h"
 

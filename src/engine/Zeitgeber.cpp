@@ -1,4 +1,4 @@
-#include "engine/ClockThread.h"
+#include "engine/Zeitgeber.h"
 
 #include "platform/Tick.h"
 

@@ -20,39 +20,39 @@ namespace {
 
 using namespace kv;
 
-constexpr int kGruppen = 50;
-constexpr int kZeitenProGruppe = 6;
-constexpr int kLichter = 1100;
+constexpr int kGroups = 50;
+constexpr int kTimesPerGroup = 6;
+constexpr int kLights = 1100;
 constexpr int kMin = 60'000;
 
-struct StilleAnzeige : IZeitgeberAnzeige {
-    void ZeitAnzeigen(int) override {}
-    void PhaseAnzeigen(TTagesphase, int) override {}
-    void SpeedAnzeigen(int) override {}
-    void FaktorZeitSetzen(int) override {}
+struct SilentDisplay : IClockDisplay {
+    void ShowTime(int) override {}
+    void ShowPhase(TTagesphase, int) override {}
+    void ShowSpeed(int) override {}
+    void SetFaktorZeit(int) override {}
     void UhrSetTime(std::uint32_t, std::uint32_t) override {}
-    void GruppeGeschaltet(const std::string&, bool) override {}
+    void GroupSwitched(const std::string&, bool) override {}
 };
 
 // Switches at once, as the main thread's queue worker does.
-struct SofortSchalter : ILichtSchalter {
-    std::size_t Geschaltet = 0;
-    void Schalten(TSchaltAuftrag a) override
+struct ImmediateSwitcher : ILightSwitcher {
+    std::size_t Switched = 0;
+    void Switch(TSwitchBatch a) override
     {
-        Geschaltet += a.On.size() + a.Off.size();
+        Switched += a.On.size() + a.Off.size();
         SyncLichtOnOffListe(a);
     }
 };
 
-std::vector<TGruppenZeile> Gruppen()
+std::vector<TGroupRow> Groups()
 {
-    std::vector<TGruppenZeile> rows;
-    for (int g = 0; g < kGruppen; ++g) {
-        TGruppenZeile z;
+    std::vector<TGroupRow> rows;
+    for (int g = 0; g < kGroups; ++g) {
+        TGroupRow z;
         z.Nummer = 3 + g;
         z.Beschreibung = "Gruppe " + std::to_string(z.Nummer);
         z.Wetter = g % 5 == 0 ? 1 : 0;
-        for (int k = 0; k < kZeitenProGruppe; ++k) {
+        for (int k = 0; k < kTimesPerGroup; ++k) {
             const int ein = ((g * 37 + k * 240) % 1440) * kMin;
             z.Zeiten.push_back({ein, (ein + 90 * kMin) % (1440 * kMin)});
         }
@@ -66,23 +66,23 @@ void BuildLights()
     ClearRunLists();
     for (int m = 1; m <= 20; ++m)
         pmModule[static_cast<std::size_t>(m)] = 40;
-    for (int i = 0; i < kLichter; ++i) {
+    for (int i = 0; i < kLights; ++i) {
         auto l = std::make_unique<TLicht>();
         l->System = lsVIZ;
-        l->SetConfig(i % 7 == 0 ? kTypGaslaterne : 0, 3 + i % kGruppen, static_cast<std::uint16_t>(1 + (i / 40) % 20),
+        l->SetConfig(i % 7 == 0 ? kGasLampType : 0, 3 + i % kGroups, static_cast<std::uint16_t>(1 + (i / 40) % 20),
                      static_cast<std::uint16_t>(1 + i % 40), 20);
         l->Aktiv = true;
         RunListeLow.Add(std::move(l));
     }
 }
 
-struct Aufbau {
-    StilleAnzeige anzeige;
-    SofortSchalter schalter;
-    std::unique_ptr<TZeitgeberKern> kern;
+struct Setup {
+    SilentDisplay display;
+    ImmediateSwitcher switcher;
+    std::unique_ptr<TClockEngine> engine;
     Tick now = 100'000'000;
 
-    explicit Aufbau(int faktor)
+    explicit Setup(int faktor)
     {
         BuildLights();
         pmMorgenDauer = faktor;
@@ -90,65 +90,65 @@ struct Aufbau {
         pmAbendDauer = faktor;
         pmNachtDauer = faktor;
         pmGasGlimm = 0; // no hold: every iteration is a full tick
-        TZeitgeberAnschluesse an;
-        an.Anzeige = &anzeige;
-        an.Schalter = &schalter;
-        kern = std::make_unique<TZeitgeberKern>(0.5, faktor, Gruppen(), an);
-        kern->Begin(now);
+        TClockLinks links;
+        links.Display = &display;
+        links.Switcher = &switcher;
+        engine = std::make_unique<TClockEngine>(0.5, faktor, Groups(), links);
+        engine->Begin(now);
     }
-    ~Aufbau() { ClearRunLists(); }
+    ~Setup() { ClearRunLists(); }
 
-    void NaechsterTick()
+    void NextTick()
     {
-        now = kern->NextDue();
-        benchmark::DoNotOptimize(kern->Step(now));
+        now = engine->NextDue();
+        benchmark::DoNotOptimize(engine->Step(now));
     }
 };
 
-void Report(benchmark::State& state, const Aufbau& a, std::size_t vorher)
+void Report(benchmark::State& state, const Setup& a, std::size_t allocsBefore)
 {
     state.counters["lights_switched_per_tick"] =
-        benchmark::Counter(static_cast<double>(a.schalter.Geschaltet), benchmark::Counter::kAvgIterations);
-    state.counters["allocs_per_tick"] =
-        benchmark::Counter(static_cast<double>(kv::bench::Allocations() - vorher), benchmark::Counter::kAvgIterations);
+        benchmark::Counter(static_cast<double>(a.switcher.Switched), benchmark::Counter::kAvgIterations);
+    state.counters["allocs_per_tick"] = benchmark::Counter(static_cast<double>(kv::bench::Allocations() - allocsBefore),
+                                                           benchmark::Counter::kAvgIterations);
 }
 
 void BM_ClockTickQuiet(benchmark::State& state)
 {
-    Aufbau a(0);
-    a.NaechsterTick();
-    const std::size_t vorher = kv::bench::Allocations();
-    a.schalter.Geschaltet = 0;
+    Setup a(0);
+    a.NextTick();
+    const std::size_t allocsBefore = kv::bench::Allocations();
+    a.switcher.Switched = 0;
     for (auto _ : state)
-        a.NaechsterTick();
-    Report(state, a, vorher);
+        a.NextTick();
+    Report(state, a, allocsBefore);
 }
 
 void BM_ClockTickDay(benchmark::State& state)
 {
-    Aufbau a(11);
-    a.NaechsterTick();
-    const std::size_t vorher = kv::bench::Allocations();
-    a.schalter.Geschaltet = 0;
+    Setup a(11);
+    a.NextTick();
+    const std::size_t allocsBefore = kv::bench::Allocations();
+    a.switcher.Switched = 0;
     for (auto _ : state)
-        a.NaechsterTick();
-    Report(state, a, vorher);
+        a.NextTick();
+    Report(state, a, allocsBefore);
 }
 
 void BM_ClockCommandStep(benchmark::State& state)
 {
-    Aufbau a(0);
-    a.NaechsterTick();
+    Setup a(0);
+    a.NextTick();
     int n = 0;
-    const Tick frueh = a.kern->NextDue() - 1; // woken long before the next tick
-    const std::size_t vorher = kv::bench::Allocations();
-    a.schalter.Geschaltet = 0;
+    const Tick early = a.engine->NextDue() - 1; // woken long before the next tick
+    const std::size_t allocsBefore = kv::bench::Allocations();
+    a.switcher.Switched = 0;
     for (auto _ : state) {
-        a.kern->SetSchaltgruppeAktiv(3 + n % kGruppen, (n / kGruppen) % 2 == 0);
+        a.engine->SetSchaltgruppeAktiv(3 + n % kGroups, (n / kGroups) % 2 == 0);
         ++n;
-        benchmark::DoNotOptimize(a.kern->Step(frueh));
+        benchmark::DoNotOptimize(a.engine->Step(early));
     }
-    Report(state, a, vorher);
+    Report(state, a, allocsBefore);
 }
 
 } // namespace

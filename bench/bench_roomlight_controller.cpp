@@ -3,7 +3,7 @@
 // the refresh rate the room light reaches when every value must arrive before the next.
 
 #include "hardware/zelnet/ControllerSocket.h"
-#include "platform/SinglePassGate.h"
+#include "platform/SinglePass.h"
 #include "roomlight/RaumDMXLDT.h"
 #include "settings/ProgramSettings.h"
 #include "sim/zelnet/ZelnetControllerSim.h"

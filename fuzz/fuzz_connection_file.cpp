@@ -14,19 +14,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     TIniFile file{QString()};
     file.Parse(text);
-    TSQLVerbindung read;
+    TSQLConnection read;
     ReadDatabaseFromIni(file, read);
-    KV_FUZZ_CHECK(read.DataStandort >= stIntegriert && read.DataStandort <= stServerImNetzwerk);
-    KV_FUZZ_CHECK(read.IniStandort >= stIntegriert && read.IniStandort <= stServerImNetzwerk);
+    KV_FUZZ_CHECK(read.DataStandort >= dlEmbedded && read.DataStandort <= dlServerOnNetwork);
+    KV_FUZZ_CHECK(read.IniStandort >= dlEmbedded && read.IniStandort <= dlServerOnNetwork);
     KV_FUZZ_CHECK(read.Port > 0 && read.Port <= 65535);
     KV_FUZZ_CHECK(!read.DataName.isEmpty() && read.DataName.size() <= kMaxDataNameLength);
 
     TIniFile written{QString()};
-    TSQLVerbindung copy = read;
+    TSQLConnection copy = read;
     WriteDatabaseToIni(written, copy);
     TIniFile reread{QString()};
     reread.Parse(written.ToText());
-    TSQLVerbindung again;
+    TSQLConnection again;
     ReadDatabaseFromIni(reread, again);
     KV_FUZZ_CHECK(again.AppName == copy.AppName && again.PCName == copy.PCName);
     KV_FUZZ_CHECK(again.DataStandort == copy.DataStandort && again.IniStandort == copy.IniStandort);
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     KV_FUZZ_CHECK(again.Port == copy.Port && again.User == copy.User && again.Password == copy.Password);
     KV_FUZZ_CHECK(again.DataDatabase == copy.DataDatabase && again.IniDatabase == copy.IniDatabase);
     KV_FUZZ_CHECK(again.Parameter == copy.Parameter);
-    if (copy.DataStandort != stDienstAufDiesemPC) // written as the local address on purpose
+    if (copy.DataStandort != dlServiceOnThisPC) // written as the local address on purpose
         KV_FUZZ_CHECK(again.Server == copy.Server);
 
     // The same bytes as a command line, arguments split at NUL.

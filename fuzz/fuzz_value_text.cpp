@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (guard >= 0)
         KV_FUZZ_CHECK(ParseGuardText(GuardToText(guard)) == guard);
 
-    for (const int step : ParseFarbStufen(text))
+    for (const int step : ParseColourSteps(text))
         KV_FUZZ_CHECK(step >= 0 && step <= 255);
     return 0;
 }

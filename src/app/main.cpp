@@ -120,7 +120,7 @@ int main(int argc, char** argv)
             else
                 lights[i]->SetOff();
         std::this_thread::sleep_for(1s);
-        const TStatistikWerte w = ComputeStatistik();
+        const TStatisticsValues w = ComputeStatistics();
         std::printf("t=%ds  shift bus: %3d of 800 outputs on   RGB: %3d of 240 lit   DCC changes sent: %4d   "
                     "lights on: %4d of %d   %s\n",
                     s + 1, vizOn.load(), easyLit.load(), dccChanges.load(), w.Ein, w.Lichter,

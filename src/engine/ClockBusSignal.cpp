@@ -7,22 +7,22 @@
 
 namespace kv {
 
-TUhrSignal::TUhrSignal(QObject* aParent) : QObject(aParent) {}
+TClockBusSignal::TClockBusSignal(QObject* aParent) : QObject(aParent) {}
 
-bool TUhrSignal::BusVorhanden() const { return QDBusConnection::sessionBus().isConnected(); }
+bool TClockBusSignal::BusAvailable() const { return QDBusConnection::sessionBus().isConnected(); }
 
-void TUhrSignal::Senden(quint32 aStundenMinuten, quint32 aFaktor)
+void TClockBusSignal::Send(quint32 aHoursMinutes, quint32 aFaktor)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (bus.isConnected()) {
         QDBusMessage signal = QDBusMessage::createSignal(
-            QString::fromLatin1(kBusPfad), QString::fromLatin1(kBusInterface), QString::fromLatin1(kBusUhrSetTime));
-        signal << aStundenMinuten << aFaktor;
+            QString::fromLatin1(kBusPath), QString::fromLatin1(kBusInterface), QString::fromLatin1(kBusUhrSetTime));
+        signal << aHoursMinutes << aFaktor;
         if (bus.send(signal))
             return;
     }
-    if (!gemeldet_) {
-        gemeldet_ = true;
+    if (!reported_) {
+        reported_ = true;
         emit statusText(tr("Kein D-Bus-Sitzungsbus: externe Uhren erhalten die Modellzeit nicht."));
     }
 }

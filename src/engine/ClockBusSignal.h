@@ -8,23 +8,23 @@
 
 namespace kv {
 
-class TUhrSignal : public QObject {
+class TClockBusSignal : public QObject {
     Q_OBJECT
 public:
-    explicit TUhrSignal(QObject* aParent = nullptr);
+    explicit TClockBusSignal(QObject* aParent = nullptr);
 
     // False when no session bus could be reached.
-    bool BusVorhanden() const;
+    bool BusAvailable() const;
 
 public slots:
-    void Senden(quint32 aStundenMinuten, quint32 aFaktor);
+    void Send(quint32 aHoursMinutes, quint32 aFaktor);
 
 signals:
     // Said once, the first time the signal could not be sent (no session bus).
     void statusText(const QString& aText);
 
 private:
-    bool gemeldet_ = false;
+    bool reported_ = false;
 };
 
 } // namespace kv

@@ -11,11 +11,11 @@
 namespace kv {
 namespace {
 
-constexpr int kStundeMs = 3'600'000;
-constexpr Tick kSekunde = 1000;
+constexpr int kHourMs = 3'600'000;
+constexpr Tick kSecond = 1000;
 
 // Random(n) for a bound computed in 64 bits (settings may hold any int).
-int RandomBis(std::int64_t n) { return Random(static_cast<int>(std::clamp<std::int64_t>(n, 0, INT_MAX))); }
+int RandomBelow(std::int64_t n) { return Random(static_cast<int>(std::clamp<std::int64_t>(n, 0, INT_MAX))); }
 
 } // namespace
 
@@ -25,64 +25,63 @@ int CalculateNextWetter(int aJetzt, int aUebrig, int aMax, int aMin, Tick aJetzt
     if (aJetztWetterDauer == 0) {
         // Planned from the start of the weather window, an event could lie in the past and start
         // at the very next tick; several in a row would start on consecutive ticks.
-        const int von = std::max(aMin, aJetzt);
-        return von + RandomBis(static_cast<std::int64_t>(aMax) - von) / aUebrig;
+        const int from = std::max(aMin, aJetzt);
+        return from + RandomBelow(static_cast<std::int64_t>(aMax) - from) / aUebrig;
     }
-    return aJetzt + kStundeMs + RandomBis((static_cast<std::int64_t>(aMax) - aJetzt) / aUebrig);
+    return aJetzt + kHourMs + RandomBelow((static_cast<std::int64_t>(aMax) - aJetzt) / aUebrig);
 }
 
-TZeitgeberKern::TZeitgeberKern(double aStart, int aFaktor, const std::vector<TGruppenZeile>& aGruppen,
-                               const TZeitgeberAnschluesse& aAnschluesse)
-    : an_(aAnschluesse)
+TClockEngine::TClockEngine(double aStart, int aFaktor, const std::vector<TGroupRow>& aGroups, const TClockLinks& aLinks)
+    : links_(aLinks)
 {
-    SetValueIntern(aStart, aFaktor);
+    ApplyValue(aStart, aFaktor);
     savePhase_ = tpNichts;
-    schaltzeiten_.LoadZeiten(aGruppen, an_.Melder);
-    an_.Melder = nullptr; // the map belongs to the loader; the clock does not keep it
-    wetter_.Wolken = pmWolken;
-    wetter_.Regen = pmRegen;
-    wetter_.Unwetter = pmUnwetter;
-    wetter_.DauerWolken = 0;
-    wetter_.DauerRegen = 0;
+    schaltzeiten_.LoadZeiten(aGroups, links_.PushButtons);
+    links_.PushButtons = nullptr; // the map belongs to the loader; the clock does not keep it
+    weatherPlan_.Wolken = pmWolken;
+    weatherPlan_.Regen = pmRegen;
+    weatherPlan_.Unwetter = pmUnwetter;
+    weatherPlan_.DauerWolken = 0;
+    weatherPlan_.DauerRegen = 0;
     nextStartEasy_ = 0;
     nextStopEasy_ = 0;
     lastTimeGenerator_ = 0.0;
     CalculateWetterzeiten();
 }
 
-TZeitgeberKern::~TZeitgeberKern() = default;
+TClockEngine::~TClockEngine() = default;
 
 // ---- Commands -----------------------------------------------------------------------------------
 
-void TZeitgeberKern::SetWecker(std::function<void()> aWecker)
+void TClockEngine::SetWaker(std::function<void()> aWaker)
 {
     std::lock_guard lock(inboxMutex_);
-    wecker_ = std::move(aWecker);
+    waker_ = std::move(aWaker);
 }
 
-void TZeitgeberKern::SetValue(double aStart, int aFaktor)
+void TClockEngine::SetValue(double aStart, int aFaktor)
 {
     {
         std::lock_guard lock(inboxMutex_);
-        inbox_.Wert = TNeuerWert{aStart, aFaktor};
+        inbox_.Value = TNewValue{aStart, aFaktor};
     }
     SetRestart(false);
 }
 
-void TZeitgeberKern::SetRestart(bool aSofort)
+void TClockEngine::SetRestart(bool aSofort)
 {
-    std::function<void()> wecker;
+    std::function<void()> waker;
     {
         std::lock_guard lock(inboxMutex_);
-        inbox_.Schritt = true;
+        inbox_.StepWanted = true;
         if (aSofort)
-            wecker = wecker_;
+            waker = waker_;
     }
-    if (wecker)
-        wecker();
+    if (waker)
+        waker();
 }
 
-void TZeitgeberKern::SetSchaltgruppeAktiv(int aNummer, bool aAktiv)
+void TClockEngine::SetSchaltgruppeAktiv(int aNummer, bool aAktiv)
 {
     // The group list's structure and names do not change while the clock exists.
     const TSchaltzeiten* g = schaltzeiten_.GetSchaltgruppe(aNummer);
@@ -90,14 +89,14 @@ void TZeitgeberKern::SetSchaltgruppeAktiv(int aNummer, bool aAktiv)
         return;
     {
         std::lock_guard lock(inboxMutex_);
-        inbox_.Gruppen.emplace_back(aNummer, aAktiv);
+        inbox_.Groups.emplace_back(aNummer, aAktiv);
     }
     SetRestart(true);
-    if (an_.Anzeige)
-        an_.Anzeige->GruppeGeschaltet(g->Name, aAktiv);
+    if (links_.Display)
+        links_.Display->GroupSwitched(g->Name, aAktiv);
 }
 
-TAktivAntwort TZeitgeberKern::GetSchaltgruppeAktiv(int aNummer) const
+TAktivAntwort TClockEngine::GetSchaltgruppeAktiv(int aNummer) const
 {
     const TSchaltzeiten* g = schaltzeiten_.GetSchaltgruppe(aNummer);
     if (g == nullptr)
@@ -106,24 +105,24 @@ TAktivAntwort TZeitgeberKern::GetSchaltgruppeAktiv(int aNummer) const
     bool changed = g->Changed;
     {
         std::lock_guard lock(inboxMutex_);
-        for (const auto& [nummer, befehl] : inbox_.Gruppen)
+        for (const auto& [nummer, command] : inbox_.Groups)
             if (nummer == aNummer) {
-                aktiv = TSchaltgruppen::StatusNachBefehl(*g, aktiv, befehl);
+                aktiv = TSwitchingGroups::StateAfterCommand(*g, aktiv, command);
                 changed = true;
             }
     }
     return {aktiv, aktiv == lsEin || aktiv == lsEinManuell || aktiv == lsDruckknopf, changed};
 }
 
-bool TZeitgeberKern::BefehlWartet() const
+bool TClockEngine::CommandWaiting() const
 {
     std::lock_guard lock(inboxMutex_);
-    return inbox_.Wert.has_value() || inbox_.Schritt || !inbox_.Gruppen.empty();
+    return inbox_.Value.has_value() || inbox_.StepWanted || !inbox_.Groups.empty();
 }
 
 // ---- Stepping -----------------------------------------------------------------------------------
 
-void TZeitgeberKern::SetValueIntern(double aStart, int aFaktor)
+void TClockEngine::ApplyValue(double aStart, int aFaktor)
 {
     nowTime_ = DateTimeToqbTime(aStart);
     faktor_ = aFaktor;
@@ -133,97 +132,98 @@ void TZeitgeberKern::SetValueIntern(double aStart, int aFaktor)
     zaehlerCount_ = s.ZaehlerCount;
 }
 
-void TZeitgeberKern::SetImmer(RunList& aListe, TSchaltAuftrag& aAuftrag)
+void TClockEngine::SetImmer(RunList& aListe, TSwitchBatch& aBatch)
 {
     aListe.ForEach([&](TLicht& l) {
-        if (l.Gruppe.Load() == kGruppeImmer)
-            aAuftrag.On.push_back(&l);
+        if (l.Gruppe.Load() == kGroupAlways)
+            aBatch.On.push_back(&l);
     });
 }
 
-void TZeitgeberKern::Begin(Tick aNow)
+void TClockEngine::Begin(Tick aNow)
 {
-    TSchaltAuftrag auftrag;
-    auftrag.Generation = RunListGeneration();
-    for (RunList* liste : {&RunListeHigh, &RunListeLow, &RunListeEasy, &RunListeDCC})
-        SetImmer(*liste, auftrag);
+    TSwitchBatch batch;
+    batch.Generation = RunListGeneration();
+    for (RunList* list : {&RunListeHigh, &RunListeLow, &RunListeEasy, &RunListeDCC})
+        SetImmer(*list, batch);
     // The lists were walked one after the other; a reload in between makes the batch stale.
-    if (RunListGeneration() != auftrag.Generation)
-        auftrag.Generation = ~std::uint64_t{0};
-    if (!auftrag.Empty() && an_.Schalter)
-        an_.Schalter->Schalten(std::move(auftrag));
-    naechsterTick_ = aNow;
-    begonnen_ = true;
+    if (RunListGeneration() != batch.Generation)
+        batch.Generation = ~std::uint64_t{0};
+    if (!batch.Empty() && links_.Switcher)
+        links_.Switcher->Switch(std::move(batch));
+    nextTick_ = aNow;
+    begun_ = true;
 }
 
-Tick TZeitgeberKern::Step(Tick aNow)
+Tick TClockEngine::Step(Tick aNow)
 {
-    if (!begonnen_)
+    if (!begun_)
         Begin(aNow);
     TInbox in;
     {
         std::lock_guard lock(inboxMutex_);
         std::swap(in, inbox_);
     }
-    if (in.Wert)
-        SetValueIntern(in.Wert->Start, in.Wert->Faktor);
-    for (const auto& [nummer, befehl] : in.Gruppen)
-        schaltzeiten_.Schalten(nummer, befehl);
+    if (in.Value)
+        ApplyValue(in.Value->Start, in.Value->Faktor);
+    for (const auto& [nummer, command] : in.Groups)
+        schaltzeiten_.Switch(nummer, command);
 
-    const Tick frist = schaltzeiten_.NaechsteDruckknopfFrist();
-    if (in.Wert || aNow >= naechsterTick_)
-        VollerTick(aNow);
-    else if (in.Schritt || !in.Gruppen.empty() || (frist != 0 && aNow >= frist))
-        Schaltschritt(aNow);
+    const Tick deadline = schaltzeiten_.NextPushButtonDeadline();
+    if (in.Value || aNow >= nextTick_)
+        FullTick(aNow);
+    else if (in.StepWanted || !in.Groups.empty() || (deadline != 0 && aNow >= deadline))
+        SwitchingStep(aNow);
     return NextDue();
 }
 
-Tick TZeitgeberKern::NextDue() const
+Tick TClockEngine::NextDue() const
 {
-    const Tick frist = schaltzeiten_.NaechsteDruckknopfFrist();
-    return frist != 0 ? std::min(frist, naechsterTick_) : naechsterTick_;
+    const Tick deadline = schaltzeiten_.NextPushButtonDeadline();
+    return deadline != 0 ? std::min(deadline, nextTick_) : nextTick_;
 }
 
-int TZeitgeberKern::WarteSekunden()
+int TClockEngine::WaitSeconds()
 {
-    int sekunden = static_cast<int>(zaehlerCount_);
+    int seconds = static_cast<int>(zaehlerCount_);
     if (gasSwitchedOn_ && zaehlerCount_ < 5)
-        sekunden = std::max(1, pmGasGlimm.Load() / 1000); // hold back while gas lamps glow up
+        seconds = std::max(1, pmGasGlimm.Load() / 1000); // hold back while gas lamps glow up
     gasSwitchedOn_ = false;
-    return sekunden;
+    return seconds;
 }
 
-void TZeitgeberKern::VollerTick(Tick aNow)
+void TClockEngine::FullTick(Tick aNow)
 {
     SyncDisplay(aNow);
-    if (an_.Anzeige)
-        an_.Anzeige->UhrSetTime(UhrStundenMinuten(nowTime_), 65536u + static_cast<std::uint32_t>(faktor_.Load()));
-    SchaltenAlle(aNow);
-    DoWetter();
+    if (links_.Display)
+        links_.Display->UhrSetTime(ClockHoursMinutes(nowTime_), 65536u + static_cast<std::uint32_t>(faktor_.Load()));
+    SwitchAll(aNow);
+    DoWeather();
 
     int now = nowTime_ + static_cast<int>(zaehler_ * zaehlerCount_);
-    const bool mitternacht = now >= kMSekProTag;
-    if (mitternacht)
+    const bool midnight = now >= kMsPerDay;
+    if (midnight)
         now = 0; // the overshoot is dropped: the new day starts at exactly 00:00:00
     nowTime_ = now;
-    if (mitternacht)
+    if (midnight)
         CalculateWetterzeiten();
 
-    naechsterTick_ = aNow + static_cast<Tick>(WarteSekunden()) * kSekunde;
+    nextTick_ = aNow + static_cast<Tick>(WaitSeconds()) * kSecond;
 }
 
-void TZeitgeberKern::Schaltschritt(Tick aNow)
+void TClockEngine::SwitchingStep(Tick aNow)
 {
-    SchaltenAlle(aNow);
+    SwitchAll(aNow);
     const bool gas = gasSwitchedOn_;
-    const Tick halten = aNow + static_cast<Tick>(WarteSekunden()) * kSekunde;
+    const Tick holdUntil = aNow + static_cast<Tick>(WaitSeconds()) * kSecond;
     if (gas)
-        naechsterTick_ = std::max(naechsterTick_, halten);
+        nextTick_ = std::max(nextTick_, holdUntil);
 }
 
-void TZeitgeberKern::SchaltenAlle(Tick aNow)
+void TClockEngine::SwitchAll(Tick aNow)
 {
-    schaltzeiten_.CalculateZeiten(nowTime_, [this] { return an_.Wetter != nullptr && an_.Wetter->GetWetterAktiv(); });
+    schaltzeiten_.CalculateZeiten(nowTime_,
+                                  [this] { return links_.Wetter != nullptr && links_.Wetter->GetWetterAktiv(); });
     schaltzeiten_.DoDruckknopf(aNow);
     DoSwitching(RunListeHigh);
     if (!switchedHigh_) {
@@ -234,19 +234,19 @@ void TZeitgeberKern::SchaltenAlle(Tick aNow)
     }
 }
 
-void TZeitgeberKern::DoSwitching(RunList& aListe)
+void TClockEngine::DoSwitching(RunList& aListe)
 {
     switchedHigh_ = false;
     gasSwitchedOn_ = false;
-    TSchaltAuftrag auftrag;
-    bool erste = true;
+    TSwitchBatch batch;
+    bool first = true;
     aListe.ForEach([&](TLicht& l) {
-        if (erste) {
-            auftrag.Generation = RunListGeneration(); // under the list's lock
-            erste = false;
+        if (first) {
+            batch.Generation = RunListGeneration(); // under the list's lock
+            first = false;
         }
         const int gruppe = l.Gruppe.Load();
-        if (gruppe <= kGruppeImmer)
+        if (gruppe <= kGroupAlways)
             return;
         TSchaltzeiten* g = schaltzeiten_.GetSchaltgruppe(gruppe);
         if (g == nullptr)
@@ -255,85 +255,85 @@ void TZeitgeberKern::DoSwitching(RunList& aListe)
         case lsEin:
         case lsEinManuell:
             if (!l.GetOn() && g->Changed.Load()) {
-                auftrag.On.push_back(&l);
+                batch.On.push_back(&l);
                 switchedHigh_ = true;
-                gasSwitchedOn_ = l.Typ.Load() == kTypGaslaterne;
+                gasSwitchedOn_ = l.Typ.Load() == kGasLampType;
             }
             break;
         case lsAus:
         case lsAusManuell:
             if (l.GetOn() && g->Changed.Load()) {
-                auftrag.Off.push_back(&l);
+                batch.Off.push_back(&l);
                 switchedHigh_ = true;
             }
             break;
         case lsDruckknopf:
-            if (g->LedState != kLedLaeuft)
+            if (g->LedState != kLedRunning)
                 break;
             if (!l.stDruckknopf && !g->IstInPause) {
                 l.stDruckknopf = true;
-                auftrag.On.push_back(&l);
+                batch.On.push_back(&l);
             } else if (l.stDruckknopf && g->IstInPause) {
                 l.stDruckknopf = false;
-                auftrag.Off.push_back(&l);
+                batch.Off.push_back(&l);
             }
             break;
         default: break;
         }
     });
-    if (!auftrag.Empty() && an_.Schalter)
-        an_.Schalter->Schalten(std::move(auftrag));
+    if (!batch.Empty() && links_.Switcher)
+        links_.Switcher->Switch(std::move(batch));
 }
 
 // ---- Display, phase, Devo and DCC time ----------------------------------------------------------
 
-void TZeitgeberKern::SyncDisplay(Tick aNow)
+void TClockEngine::SyncDisplay(Tick aNow)
 {
     const double t = qbTimeToDateTime(nowTime_);
-    if (an_.Anzeige)
-        an_.Anzeige->ZeitAnzeigen(nowTime_);
+    if (links_.Display)
+        links_.Display->ShowTime(nowTime_);
 
     const TTagesphase phase = TagesphaseAt(t);
     if (phase != savePhase_)
-        PhaseBetreten(phase, t, aNow);
+        EnterPhase(phase, t, aNow);
 
-    if (pmHardware.KVEasyAutark.Load() && pmHardware.KVEasyAktiv.Load() && an_.Devo != nullptr) {
+    if (pmHardware.KVEasyAutark.Load() && pmHardware.KVEasyAktiv.Load() && links_.Devo != nullptr) {
         if (nextStartEasy_ != 0 && nextStartEasy_ < aNow) {
-            an_.Devo->AutarkStart();
+            links_.Devo->StartStandalone();
             nextStartEasy_ = 0;
         }
         if (nextStopEasy_ != 0 && nextStopEasy_ < aNow) {
-            an_.Devo->AutarkStop();
+            links_.Devo->StopStandalone();
             nextStopEasy_ = 0;
         }
     }
 
-    if (pmHardware.GenAktiv.Load() && an_.Generator != nullptr && t != lastTimeGenerator_) {
-        an_.Generator->SetTime(t);
+    if (pmHardware.GenAktiv.Load() && links_.Generator != nullptr && t != lastTimeGenerator_) {
+        links_.Generator->SetTime(t);
         lastTimeGenerator_ = t;
     }
 }
 
-void TZeitgeberKern::PhaseBetreten(TTagesphase aPhase, double t, Tick aNow)
+void TClockEngine::EnterPhase(TTagesphase aPhase, double t, Tick aNow)
 {
     savePhase_ = aPhase;
-    if (an_.Anzeige)
-        an_.Anzeige->PhaseAnzeigen(aPhase, faktor_);
+    if (links_.Display)
+        links_.Display->ShowPhase(aPhase, faktor_);
 
     auto speed = [&](int aDauer) {
         if (faktor_.Load() == aDauer)
             return;
-        SetValueIntern(t, aDauer);
-        if (an_.Anzeige)
-            an_.Anzeige->SpeedAnzeigen(aDauer);
+        ApplyValue(t, aDauer);
+        if (links_.Display)
+            links_.Display->ShowSpeed(aDauer);
     };
-    auto jetztPlus = [aNow](std::int64_t ms) { return aNow + static_cast<Tick>(std::max<std::int64_t>(ms, 0)); };
+    auto nowPlus = [aNow](std::int64_t ms) { return aNow + static_cast<Tick>(std::max<std::int64_t>(ms, 0)); };
 
     switch (aPhase) {
     case tpMorgen:
         speed(pmMorgenDauer);
         nextStartEasy_ = 0;
-        nextStopEasy_ = jetztPlus(GetMSekBetween(pmMorgenDauer, pmTag, pmMorgen));
+        nextStopEasy_ = nowPlus(GetMSekBetween(pmMorgenDauer, pmTag, pmMorgen));
         break;
     case tpTag:
         speed(pmTagDauer);
@@ -341,7 +341,7 @@ void TZeitgeberKern::PhaseBetreten(TTagesphase aPhase, double t, Tick aNow)
         break;
     case tpAbend:
         speed(pmAbendDauer);
-        nextStartEasy_ = jetztPlus(GetMSekBetween(pmAbendDauer, pmNacht, pmAbend));
+        nextStartEasy_ = nowPlus(GetMSekBetween(pmAbendDauer, pmNacht, pmAbend));
         nextStopEasy_ = 0;
         break;
     case tpNacht:
@@ -351,14 +351,14 @@ void TZeitgeberKern::PhaseBetreten(TTagesphase aPhase, double t, Tick aNow)
     default: break;
     }
 
-    if (an_.Anzeige)
-        an_.Anzeige->FaktorZeitSetzen(faktor_);
-    if (an_.Wetter != nullptr && pmRaumTyp.Load() != 0) {
+    if (links_.Display)
+        links_.Display->SetFaktorZeit(faktor_);
+    if (links_.Wetter != nullptr && pmRaumTyp.Load() != 0) {
         switch (aPhase) {
-        case tpMorgen: an_.Wetter->MorgenStart(rsoExtras); break;
-        case tpTag: an_.Wetter->TagStart(rsoExtras); break;
-        case tpAbend: an_.Wetter->AbendStart(rsoExtras); break;
-        case tpNacht: an_.Wetter->NachtStart(rsoExtras); break;
+        case tpMorgen: links_.Wetter->MorgenStart(rsoExtras); break;
+        case tpTag: links_.Wetter->TagStart(rsoExtras); break;
+        case tpAbend: links_.Wetter->AbendStart(rsoExtras); break;
+        case tpNacht: links_.Wetter->NachtStart(rsoExtras); break;
         default: break;
         }
     }
@@ -366,46 +366,46 @@ void TZeitgeberKern::PhaseBetreten(TTagesphase aPhase, double t, Tick aNow)
 
 // ---- Weather ------------------------------------------------------------------------------------
 
-void TZeitgeberKern::CalculateWetterzeiten()
+void TClockEngine::CalculateWetterzeiten()
 {
-    TWetterPlan& w = wetter_;
+    TWeatherPlan& w = weatherPlan_;
     if (w.Wolken || w.Regen) {
         const int min = pmWolkenMin, max = pmWolkenMax;
         w.RegenMin = min;
         w.RegenMax =
-            static_cast<int>(std::min<std::int64_t>(std::int64_t{min} + RandomBis(std::int64_t{max} + 1), max));
+            static_cast<int>(std::min<std::int64_t>(std::int64_t{min} + RandomBelow(std::int64_t{max} + 1), max));
     }
     if (w.Unwetter) {
         const int min = pmUnwetterMin, max = pmUnwetterMax;
         w.UnwetterMin = min;
         w.UnwetterMax =
-            static_cast<int>(std::min<std::int64_t>(std::int64_t{min} + RandomBis(std::int64_t{max} + 1), max));
+            static_cast<int>(std::min<std::int64_t>(std::int64_t{min} + RandomBelow(std::int64_t{max} + 1), max));
     }
     w.DoneRegen = 0;
     w.DoneUnwetter = 0;
     w.WetterStart = DateTimeToqbTime(0.1); // 02:24:00
     w.WetterStop = DateTimeToqbTime(0.98); // 23:31:12
-    w.DoRegen = std::max(RandomBis(std::int64_t{w.RegenMax} + 1), w.RegenMin);
-    w.DoUnwetter = std::max(RandomBis(std::int64_t{w.UnwetterMax} + 1), w.UnwetterMin);
+    w.DoRegen = std::max(RandomBelow(std::int64_t{w.RegenMax} + 1), w.RegenMin);
+    w.DoUnwetter = std::max(RandomBelow(std::int64_t{w.UnwetterMax} + 1), w.UnwetterMin);
     if (w.DoRegen > 0)
         w.NextRegen = CalculateNextWetter(nowTime_, w.RegenMax, w.WetterStop, w.WetterStart, 0);
     if (w.DoUnwetter > 0)
         w.NextUnwetter = CalculateNextWetter(nowTime_, w.UnwetterMax, w.WetterStop, w.WetterStart, 0);
 }
 
-void TZeitgeberKern::DoWetter()
+void TClockEngine::DoWeather()
 {
-    TWetterPlan& w = wetter_;
+    TWeatherPlan& w = weatherPlan_;
     const int now = nowTime_;
     if (!(w.WetterStart < now && now < w.WetterStop))
         return;
     if ((w.Wolken || w.Regen) && w.DoRegen > 0 && w.NextRegen < now) {
         if (w.DoneRegen < w.DoRegen) {
-            if (an_.Wetter != nullptr) {
+            if (links_.Wetter != nullptr) {
                 if (w.Regen)
-                    w.DauerRegen = an_.Wetter->RegenStart();
+                    w.DauerRegen = links_.Wetter->RegenStart();
                 else
-                    w.DauerWolken = an_.Wetter->WolkenStart();
+                    w.DauerWolken = links_.Wetter->WolkenStart();
             }
             w.NextRegen = CalculateNextWetter(now, w.DoRegen - w.DoneRegen, w.WetterStop, w.WetterStart, w.DauerRegen);
             ++w.DoneRegen;
@@ -414,8 +414,8 @@ void TZeitgeberKern::DoWetter()
         }
     }
     if (w.Unwetter && w.DoUnwetter > 0 && w.NextUnwetter < now && w.DoneUnwetter < w.DoUnwetter) {
-        if (an_.Wetter != nullptr)
-            an_.Wetter->UnwetterStart();
+        if (links_.Wetter != nullptr)
+            links_.Wetter->UnwetterStart();
         w.NextUnwetter =
             CalculateNextWetter(now, w.DoUnwetter - w.DoneUnwetter, w.WetterStop, w.WetterStart, w.DauerRegen);
         ++w.DoneUnwetter;
@@ -424,17 +424,17 @@ void TZeitgeberKern::DoWetter()
 
 // ---- The queue worker ---------------------------------------------------------------------------
 
-bool SyncLichtOnOffListe(const TSchaltAuftrag& aAuftrag)
+bool SyncLichtOnOffListe(const TSwitchBatch& aBatch)
 {
-    if (aAuftrag.Generation != RunListGeneration())
+    if (aBatch.Generation != RunListGeneration())
         return false; // the run lists were reloaded since: these lights may no longer exist
-    for (TLicht* l : aAuftrag.On) {
+    for (TLicht* l : aBatch.On) {
         try {
             l->SetOn();
         } catch (...) {
         }
     }
-    for (TLicht* l : aAuftrag.Off) {
+    for (TLicht* l : aBatch.Off) {
         try {
             l->SetOff();
         } catch (...) {

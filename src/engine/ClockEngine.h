@@ -33,17 +33,17 @@ namespace kv {
 
 class RunList;
 
-inline constexpr int kTypGaslaterne = 13;
+inline constexpr int kGasLampType = 13;
 
-// Everything the clock talks to. Anzeige and Schalter may be null only in tests that do not
+// Everything the clock talks to. Display and Switcher may be null only in tests that do not
 // look at them; a null Wetter, Devo or Generator means that part does not exist.
-struct TZeitgeberAnschluesse {
-    IZeitgeberAnzeige* Anzeige = nullptr;
-    ILichtSchalter* Schalter = nullptr;
-    IWetterSteuerung* Wetter = nullptr;
-    IDevoAutark* Devo = nullptr;
-    IGeneratorZeit* Generator = nullptr;
-    IMelderGruppen* Melder = nullptr; // the push-button map, only used while the groups are built
+struct TClockLinks {
+    IClockDisplay* Display = nullptr;
+    ILightSwitcher* Switcher = nullptr;
+    IWeatherControl* Wetter = nullptr;
+    IDevoStandalone* Devo = nullptr;
+    IGeneratorTime* Generator = nullptr;
+    IPushButtonMap* PushButtons = nullptr; // the push-button map, only used while the groups are built
 };
 
 // The next weather event: from a zero duration (no event running) somewhere in the window from
@@ -51,16 +51,15 @@ struct TZeitgeberAnschluesse {
 // event with a duration, at least one model hour later. Never before aJetzt.
 int CalculateNextWetter(int aJetzt, int aUebrig, int aMax, int aMin, Tick aJetztWetterDauer);
 
-class TZeitgeberKern {
+class TClockEngine {
 public:
     // aStart: the start time as a date-time (its time of day counts); aFaktor: speed index.
-    // Builds the switching groups from aGruppen (main thread: it fills the push-button map)
+    // Builds the switching groups from aGroups (main thread: it fills the push-button map)
     // and plans the day's weather.
-    TZeitgeberKern(double aStart, int aFaktor, const std::vector<TGruppenZeile>& aGruppen,
-                   const TZeitgeberAnschluesse& aAnschluesse);
-    ~TZeitgeberKern();
-    TZeitgeberKern(const TZeitgeberKern&) = delete;
-    TZeitgeberKern& operator=(const TZeitgeberKern&) = delete;
+    TClockEngine(double aStart, int aFaktor, const std::vector<TGroupRow>& aGroups, const TClockLinks& aLinks);
+    ~TClockEngine();
+    TClockEngine(const TClockEngine&) = delete;
+    TClockEngine& operator=(const TClockEngine&) = delete;
 
     // ---- Commands (any thread) ----
     // A new time and speed; the clock runs a full tick with it at the next one-second slice.
@@ -73,7 +72,7 @@ public:
     // no group is ignored.
     void SetSchaltgruppeAktiv(int aNummer, bool aAktiv);
     // Called (on the commanding thread) when a command wants the clock to step at once.
-    void SetWecker(std::function<void()> aWecker);
+    void SetWaker(std::function<void()> aWaker);
 
     // ---- Queries (any thread) ----
     double GetZeit() const { return qbTimeToDateTime(nowTime_.Load()); }
@@ -82,7 +81,7 @@ public:
     // The group's state, as it stands once the commands already given are applied.
     TAktivAntwort GetSchaltgruppeAktiv(int aNummer) const;
     // A command waits in the inbox: the clock should step now.
-    bool BefehlWartet() const;
+    bool CommandWaiting() const;
 
     // ---- Clock thread ----
     // Switches on every light of group 2 ("always on") in the four run lists; the first tick is
@@ -100,10 +99,10 @@ public:
     std::uint32_t Zaehler() const { return zaehler_; }
     std::uint32_t ZaehlerCount() const { return zaehlerCount_; }
     TTagesphase SavePhase() const { return savePhase_; }
-    Tick NaechsterTick() const { return naechsterTick_; }
-    const TSchaltgruppen& Schaltzeiten() const { return schaltzeiten_; }
+    Tick NextTick() const { return nextTick_; }
+    const TSwitchingGroups& Schaltzeiten() const { return schaltzeiten_; }
 
-    struct TWetterPlan {
+    struct TWeatherPlan {
         bool Wolken = false, Regen = false, Unwetter = false;
         int RegenMin = 0, RegenMax = 0, UnwetterMin = 0, UnwetterMax = 0;
         int DoRegen = 0, DoUnwetter = 0, DoneRegen = 0, DoneUnwetter = 0;
@@ -111,36 +110,36 @@ public:
         int NextRegen = 0, NextUnwetter = 0;
         int WetterStart = 0, WetterStop = 0;
     };
-    const TWetterPlan& Wetterplan() const { return wetter_; }
+    const TWeatherPlan& WeatherPlan() const { return weatherPlan_; }
     Tick NextStartEasy() const { return nextStartEasy_; }
     Tick NextStopEasy() const { return nextStopEasy_; }
     double LastTimeGenerator() const { return lastTimeGenerator_; }
 
 private:
-    struct TNeuerWert {
+    struct TNewValue {
         double Start;
         int Faktor;
     };
     struct TInbox {
-        std::optional<TNeuerWert> Wert;
-        std::vector<std::pair<int, bool>> Gruppen;
-        bool Schritt = false;
+        std::optional<TNewValue> Value;
+        std::vector<std::pair<int, bool>> Groups;
+        bool StepWanted = false;
     };
 
-    void SetValueIntern(double aStart, int aFaktor);
-    void VollerTick(Tick aNow);
-    void Schaltschritt(Tick aNow);
+    void ApplyValue(double aStart, int aFaktor);
+    void FullTick(Tick aNow);
+    void SwitchingStep(Tick aNow);
     void SyncDisplay(Tick aNow);
-    void PhaseBetreten(TTagesphase aPhase, double t, Tick aNow);
-    void SchaltenAlle(Tick aNow);
+    void EnterPhase(TTagesphase aPhase, double t, Tick aNow);
+    void SwitchAll(Tick aNow);
     void DoSwitching(RunList& aListe);
-    void SetImmer(RunList& aListe, TSchaltAuftrag& aAuftrag);
-    void DoWetter();
+    void SetImmer(RunList& aListe, TSwitchBatch& aBatch);
+    void DoWeather();
     void CalculateWetterzeiten();
-    int WarteSekunden();
+    int WaitSeconds();
 
-    TZeitgeberAnschluesse an_;
-    TSchaltgruppen schaltzeiten_;
+    TClockLinks links_;
+    TSwitchingGroups schaltzeiten_;
 
     Relaxed<int> faktor_{0};
     Relaxed<int> nowTime_{0};
@@ -149,16 +148,16 @@ private:
     TTagesphase savePhase_ = tpNichts;
     bool switchedHigh_ = false;
     bool gasSwitchedOn_ = false;
-    TWetterPlan wetter_;
+    TWeatherPlan weatherPlan_;
     Tick nextStartEasy_ = 0;
     Tick nextStopEasy_ = 0;
     double lastTimeGenerator_ = 0.0;
-    Tick naechsterTick_ = 0;
-    bool begonnen_ = false;
+    Tick nextTick_ = 0;
+    bool begun_ = false;
 
     mutable std::mutex inboxMutex_;
     TInbox inbox_;
-    std::function<void()> wecker_;
+    std::function<void()> waker_;
 };
 
 } // namespace kv

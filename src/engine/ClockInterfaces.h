@@ -25,18 +25,18 @@ enum TRaumStartOption : std::uint8_t {
 using TRaumStartOptionen = std::uint8_t;
 
 // The weather program: implemented by the weather subsystem, which lives on the main thread.
-class IWetterSteuerung {
+class IWeatherControl {
 public:
-    virtual ~IWetterSteuerung() = default;
+    virtual ~IWeatherControl() = default;
     // Start clouds / rain; each answers the real tick at which the event ends.
     virtual Tick WolkenStart() = 0;
     virtual Tick RegenStart() = 0;
     virtual void UnwetterStart() = 0;
     // The room-light program of a day phase.
-    virtual void MorgenStart(TRaumStartOptionen aOptionen) = 0;
-    virtual void TagStart(TRaumStartOptionen aOptionen) = 0;
-    virtual void AbendStart(TRaumStartOptionen aOptionen) = 0;
-    virtual void NachtStart(TRaumStartOptionen aOptionen) = 0;
+    virtual void MorgenStart(TRaumStartOptionen aOptions) = 0;
+    virtual void TagStart(TRaumStartOptionen aOptions) = 0;
+    virtual void AbendStart(TRaumStartOptionen aOptions) = 0;
+    virtual void NachtStart(TRaumStartOptionen aOptions) = 0;
     // Clouds, rain or a thunderstorm are active (rumble alone does not count).
     virtual bool GetWetterAktiv() = 0;
     // Stops clouds, rain and the thunderstorm (the clock ends).
@@ -44,41 +44,41 @@ public:
 };
 
 // The Devo interface's stored program, which runs the Devo lights on their own through the night.
-class IDevoAutark {
+class IDevoStandalone {
 public:
-    virtual ~IDevoAutark() = default;
-    virtual void AutarkStart() = 0;
-    virtual void AutarkStop() = 0;
+    virtual ~IDevoStandalone() = default;
+    virtual void StartStandalone() = 0;
+    virtual void StopStandalone() = 0;
 };
 
 // The DCC output, which hands the model time to the DCC generator.
-class IGeneratorZeit {
+class IGeneratorTime {
 public:
-    virtual ~IGeneratorZeit() = default;
+    virtual ~IGeneratorTime() = default;
     // aZeit: the model time as a day fraction.
     virtual void SetTime(double aZeit) = 0;
 };
 
 // What the clock shows: the main window's time, phase and speed, the external clock, and the
 // companion app's view of the groups.
-class IZeitgeberAnzeige {
+class IClockDisplay {
 public:
-    virtual ~IZeitgeberAnzeige() = default;
-    virtual void ZeitAnzeigen(int aNowTime) = 0;                     // every tick
-    virtual void PhaseAnzeigen(TTagesphase aPhase, int aFaktor) = 0; // the phase changed
-    virtual void SpeedAnzeigen(int aFaktor) = 0;                     // a phase change changed the speed
+    virtual ~IClockDisplay() = default;
+    virtual void ShowTime(int aNowTime) = 0;                     // every tick
+    virtual void ShowPhase(TTagesphase aPhase, int aFaktor) = 0; // the phase changed
+    virtual void ShowSpeed(int aFaktor) = 0;                     // a phase change changed the speed
     // At every phase change, after any speed change: the main window keeps the clock's speed
     // index (its FaktorZeit) for later time commands.
-    virtual void FaktorZeitSetzen(int aFaktor) = 0;
-    // To an external clock: aStundenMinuten = hours x 65536 + minutes, aFaktor = 65536 + speed index.
-    virtual void UhrSetTime(std::uint32_t aStundenMinuten, std::uint32_t aFaktor) = 0;
+    virtual void SetFaktorZeit(int aFaktor) = 0;
+    // To an external clock: aHoursMinutes = hours x 65536 + minutes, aFaktor = 65536 + speed index.
+    virtual void UhrSetTime(std::uint32_t aHoursMinutes, std::uint32_t aFaktor) = 0;
     // A group was switched by command (also when nothing changed). Called on the commanding
     // thread, not on the clock thread.
-    virtual void GruppeGeschaltet(const std::string& aName, bool aAktiv) = 0;
+    virtual void GroupSwitched(const std::string& aName, bool aAktiv) = 0;
 };
 
 // Lights the clock wants switched, found under one run list's lock.
-struct TSchaltAuftrag {
+struct TSwitchBatch {
     std::vector<TLicht*> On;
     std::vector<TLicht*> Off;
     // RunListGeneration() when the lights were collected; a batch whose generation is no longer
@@ -89,16 +89,16 @@ struct TSchaltAuftrag {
 
 // Has the main thread switch a batch of lights and waits for it (or gives up when the clock is
 // asked to stop).
-class ILichtSchalter {
+class ILightSwitcher {
 public:
-    virtual ~ILichtSchalter() = default;
-    virtual void Schalten(TSchaltAuftrag aAuftrag) = 0;
+    virtual ~ILightSwitcher() = default;
+    virtual void Switch(TSwitchBatch aBatch) = 0;
 };
 
-// The queue worker (main thread): SetOn for every light of aAuftrag.On in order, then SetOff for
-// every light of aAuftrag.Off. A batch that a reload of the run lists made stale is dropped
+// The queue worker (main thread): SetOn for every light of aBatch.On in order, then SetOff for
+// every light of aBatch.Off. A batch that a reload of the run lists made stale is dropped
 // whole; an exception raised by one light is swallowed and the next light follows. Answers
 // whether the batch was carried out.
-bool SyncLichtOnOffListe(const TSchaltAuftrag& aAuftrag);
+bool SyncLichtOnOffListe(const TSwitchBatch& aBatch);
 
 } // namespace kv

@@ -30,13 +30,13 @@ void TMainThreadCall::Post(std::function<void()> aFn)
         Qt::QueuedConnection);
 }
 
-bool TMainThreadCall::Call(std::function<void()> aFn, const std::function<bool()>& aAbbruch)
+bool TMainThreadCall::Call(std::function<void()> aFn, const std::function<bool()>& aCancel)
 {
-    return CallShared(std::move(aFn), std::make_shared<Done>(), aAbbruch);
+    return CallShared(std::move(aFn), std::make_shared<Done>(), aCancel);
 }
 
 bool TMainThreadCall::CallShared(std::function<void()> aFn, const std::shared_ptr<Done>& aDone,
-                                 const std::function<bool()>& aAbbruch)
+                                 const std::function<bool()>& aCancel)
 {
     if (!alive_->load())
         return false;
@@ -66,7 +66,7 @@ bool TMainThreadCall::CallShared(std::function<void()> aFn, const std::shared_pt
 
     std::unique_lock lock(aDone->mutex);
     while (!aDone->cv.wait_for(lock, kSlice, [&] { return aDone->done; })) {
-        if (!alive_->load() || (aAbbruch && aAbbruch()))
+        if (!alive_->load() || (aCancel && aCancel()))
             return false;
     }
     return aDone->ran;

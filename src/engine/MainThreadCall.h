@@ -26,24 +26,24 @@ public:
     explicit TMainThreadCall(QObject* aContext);
 
     // The session ends: calls not yet run are dropped, waits give up.
-    void Beenden() { alive_->store(false); }
-    bool Aktiv() const { return alive_->load(); }
+    void End() { alive_->store(false); }
+    bool Alive() const { return alive_->load(); }
 
     // Queues aFn without waiting.
     void Post(std::function<void()> aFn);
 
-    // Runs aFn on the context's thread and waits until it ran; answers false when aAbbruch
+    // Runs aFn on the context's thread and waits until it ran; answers false when aCancel
     // answered true first (aFn may then still run later, unless the session has ended). On the
     // context's own thread aFn runs at once.
-    bool Call(std::function<void()> aFn, const std::function<bool()>& aAbbruch);
+    bool Call(std::function<void()> aFn, const std::function<bool()>& aCancel);
 
     // Call for a result; empty when the wait was given up.
     template <class R>
-    std::optional<R> CallFor(std::function<R()> aFn, const std::function<bool()>& aAbbruch)
+    std::optional<R> CallFor(std::function<R()> aFn, const std::function<bool()>& aCancel)
     {
         auto result = std::make_shared<std::optional<R>>();
-        auto fertig = std::make_shared<Done>();
-        if (!CallShared([aFn = std::move(aFn), result] { *result = aFn(); }, fertig, aAbbruch))
+        auto doneState = std::make_shared<Done>();
+        if (!CallShared([aFn = std::move(aFn), result] { *result = aFn(); }, doneState, aCancel))
             return std::nullopt;
         return *result; // written before the call was marked done, read after seeing it done
     }
@@ -59,7 +59,7 @@ private:
         bool ran = false;
     };
     bool CallShared(std::function<void()> aFn, const std::shared_ptr<Done>& aDone,
-                    const std::function<bool()>& aAbbruch);
+                    const std::function<bool()>& aCancel);
     bool OnContextThread() const;
 
     QObject* context_;

@@ -10,11 +10,11 @@ namespace kv {
 
 double qbTimeToDateTime(int aTime) noexcept
 {
-    if (aTime > kMaxModellzeit)
-        aTime = kMaxModellzeit;
+    if (aTime > kMaxModelTime)
+        aTime = kMaxModelTime;
     if (aTime <= 0)
         return 0.0;
-    return static_cast<double>(aTime) / kMSekProTag;
+    return static_cast<double>(aTime) / kMsPerDay;
 }
 
 int DateTimeToqbTime(double aTime) noexcept
@@ -23,8 +23,8 @@ int DateTimeToqbTime(double aTime) noexcept
         return 0;
     // A date-time's time of day is its fractional part, whatever the sign of the date.
     const double frac = std::fabs(aTime - std::trunc(aTime));
-    const std::int64_t ms = Round(frac * kMSekProTag);
-    if (ms <= 0 || ms >= kMSekProTag)
+    const std::int64_t ms = Round(frac * kMsPerDay);
+    if (ms <= 0 || ms >= kMsPerDay)
         return 0;
     return static_cast<int>(ms);
 }
@@ -98,18 +98,18 @@ double NummerToFaktor(int aFaktor) noexcept
 
 std::int64_t GetMSekBetween(int aFaktor, double aZeit2, double aZeit1) noexcept
 {
-    const double dritteSekunden = static_cast<double>(Round((aZeit2 - aZeit1) * 24 * 3600 / 3));
-    return Round(NummerToFaktor(aFaktor) * dritteSekunden) * 1000;
+    const double thirdSeconds = static_cast<double>(Round((aZeit2 - aZeit1) * 24 * 3600 / 3));
+    return Round(NummerToFaktor(aFaktor) * thirdSeconds) * 1000;
 }
 
-std::uint32_t UhrStundenMinuten(int aTime) noexcept
+std::uint32_t ClockHoursMinutes(int aTime) noexcept
 {
     if (aTime < 0)
         aTime = 0;
-    if (aTime > kMaxModellzeit)
-        aTime = kMaxModellzeit;
-    const std::uint32_t minutenGesamt = static_cast<std::uint32_t>(aTime) / 60000;
-    return (minutenGesamt / 60) * 65536 + minutenGesamt % 60;
+    if (aTime > kMaxModelTime)
+        aTime = kMaxModelTime;
+    const std::uint32_t totalMinutes = static_cast<std::uint32_t>(aTime) / 60000;
+    return (totalMinutes / 60) * 65536 + totalMinutes % 60;
 }
 
 } // namespace kv

@@ -11,8 +11,8 @@
 
 namespace kv {
 
-inline constexpr int kMSekProTag = 86'400'000;
-inline constexpr int kMaxModellzeit = kMSekProTag - 1;
+inline constexpr int kMsPerDay = 86'400'000;
+inline constexpr int kMaxModelTime = kMsPerDay - 1;
 
 // A model time as a day fraction: above 86399999 counts as 86399999, 0 or below as 0.
 double qbTimeToDateTime(int aTime) noexcept;
@@ -60,6 +60,6 @@ std::int64_t GetMSekBetween(int aFaktor, double aZeit2, double aZeit1) noexcept;
 
 // Hours and minutes of a model time in the form the external clock takes them:
 // hours x 65536 + minutes.
-std::uint32_t UhrStundenMinuten(int aTime) noexcept;
+std::uint32_t ClockHoursMinutes(int aTime) noexcept;
 
 } // namespace kv

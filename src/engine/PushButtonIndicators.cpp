@@ -4,9 +4,9 @@
 
 namespace kv {
 
-TDruckknopfLeds DruckknopfLeds;
+TPushButtonIndicators PushButtonIndicators;
 
-int TDruckknopfLeds::Anmelden(std::uint32_t aLedRot, std::uint32_t aLedGruen, int aLedState)
+int TPushButtonIndicators::Register(std::uint32_t aLedRot, std::uint32_t aLedGruen, int aLedState)
 {
     if (aLedRot == 0 || aLedRot > kMaxShiftPos || aLedGruen == 0 || aLedGruen > kMaxShiftPos)
         return -1;
@@ -22,32 +22,32 @@ int TDruckknopfLeds::Anmelden(std::uint32_t aLedRot, std::uint32_t aLedGruen, in
     return static_cast<int>(i);
 }
 
-void TDruckknopfLeds::SetLedState(int aSlot, int aLedState)
+void TPushButtonIndicators::SetLedState(int aSlot, int aLedState)
 {
     if (aSlot < 0 || static_cast<std::size_t>(aSlot) >= kCapacity)
         return;
     slots_[static_cast<std::size_t>(aSlot)].LedState.store(aLedState, std::memory_order_relaxed);
 }
 
-int TDruckknopfLeds::GetLedState(int aSlot) const
+int TPushButtonIndicators::GetLedState(int aSlot) const
 {
     if (aSlot < 0 || static_cast<std::size_t>(aSlot) >= kCapacity)
-        return kLedUnbekannt;
+        return kLedUnknown;
     return slots_[static_cast<std::size_t>(aSlot)].LedState.load(std::memory_order_relaxed);
 }
 
-std::uint32_t TDruckknopfLeds::Beginnen()
+std::uint32_t TPushButtonIndicators::Begin()
 {
     count_.store(0, std::memory_order_release);
-    return schluessel_.fetch_add(1) + 1;
+    return key_.fetch_add(1) + 1;
 }
 
-void TDruckknopfLeds::Beenden(std::uint32_t aSchluessel)
+void TPushButtonIndicators::End(std::uint32_t aKey)
 {
-    if (schluessel_.load() == aSchluessel)
+    if (key_.load() == aKey)
         count_.store(0, std::memory_order_release);
 }
 
-void TDruckknopfLeds::AlleAbmelden() { count_.store(0, std::memory_order_release); }
+void TPushButtonIndicators::WithdrawAll() { count_.store(0, std::memory_order_release); }
 
 } // namespace kv

@@ -17,58 +17,58 @@
 
 namespace kv {
 
-inline constexpr int kLedLaeuft = 255;           // cycle running or pausing: red on, green off
-inline constexpr int kLedBereit = 0x8000;        // ready: red off, green on
-inline constexpr int kLedUnbekannt = 0x1FFFFFFF; // nothing written yet
+inline constexpr int kLedRunning = 255;        // cycle running or pausing: red on, green off
+inline constexpr int kLedReady = 0x8000;       // ready: red off, green on
+inline constexpr int kLedUnknown = 0x1FFFFFFF; // nothing written yet
 
-class TDruckknopfLeds {
+class TPushButtonIndicators {
 public:
     static constexpr std::size_t kCapacity = 256;
 
     // ---- Clock side ----
     // A clock's group list starts its registrations: earlier ones are withdrawn. Answers the
-    // list's key for Beenden.
-    std::uint32_t Beginnen();
+    // list's key for End.
+    std::uint32_t Begin();
     // Registers the outputs of one group (shift positions 1..800 each) with its current state;
     // answers the slot, or -1 when a position lies outside the buffer or the table is full.
-    int Anmelden(std::uint32_t aLedRot, std::uint32_t aLedGruen, int aLedState);
+    int Register(std::uint32_t aLedRot, std::uint32_t aLedGruen, int aLedState);
     void SetLedState(int aSlot, int aLedState);
     int GetLedState(int aSlot) const;
-    // The group list that began with aSchluessel ends: its groups are withdrawn (unless a newer
+    // The group list that began with aKey ends: its groups are withdrawn (unless a newer
     // list has begun since). The outputs keep what they last showed.
-    void Beenden(std::uint32_t aSchluessel);
-    // The group list that began with aSchluessel is the latest one.
-    bool Aktuell(std::uint32_t aSchluessel) const { return schluessel_.load() == aSchluessel; }
+    void End(std::uint32_t aKey);
+    // The group list that began with aKey is the latest one.
+    bool IsCurrent(std::uint32_t aKey) const { return key_.load() == aKey; }
     // Withdraws every group, whoever registered it.
-    void AlleAbmelden();
+    void WithdrawAll();
     std::size_t Count() const { return count_.load(std::memory_order_acquire); }
 
     // ---- Shift-bus pass ----
     // Writes the outputs of every group whose state changed since the last call into aBuffer
     // (indexed by shift position). Answers whether any output value in the buffer changed.
     template <std::size_t N>
-    bool Aktualisieren(std::array<bool, N>& aBuffer);
+    bool Update(std::array<bool, N>& aBuffer);
 
 private:
     struct Slot {
         std::atomic<std::uint32_t> LedRot{0};
         std::atomic<std::uint32_t> LedGruen{0};
-        std::atomic<int> LedState{kLedBereit};
+        std::atomic<int> LedState{kLedReady};
         std::atomic<std::uint32_t> Version{0}; // bumped whenever the clock sets the slot up anew
     };
     // What the shift-bus pass last wrote for a slot; touched by that pass only.
     struct Written {
         std::uint32_t SeenVersion = 0;
-        int LastState = kLedUnbekannt;
+        int LastState = kLedUnknown;
     };
     std::array<Slot, kCapacity> slots_{};
     std::array<Written, kCapacity> written_{};
     std::atomic<std::size_t> count_{0};
-    std::atomic<std::uint32_t> schluessel_{0};
+    std::atomic<std::uint32_t> key_{0};
 };
 
 template <std::size_t N>
-bool TDruckknopfLeds::Aktualisieren(std::array<bool, N>& aBuffer)
+bool TPushButtonIndicators::Update(std::array<bool, N>& aBuffer)
 {
     bool changed = false;
     const std::size_t n = count_.load(std::memory_order_acquire);
@@ -78,30 +78,30 @@ bool TDruckknopfLeds::Aktualisieren(std::array<bool, N>& aBuffer)
         const std::uint32_t version = s.Version.load(std::memory_order_acquire);
         if (version != w.SeenVersion) {
             w.SeenVersion = version;
-            w.LastState = kLedUnbekannt;
+            w.LastState = kLedUnknown;
         }
         const int state = s.LedState.load(std::memory_order_relaxed);
         if (state == w.LastState)
             continue;
-        bool rot;
-        if (state == kLedLaeuft)
-            rot = true;
-        else if (state == kLedBereit)
-            rot = false;
+        bool red;
+        if (state == kLedRunning)
+            red = true;
+        else if (state == kLedReady)
+            red = false;
         else
             continue;
-        const std::uint32_t posRot = s.LedRot.load(std::memory_order_relaxed);
-        const std::uint32_t posGruen = s.LedGruen.load(std::memory_order_relaxed);
-        if (posRot == 0 || posRot >= N || posGruen == 0 || posGruen >= N)
+        const std::uint32_t posRed = s.LedRot.load(std::memory_order_relaxed);
+        const std::uint32_t posGreen = s.LedGruen.load(std::memory_order_relaxed);
+        if (posRed == 0 || posRed >= N || posGreen == 0 || posGreen >= N)
             continue;
-        changed = changed || aBuffer[posRot] != rot || aBuffer[posGruen] != !rot;
-        aBuffer[posRot] = rot;
-        aBuffer[posGruen] = !rot;
+        changed = changed || aBuffer[posRed] != red || aBuffer[posGreen] != !red;
+        aBuffer[posRed] = red;
+        aBuffer[posGreen] = !red;
         w.LastState = state;
     }
     return changed;
 }
 
-extern TDruckknopfLeds DruckknopfLeds;
+extern TPushButtonIndicators PushButtonIndicators;
 
 } // namespace kv

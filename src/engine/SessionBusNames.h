@@ -6,10 +6,10 @@
 namespace kv {
 
 inline constexpr const char* kBusService = "de.quorbit.Korvell";
-inline constexpr const char* kBusPfad = "/de/quorbit/Korvell";
+inline constexpr const char* kBusPath = "/de/quorbit/Korvell";
 inline constexpr const char* kBusInterface = "de.quorbit.Korvell";
 
-// To an external clock program: the model time and speed (see TUhrSignal).
+// To an external clock program: the model time and speed (see TClockBusSignal).
 inline constexpr const char* kBusUhrSetTime = "dhUhrSetTime";
 
 } // namespace kv

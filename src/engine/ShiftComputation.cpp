@@ -64,7 +64,7 @@ void PassShiftBus()
 
     // The push-button indicators. A changed indicator output must go out even when no light
     // changed, or the green "ready" output would never show on a quiet layout.
-    if (DruckknopfLeds.Aktualisieren(RunBuffer))
+    if (PushButtonIndicators.Update(RunBuffer))
         ShiftEnabled = true;
 }
 

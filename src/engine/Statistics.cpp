@@ -7,9 +7,9 @@
 
 namespace kv {
 
-TStatistikWerte ComputeStatistik()
+TStatisticsValues ComputeStatistics()
 {
-    TStatistikWerte w;
+    TStatisticsValues w;
     double ampere = 0.0;
     for (const RunList* list : {&RunListeHigh, &RunListeLow, &RunListeEasy, &RunListeDCC}) {
         list->ForEach([&](TLicht& l) {
@@ -33,7 +33,7 @@ std::string PowerText(double aAmpere)
     return buf;
 }
 
-std::string StatistikText(const std::string& aMyIP, int aLichter, int aEin, int aPower)
+std::string StatisticsText(const std::string& aMyIP, int aLichter, int aEin, int aPower)
 {
     char buf[128];
     std::snprintf(buf, sizeof buf, "N%20.20s%4d%4d%3d", aMyIP.c_str(), aLichter, aEin, aPower);
@@ -43,7 +43,7 @@ std::string StatistikText(const std::string& aMyIP, int aLichter, int aEin, int 
     return text;
 }
 
-std::array<std::uint8_t, 64> StatistikDatagram(const std::string& aText)
+std::array<std::uint8_t, 64> StatisticsDatagram(const std::string& aText)
 {
     std::array<std::uint8_t, 64> d{};
     // The text is ASCII (an address and digits); each character becomes one UTF-16 code unit.

@@ -9,45 +9,45 @@
 
 namespace kv {
 
-TStatistikReporter::TStatistikReporter(QUdpSocket& aSocket, QObject* aParent) : QObject(aParent), socket_(aSocket)
+TStatisticsReporter::TStatisticsReporter(QUdpSocket& aSocket, QObject* aParent) : QObject(aParent), socket_(aSocket)
 {
     const Tick now = GetTickCount();
-    statScanner = now + kStatistikRechenPause;
-    statScannerIP = now + kStatistikSendePause;
+    statScanner = now + kStatisticsComputePause;
+    statScannerIP = now + kStatisticsSendPause;
 }
 
-void TStatistikReporter::SetReceiver(const QHostAddress& aAddress, quint16 aPort)
+void TStatisticsReporter::SetReceiver(const QHostAddress& aAddress, quint16 aPort)
 {
     receiver_ = aAddress;
     port_ = aPort;
 }
 
-void TStatistikReporter::CalculateStatistiken(int& aLichter, int& aEin, int& aPower)
+void TStatisticsReporter::CalculateStatistiken(int& aLichter, int& aEin, int& aPower)
 {
-    const TStatistikWerte w = ComputeStatistik();
+    const TStatisticsValues w = ComputeStatistics();
     aLichter = w.Lichter;
     aEin = w.Ein;
     aPower = w.Power;
     const QString text = QString::fromStdString(PowerText(w.Ampere));
-    QPointer<TStatistikReporter> self(this);
+    QPointer<TStatisticsReporter> self(this);
     PostQueued(this, [self, text] {
         if (self)
             emit self->powerTextChanged(text);
     });
-    statScanner = GetTickCount() + kStatistikRechenPause;
+    statScanner = GetTickCount() + kStatisticsComputePause;
 }
 
-void TStatistikReporter::SendStatistiken()
+void TStatisticsReporter::SendStatistiken()
 {
     Send(statLichter, statEin, statPower);
-    statScannerIP = GetTickCount() + kStatistikSendePause;
+    statScannerIP = GetTickCount() + kStatisticsSendPause;
 }
 
-void TStatistikReporter::ClearStatistiken() { Send(0, 0, 0); }
+void TStatisticsReporter::ClearStatistiken() { Send(0, 0, 0); }
 
-void TStatistikReporter::Send(int aLichter, int aEin, int aPower)
+void TStatisticsReporter::Send(int aLichter, int aEin, int aPower)
 {
-    const auto datagram = StatistikDatagram(StatistikText(MyIP.Get(), aLichter, aEin, aPower));
+    const auto datagram = StatisticsDatagram(StatisticsText(MyIP.Get(), aLichter, aEin, aPower));
     QByteArray bytes(reinterpret_cast<const char*>(datagram.data()), static_cast<int>(datagram.size()));
     // The socket belongs to the main thread: the send runs there.
     PostQueued(this, [this, bytes] {
@@ -56,7 +56,7 @@ void TStatistikReporter::Send(int aLichter, int aEin, int aPower)
     });
 }
 
-TStatistikThread::TStatistikThread(TStatistikReporter& aReporter) : reporter_(aReporter)
+TStatistikThread::TStatistikThread(TStatisticsReporter& aReporter) : reporter_(aReporter)
 {
     thread_.Start(
         [this](OwnedThread& self) {

@@ -14,11 +14,11 @@ class QUdpSocket;
 
 namespace kv {
 
-class TStatistikReporter : public QObject {
+class TStatisticsReporter : public QObject {
     Q_OBJECT
 public:
     // `aSocket` is the statistics socket, owned by the caller and used on the main thread only.
-    explicit TStatistikReporter(QUdpSocket& aSocket, QObject* aParent = nullptr);
+    explicit TStatisticsReporter(QUdpSocket& aSocket, QObject* aParent = nullptr);
 
     // The receiver of the reports (`pmStatistikIP`, `pmStatistikPort`).
     void SetReceiver(const QHostAddress& aAddress, quint16 aPort);
@@ -45,13 +45,13 @@ private:
 // their time has come. Owned by the main window; stopping joins it.
 class TStatistikThread {
 public:
-    explicit TStatistikThread(TStatistikReporter& aReporter);
+    explicit TStatistikThread(TStatisticsReporter& aReporter);
     ~TStatistikThread();
     // One round of the loop at the given tick (the thread calls it; tests call it directly).
     void Step(Tick aNow);
 
 private:
-    TStatistikReporter& reporter_;
+    TStatisticsReporter& reporter_;
     OwnedThread thread_;
 };
 

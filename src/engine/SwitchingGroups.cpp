@@ -3,7 +3,7 @@
 #include "engine/ModelTime.h"
 #include "engine/PushButtonIndicators.h"
 #include "engine/ShiftBuffers.h"
-#include "lights/Light.h"
+#include "lights/Licht.h"
 #include "settings/ProgramSettings.h"
 
 #include <algorithm>
@@ -13,33 +13,33 @@ namespace kv {
 namespace {
 
 constexpr int kMaxModule = 20;
-constexpr int kMaxPortsProModul = 40;
-constexpr int kMelderModule = 4;        // push-button modules 1..4
-constexpr int kMelderEingaenge = 16;    // inputs 1..16 per module
-constexpr int kControllerEingaenge = 8; // inputs of the networked light controller (module 0)
+constexpr int kMaxPortsPerModule = 40;
+constexpr int kPushButtonModules = 4; // push-button modules 1..4
+constexpr int kPushButtonInputs = 16; // inputs 1..16 per module
+constexpr int kControllerInputs = 8;  // inputs of the networked light controller (module 0)
 
-bool InZeitBereich(int aMs) { return aMs >= 0 && aMs <= kMaxModellzeit; }
+bool InDayRange(int aMs) { return aMs >= 0 && aMs <= kMaxModelTime; }
 
 // Gives a group's push-button input to the group unless a light already uses it.
-void MelderZuordnen(IMelderGruppen* aMelder, int aModul, int aPort, int aNummer)
+void AssignPushButton(IPushButtonMap* aPushButtons, int aModul, int aPort, int aNummer)
 {
-    if (aMelder == nullptr)
+    if (aPushButtons == nullptr)
         return;
     int modul = -1;
-    if (pmHardwareTyp.Load() == 2 && aModul == 0 && aPort >= 1 && aPort <= kControllerEingaenge)
+    if (pmHardwareTyp.Load() == 2 && aModul == 0 && aPort >= 1 && aPort <= kControllerInputs)
         modul = 0;
-    else if (aModul >= 1 && aModul <= kMelderModule && aPort >= 1 && aPort <= kMelderEingaenge)
+    else if (aModul >= 1 && aModul <= kPushButtonModules && aPort >= 1 && aPort <= kPushButtonInputs)
         modul = aModul;
-    if (modul < 0 || aMelder->HatObjekt(modul, aPort))
+    if (modul < 0 || aPushButtons->HasObject(modul, aPort))
         return;
-    aMelder->SetGruppe(modul, aPort, aNummer);
+    aPushButtons->SetGroup(modul, aPort, aNummer);
 }
 
 } // namespace
 
 std::uint32_t IndicatorShiftPos(int aModul, int aPort)
 {
-    if (aModul < 1 || aModul > kMaxModule || aPort < 1 || aPort > kMaxPortsProModul)
+    if (aModul < 1 || aModul > kMaxModule || aPort < 1 || aPort > kMaxPortsPerModule)
         return 0;
     const int pos = TLicht::GetShiftPos(aModul, aPort);
     if (pos < 1 || pos > static_cast<int>(kMaxShiftPos))
@@ -47,14 +47,14 @@ std::uint32_t IndicatorShiftPos(int aModul, int aPort)
     return static_cast<std::uint32_t>(pos);
 }
 
-TSchaltgruppen::~TSchaltgruppen() { ClearZeiten(); }
+TSwitchingGroups::~TSwitchingGroups() { ClearZeiten(); }
 
-void TSchaltgruppen::LoadZeiten(const std::vector<TGruppenZeile>& aZeilen, IMelderGruppen* aMelder)
+void TSwitchingGroups::LoadZeiten(const std::vector<TGroupRow>& aRows, IPushButtonMap* aPushButtons)
 {
     ClearZeiten();
-    gruppen_.reserve(aZeilen.size());
-    for (const TGruppenZeile& z : aZeilen) {
-        if (z.Nummer <= kGruppeImmer || z.Manuell)
+    groups_.reserve(aRows.size());
+    for (const TGroupRow& z : aRows) {
+        if (z.Nummer <= kGroupAlways || z.Manuell)
             continue;
         if (GetSchaltgruppe(z.Nummer) != nullptr)
             continue; // the number is the table's key; a repeat would make lookups ambiguous
@@ -67,7 +67,7 @@ void TSchaltgruppen::LoadZeiten(const std::vector<TGruppenZeile>& aZeilen, IMeld
         g.Last = lsNichts;
         g.Changed = false;
 
-        MelderZuordnen(aMelder, z.InModul, z.InPort, z.Nummer);
+        AssignPushButton(aPushButtons, z.InModul, z.InPort, z.Nummer);
         if (z.InModul > 0 || z.InPort > 0) {
             g.LedRot = IndicatorShiftPos(z.LedModul, z.LedRot);
             g.LedGruen = IndicatorShiftPos(z.LedModul, z.LedGruen);
@@ -75,45 +75,45 @@ void TSchaltgruppen::LoadZeiten(const std::vector<TGruppenZeile>& aZeilen, IMeld
             g.Pause = std::max(0, z.Pause);
         }
         g.Laufzeit = 0;
-        g.LedState = kLedBereit;
+        g.LedState = kLedReady;
         g.IstInPause = false;
 
-        for (const TZeitZeile& t : z.Zeiten)
-            if (InZeitBereich(t.Ein) && InZeitBereich(t.Aus))
+        for (const TTimeRow& t : z.Zeiten)
+            if (InDayRange(t.Ein) && InDayRange(t.Aus))
                 g.Zeiten.push_back({t.Ein, t.Aus});
 
-        index_.emplace_back(g.Nummer, gruppen_.size());
+        index_.emplace_back(g.Nummer, groups_.size());
         std::sort(index_.begin(), index_.end());
-        gruppen_.push_back(std::move(g));
+        groups_.push_back(std::move(g));
     }
     // The indicators are registered once the list stands, in list order.
-    ledSchluessel_ = DruckknopfLeds.Beginnen();
-    for (TSchaltzeiten& g : gruppen_)
+    indicatorKey_ = PushButtonIndicators.Begin();
+    for (TSchaltzeiten& g : groups_)
         if (g.LedRot > 0 && g.LedGruen > 0)
-            g.LedSlot = DruckknopfLeds.Anmelden(g.LedRot, g.LedGruen, g.LedState);
+            g.LedSlot = PushButtonIndicators.Register(g.LedRot, g.LedGruen, g.LedState);
 }
 
-void TSchaltgruppen::ClearZeiten()
+void TSwitchingGroups::ClearZeiten()
 {
-    if (ledSchluessel_ != 0)
-        DruckknopfLeds.Beenden(ledSchluessel_);
-    ledSchluessel_ = 0;
-    gruppen_.clear();
+    if (indicatorKey_ != 0)
+        PushButtonIndicators.End(indicatorKey_);
+    indicatorKey_ = 0;
+    groups_.clear();
     index_.clear();
 }
 
-void TSchaltgruppen::CalculateZeiten(int aZeit, const std::function<bool()>& aWetterAktiv)
+void TSwitchingGroups::CalculateZeiten(int aZeit, const std::function<bool()>& aWeatherActive)
 {
     const double t = qbTimeToDateTime(aZeit);
-    const bool tagsueber = pmMorgen.Load() < t && t < pmNacht.Load();
-    std::optional<bool> wetter;
-    auto wetterAktiv = [&] {
-        if (!wetter)
-            wetter = aWetterAktiv ? aWetterAktiv() : false;
-        return *wetter;
+    const bool daytime = pmMorgen.Load() < t && t < pmNacht.Load();
+    std::optional<bool> weather;
+    auto weatherActive = [&] {
+        if (!weather)
+            weather = aWeatherActive ? aWeatherActive() : false;
+        return *weather;
     };
 
-    for (TSchaltzeiten& g : gruppen_) {
+    for (TSchaltzeiten& g : groups_) {
         if (g.Zeiten.empty())
             continue; // a group with no times keeps its state
         // The group's on-state is worked out once, over all its times; the edge rules below then
@@ -122,20 +122,20 @@ void TSchaltgruppen::CalculateZeiten(int aZeit, const std::function<bool()>& aWe
         // its lights) on again at every tick.
         bool on =
             std::any_of(g.Zeiten.begin(), g.Zeiten.end(), [aZeit](const TSchaltzeit& z) { return z.ActiveAt(aZeit); });
-        if (!on && g.BeiWetter > 0 && tagsueber)
-            on = wetterAktiv();
+        if (!on && g.BeiWetter > 0 && daytime)
+            on = weatherActive();
 
         const TLichtStatus aktiv = g.Aktiv;
-        const bool befehlOderAus = aktiv == lsAus || aktiv == lsAusManuell || aktiv == lsEinManuell;
-        const bool befehlOderEin = aktiv == lsEin || aktiv == lsAusManuell || aktiv == lsEinManuell;
+        const bool commandOrOff = aktiv == lsAus || aktiv == lsAusManuell || aktiv == lsEinManuell;
+        const bool commandOrOn = aktiv == lsEin || aktiv == lsAusManuell || aktiv == lsEinManuell;
         if (on && (g.Last == lsNichts || g.Last == lsAus)) {
-            if (befehlOderAus) {
+            if (commandOrOff) {
                 g.Aktiv = lsEin;
                 g.Last = lsEin;
                 g.Changed = true;
             }
         } else if (!on && g.Last == lsEin) {
-            if (befehlOderEin) {
+            if (commandOrOn) {
                 g.Aktiv = lsAus;
                 g.Last = lsAus;
                 g.Changed = true;
@@ -148,31 +148,31 @@ void TSchaltgruppen::CalculateZeiten(int aZeit, const std::function<bool()>& aWe
     }
 }
 
-void TSchaltgruppen::ClearChangedFlags()
+void TSwitchingGroups::ClearChangedFlags()
 {
-    for (TSchaltzeiten& g : gruppen_)
+    for (TSchaltzeiten& g : groups_)
         g.Changed = false;
 }
 
-void TSchaltgruppen::SetLedState(TSchaltzeiten& aGruppe, int aState)
+void TSwitchingGroups::SetLedState(TSchaltzeiten& aGruppe, int aState)
 {
     aGruppe.LedState = aState;
-    if (DruckknopfLeds.Aktuell(ledSchluessel_)) // a newer clock's groups own the table
-        DruckknopfLeds.SetLedState(aGruppe.LedSlot, aState);
+    if (PushButtonIndicators.IsCurrent(indicatorKey_)) // a newer clock's groups own the table
+        PushButtonIndicators.SetLedState(aGruppe.LedSlot, aState);
 }
 
-void TSchaltgruppen::DoDruckknopf(Tick aNow)
+void TSwitchingGroups::DoDruckknopf(Tick aNow)
 {
-    for (TSchaltzeiten& g : gruppen_) {
+    for (TSchaltzeiten& g : groups_) {
         if (g.Aktiv.Load() != lsDruckknopf)
             continue;
         if (g.Laufzeit == 0) { // just pressed
             g.Laufzeit = aNow + static_cast<Tick>(g.EinZeit) * 1000;
-            SetLedState(g, kLedLaeuft);
+            SetLedState(g, kLedRunning);
         } else if (g.Laufzeit < aNow) {
             if (g.IstInPause) {
                 g.Aktiv = lsAusManuell;
-                SetLedState(g, kLedBereit);
+                SetLedState(g, kLedReady);
                 g.Laufzeit = 0;
                 g.IstInPause = false;
             } else {
@@ -183,54 +183,54 @@ void TSchaltgruppen::DoDruckknopf(Tick aNow)
     }
 }
 
-Tick TSchaltgruppen::NaechsteDruckknopfFrist() const
+Tick TSwitchingGroups::NextPushButtonDeadline() const
 {
-    Tick frist = 0;
-    for (const TSchaltzeiten& g : gruppen_) {
+    Tick deadline = 0;
+    for (const TSchaltzeiten& g : groups_) {
         if (g.Aktiv.Load() != lsDruckknopf || g.Laufzeit == 0)
             continue;
         const Tick f = g.Laufzeit + 1; // "passed" means strictly below the tick
-        if (frist == 0 || f < frist)
-            frist = f;
+        if (deadline == 0 || f < deadline)
+            deadline = f;
     }
-    return frist;
+    return deadline;
 }
 
-TLichtStatus TSchaltgruppen::StatusNachBefehl(const TSchaltzeiten& aGruppe, TLichtStatus aAktiv, bool aBefehl)
+TLichtStatus TSwitchingGroups::StateAfterCommand(const TSchaltzeiten& aGruppe, TLichtStatus aAktiv, bool aCommand)
 {
-    if (aBefehl)
-        return aGruppe.IstDruckknopfGruppe() ? lsDruckknopf : lsEinManuell;
+    if (aCommand)
+        return aGruppe.IsPushButtonGroup() ? lsDruckknopf : lsEinManuell;
     return aAktiv == lsDruckknopf ? lsDruckknopf : lsAusManuell; // a running cycle cannot be switched off
 }
 
-bool TSchaltgruppen::Schalten(int aNummer, bool aAktiv)
+bool TSwitchingGroups::Switch(int aNummer, bool aAktiv)
 {
     TSchaltzeiten* g = GetSchaltgruppe(aNummer);
     if (g == nullptr)
         return false;
-    const TLichtStatus vorher = g->Aktiv;
-    if (!aAktiv && vorher == lsDruckknopf)
+    const TLichtStatus before = g->Aktiv;
+    if (!aAktiv && before == lsDruckknopf)
         return true;
-    g->Aktiv = StatusNachBefehl(*g, vorher, aAktiv);
+    g->Aktiv = StateAfterCommand(*g, before, aAktiv);
     g->Changed = true;
     return true;
 }
 
-TSchaltzeiten* TSchaltgruppen::GetSchaltgruppe(int aNummer)
+TSchaltzeiten* TSwitchingGroups::GetSchaltgruppe(int aNummer)
 {
-    return const_cast<TSchaltzeiten*>(static_cast<const TSchaltgruppen*>(this)->GetSchaltgruppe(aNummer));
+    return const_cast<TSchaltzeiten*>(static_cast<const TSwitchingGroups*>(this)->GetSchaltgruppe(aNummer));
 }
 
-const TSchaltzeiten* TSchaltgruppen::GetSchaltgruppe(int aNummer) const
+const TSchaltzeiten* TSwitchingGroups::GetSchaltgruppe(int aNummer) const
 {
     const auto it = std::lower_bound(index_.begin(), index_.end(), aNummer,
                                      [](const std::pair<int, std::size_t>& e, int n) { return e.first < n; });
     if (it == index_.end() || it->first != aNummer)
         return nullptr;
-    return &gruppen_[it->second];
+    return &groups_[it->second];
 }
 
-TAktivAntwort TSchaltgruppen::GetSchaltgruppeAktiv(int aNummer) const
+TAktivAntwort TSwitchingGroups::GetSchaltgruppeAktiv(int aNummer) const
 {
     const TSchaltzeiten* g = GetSchaltgruppe(aNummer);
     if (g == nullptr)

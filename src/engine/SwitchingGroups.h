@@ -34,9 +34,9 @@ enum TLichtStatus : std::uint8_t {
     lsDruckknopf = 8, // push-button cycle running
 };
 
-inline constexpr int kGruppeKeine = 0;
-inline constexpr int kGruppeManuell = 1;
-inline constexpr int kGruppeImmer = 2;
+inline constexpr int kGroupNone = 0;
+inline constexpr int kGroupManual = 1;
+inline constexpr int kGroupAlways = 2;
 
 struct TAktivAntwort {
     TLichtStatus Aktiv = lsNichts;
@@ -48,14 +48,14 @@ struct TAktivAntwort {
 // ---- The rows the groups are built from ---------------------------------------------------------
 
 // One row of "LichtZeiten": switch-on and switch-off time in ms of the day; -1 when unreadable.
-struct TZeitZeile {
+struct TTimeRow {
     int Ein = -1;
     int Aus = -1;
 };
 
 // One row of "LichtGruppen" with its rows of "LichtZeiten", as the loader read them. Nothing
 // here is trusted: LoadZeiten checks every value.
-struct TGruppenZeile {
+struct TGroupRow {
     int Nummer = 0;
     std::string Beschreibung;
     int InModul = 0; // push-button input of the group
@@ -67,16 +67,16 @@ struct TGruppenZeile {
     int Laufzeit = 0;     // run time of a push-button cycle, seconds
     int Pause = 0;        // pause after a cycle, seconds
     bool Manuell = false; // steered only from outside; not loaded into the clock
-    std::vector<TZeitZeile> Zeiten;
+    std::vector<TTimeRow> Zeiten;
 };
 
 // The push-button map of the loader (which input triggers which light or group). LoadZeiten
 // gives a group's input to the group unless a light already uses it.
-class IMelderGruppen {
+class IPushButtonMap {
 public:
-    virtual ~IMelderGruppen() = default;
-    virtual bool HatObjekt(int aModul, int aEingang) const = 0;
-    virtual void SetGruppe(int aModul, int aEingang, int aNummer) = 0;
+    virtual ~IPushButtonMap() = default;
+    virtual bool HasObject(int aModul, int aInput) const = 0;
+    virtual void SetGroup(int aModul, int aInput, int aNummer) = 0;
 };
 
 // ---- The groups in memory -----------------------------------------------------------------------
@@ -105,52 +105,52 @@ struct TSchaltzeiten {
     bool IstInPause = false;
     int LedSlot = -1; // the group's entry in the indicator table, -1 = none
 
-    bool IstDruckknopfGruppe() const { return LedRot > 0 && LedGruen > 0 && EinZeit > 0; }
+    bool IsPushButtonGroup() const { return LedRot > 0 && LedGruen > 0 && EinZeit > 0; }
 };
 
-class TSchaltgruppen {
+class TSwitchingGroups {
 public:
-    TSchaltgruppen() = default;
-    ~TSchaltgruppen();
-    TSchaltgruppen(const TSchaltgruppen&) = delete;
-    TSchaltgruppen& operator=(const TSchaltgruppen&) = delete;
+    TSwitchingGroups() = default;
+    ~TSwitchingGroups();
+    TSwitchingGroups(const TSwitchingGroups&) = delete;
+    TSwitchingGroups& operator=(const TSwitchingGroups&) = delete;
 
     // Builds the list from the rows, in row order. Rows with a number of 2 or less, rows marked
     // "Manuell", repeated numbers, times outside the day and indicator outputs outside the shift
-    // buffer are left out. Registers the indicators of push-button groups. `aMelder` may be null.
-    void LoadZeiten(const std::vector<TGruppenZeile>& aZeilen, IMelderGruppen* aMelder);
+    // buffer are left out. Registers the indicators of push-button groups. `aPushButtons` may be null.
+    void LoadZeiten(const std::vector<TGroupRow>& aRows, IPushButtonMap* aPushButtons);
     // Frees every group and withdraws the indicators.
     void ClearZeiten();
 
     // Recomputes every group for model time aZeit (ms). A group changes state only at an edge of
     // its switching times (or of the weather); a command's state lasts until the next edge and a
-    // push-button cycle is never interrupted. aWetterAktiv is asked at most once per call, and
+    // push-button cycle is never interrupted. aWeatherActive is asked at most once per call, and
     // only when a weather group needs it; it may be empty (no weather).
-    void CalculateZeiten(int aZeit, const std::function<bool()>& aWetterAktiv);
+    void CalculateZeiten(int aZeit, const std::function<bool()>& aWeatherActive);
     void ClearChangedFlags();
 
     // Advances every running push-button cycle to real tick aNow.
     void DoDruckknopf(Tick aNow);
     // The earliest real tick at which a running cycle needs attention; 0 when none runs.
-    Tick NaechsteDruckknopfFrist() const;
+    Tick NextPushButtonDeadline() const;
 
     // Applies a command; false when there is no such group.
-    bool Schalten(int aNummer, bool aAktiv);
+    bool Switch(int aNummer, bool aAktiv);
     // The state a group would take from a command, given its current state.
-    static TLichtStatus StatusNachBefehl(const TSchaltzeiten& aGruppe, TLichtStatus aAktiv, bool aBefehl);
+    static TLichtStatus StateAfterCommand(const TSchaltzeiten& aGruppe, TLichtStatus aAktiv, bool aCommand);
 
     TSchaltzeiten* GetSchaltgruppe(int aNummer);
     const TSchaltzeiten* GetSchaltgruppe(int aNummer) const;
     TAktivAntwort GetSchaltgruppeAktiv(int aNummer) const;
 
-    std::size_t Count() const { return gruppen_.size(); }
-    const std::vector<TSchaltzeiten>& Gruppen() const { return gruppen_; }
+    std::size_t Count() const { return groups_.size(); }
+    const std::vector<TSchaltzeiten>& Groups() const { return groups_; }
 
 private:
     void SetLedState(TSchaltzeiten& aGruppe, int aState);
-    std::vector<TSchaltzeiten> gruppen_;
+    std::vector<TSchaltzeiten> groups_;
     std::vector<std::pair<int, std::size_t>> index_; // sorted by number
-    std::uint32_t ledSchluessel_ = 0;                // this list's registration of indicators
+    std::uint32_t indicatorKey_ = 0;                 // this list's registration of indicators
 };
 
 // The shift position of an indicator output, or 0 when the module or port lies outside the

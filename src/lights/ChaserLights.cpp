@@ -44,12 +44,12 @@ constexpr int KZeit7[] = {300, 300};
 constexpr int KZeit8[] = {150, 150, 150, 150, 150, 150, 150, 150};
 constexpr int KZeit9[] = {150, 150, 150, 150, 150, 150, 150, 150, 150}; // the ninth is never used
 
-constexpr ChaserProgramm KirmesProgramme[] = {
+constexpr ChaserProgram KirmesPrograms[] = {
     {Kirmes1, KZeit1}, {Kirmes2, KZeit2}, {Kirmes3, KZeit3}, {Kirmes4, KZeit4}, {Kirmes5, KZeit5},
     {Kirmes6, KZeit6}, {Kirmes7, KZeit7}, {Kirmes8, KZeit8}, {Kirmes9, KZeit9},
 };
 
-constexpr ChaserGruppe KirmesGruppen[] = {
+constexpr ChaserGroup KirmesGroups[] = {
     //  -  P1 P2 P3 P4 P5 P6 P7 P8 P9
     {0, 4, 1, 4, 6, 0, 0, 0, 0, 0},
     {0, 0, 0, 0, 4, 0, 2, 2, 0, 0},
@@ -72,12 +72,12 @@ constexpr std::uint8_t Reklame8[] = {M("X..."), M("XX.."), M("XXX."), M("XXXX"),
 
 constexpr int RZeit[] = {300, 300, 300, 300, 300, 300, 300, 300};
 
-constexpr ChaserProgramm ReklameProgramme[] = {
+constexpr ChaserProgram ReklamePrograms[] = {
     {Reklame1, RZeit}, {Reklame2, RZeit}, {Reklame3, RZeit}, {Reklame4, RZeit},
     {Reklame5, RZeit}, {Reklame6, RZeit}, {Reklame7, RZeit}, {Reklame8, RZeit},
 };
 
-constexpr ChaserGruppe ReklameGruppen[] = {
+constexpr ChaserGroup ReklameGroups[] = {
     //  -  P1 P2 P3 P4 P5 P6 P7 P8
     {0, 2, 0, 4, 4, 4, 2, 0, 0, 0}, {0, 0, 1, 3, 3, 0, 2, 0, 0, 0}, {0, 0, 0, 0, 0, 2, 2, 1, 0, 0},
     {0, 0, 0, 6, 6, 0, 0, 0, 0, 0}, {0, 2, 0, 0, 0, 0, 0, 2, 0, 0}, {0, 0, 0, 0, 0, 0, 2, 0, 1, 0},
@@ -86,41 +86,41 @@ constexpr ChaserGruppe ReklameGruppen[] = {
 
 } // namespace
 
-const ChaserArt KirmesArt{8, KirmesProgramme, KirmesGruppen, {4, 7, 10, 14, 18}};
-const ChaserArt ReklameArt{4, ReklameProgramme, ReklameGruppen, {6, 8, 10, 12, 14}};
+const ChaserKind KirmesKind{8, KirmesPrograms, KirmesGroups, {4, 7, 10, 14, 18}};
+const ChaserKind ReklameKind{4, ReklamePrograms, ReklameGroups, {6, 8, 10, 12, 14}};
 
 // ---- Construction and configuration -------------------------------------------------------------
 
-TLichtChaser::TLichtChaser(const ChaserArt& aArt) : art_(aArt)
+TLichtChaser::TLichtChaser(const ChaserKind& aKind) : kind_(aKind)
 {
     stLight = false;
     stInit = false;
     PosX = 0;
     PosY = 0;
-    for (int k = 2; k <= art_.Ausgaenge; ++k) {
-        teile_.push_back(LendNewSlave(*this));
-        teilZeiger_.push_back(teile_.back().get());
+    for (int k = 2; k <= kind_.OutputCount; ++k) {
+        slaves_.push_back(LendNewSlave(*this));
+        slavePointers_.push_back(slaves_.back().get());
     }
 }
 
-TLichtChaser::~TLichtChaser() { WithdrawSlaves(teilZeiger_); }
+TLichtChaser::~TLichtChaser() { WithdrawSlaves(slavePointers_); }
 
 TLichtSlave* TLichtChaser::Teil(int k) const
 {
-    return k >= 2 && k <= art_.Ausgaenge ? teilZeiger_[static_cast<std::size_t>(k - 2)] : nullptr;
+    return k >= 2 && k <= kind_.OutputCount ? slavePointers_[static_cast<std::size_t>(k - 2)] : nullptr;
 }
 
-int TLichtChaser::Schritte(int aNr) const
+int TLichtChaser::Steps(int aNr) const
 {
-    return aNr >= 1 && aNr <= Programme()
-               ? static_cast<int>(art_.Programme[static_cast<std::size_t>(aNr - 1)].Muster.size())
+    return aNr >= 1 && aNr <= Programs()
+               ? static_cast<int>(kind_.Programs[static_cast<std::size_t>(aNr - 1)].Patterns.size())
                : 0;
 }
 
 void TLichtChaser::SetConfig(int aTyp, int aGruppe, std::uint16_t aModul, std::uint16_t aPort, int aVerbrauch)
 {
     TLicht::SetConfig(aTyp, aGruppe, aModul, aPort, aVerbrauch);
-    PlaceSlavesAfter(teilZeiger_, aModul, aPort, aVerbrauch);
+    PlaceSlavesAfter(slavePointers_, aModul, aPort, aVerbrauch);
 }
 
 int TLichtChaser::UpdateOption(int aPause) const
@@ -128,92 +128,92 @@ int TLichtChaser::UpdateOption(int aPause) const
     const int speed = EffektSpeed.Load();
     if (speed < 0 || speed > 4 || speed == spNormal)
         return aPause;
-    return static_cast<int>(MulDivRound(aPause, art_.SpeedZehntel[static_cast<std::size_t>(speed)], 10));
+    return static_cast<int>(MulDivRound(aPause, kind_.SpeedTenths[static_cast<std::size_t>(speed)], 10));
 }
 
 // ---- Program selection --------------------------------------------------------------------------
 
-const ChaserGruppe* TLichtChaser::GruppeVon(int aDynamisch) const
+const ChaserGroup* TLichtChaser::GroupOf(int aDynamisch) const
 {
-    if (aDynamisch >= 1 && aDynamisch <= static_cast<int>(art_.Gruppen.size()))
-        return &art_.Gruppen[static_cast<std::size_t>(aDynamisch - 1)];
+    if (aDynamisch >= 1 && aDynamisch <= static_cast<int>(kind_.Groups.size()))
+        return &kind_.Groups[static_cast<std::size_t>(aDynamisch - 1)];
     return nullptr;
 }
 
-int TLichtChaser::ErstesInGruppe(const ChaserGruppe& aListe) const
+int TLichtChaser::FirstInGroup(const ChaserGroup& aListe) const
 {
-    const int n = Programme();
-    int akt = 1;
-    while (akt <= n && aListe[static_cast<std::size_t>(akt)] == 0)
-        ++akt;
-    return akt <= n ? akt : 1; // an empty group runs program 1
+    const int n = Programs();
+    int pos = 1;
+    while (pos <= n && aListe[static_cast<std::size_t>(pos)] == 0)
+        ++pos;
+    return pos <= n ? pos : 1; // an empty group runs program 1
 }
 
-void TLichtChaser::NextInGruppe(const ChaserGruppe& aListe)
+void TLichtChaser::NextInGroup(const ChaserGroup& aListe)
 {
-    const int n = Programme();
-    const int nr = GueltigesProgramm(ProgrammNr);
-    const int cnt = ProgrammCnt;
-    int akt = ProgrammAkt;
+    const int n = Programs();
+    const int nr = ValidProgram(ProgramNumber);
+    const int cnt = ProgramCycles;
+    int pos = ProgramPosition;
     if (cnt < aListe[static_cast<std::size_t>(nr)]) {
-        ProgrammCnt = cnt + 1; // the program repeats
-        akt = GueltigesProgramm(akt);
+        ProgramCycles = cnt + 1; // the program repeats
+        pos = ValidProgram(pos);
     } else {
-        ProgrammCnt = 1;
-        if (akt >= n || akt < 1) {
-            akt = ErstesInGruppe(aListe); // after the last program the group begins again
+        ProgramCycles = 1;
+        if (pos >= n || pos < 1) {
+            pos = FirstInGroup(aListe); // after the last program the group begins again
         } else {
-            ++akt;
-            while (akt <= n && aListe[static_cast<std::size_t>(akt)] == 0)
-                ++akt;
-            if (akt > n)
-                akt = ErstesInGruppe(aListe);
+            ++pos;
+            while (pos <= n && aListe[static_cast<std::size_t>(pos)] == 0)
+                ++pos;
+            if (pos > n)
+                pos = FirstInGroup(aListe);
         }
     }
-    ProgrammAkt = akt;
-    ProgrammNr = akt;
+    ProgramPosition = pos;
+    ProgramNumber = pos;
 }
 
-void TLichtChaser::RandomProgramm()
+void TLichtChaser::RandomProgram()
 {
-    const int n = Programme();
-    const int cnt = ProgrammCnt;
-    int akt = ProgrammAkt;
-    if (cnt < ProgrammRnd) {
-        ProgrammCnt = cnt + 1;
-        akt = GueltigesProgramm(akt);
+    const int n = Programs();
+    const int cnt = ProgramCycles;
+    int pos = ProgramPosition;
+    if (cnt < ProgramRandomCycles) {
+        ProgramCycles = cnt + 1;
+        pos = ValidProgram(pos);
     } else {
-        const int nr = ProgrammNr;
+        const int nr = ProgramNumber;
         do {
-            akt = Random(n) + 1;
-        } while (akt == nr);
-        ProgrammRnd = Random(3) + 2;
-        ProgrammCnt = 1;
+            pos = Random(n) + 1;
+        } while (pos == nr);
+        ProgramRandomCycles = Random(3) + 2;
+        ProgramCycles = 1;
     }
-    ProgrammAkt = akt;
-    ProgrammNr = akt;
+    ProgramPosition = pos;
+    ProgramNumber = pos;
 }
 
-void TLichtChaser::StarteGruppe()
+void TLichtChaser::StartGroup()
 {
     const int dyn = Dynamisch;
-    if (const ChaserGruppe* g = GruppeVon(dyn)) {
-        ProgrammAkt = Programme(); // past the end: the group begins at its first program
-        ProgrammCnt = 99;
-        NextInGruppe(*g);
-    } else if (dyn == kChaserZufall) {
+    if (const ChaserGroup* g = GroupOf(dyn)) {
+        ProgramPosition = Programs(); // past the end: the group begins at its first program
+        ProgramCycles = 99;
+        NextInGroup(*g);
+    } else if (dyn == kChaserRandom) {
         // Program 1 for two cycles, then random ones: the same start as a newly created light.
-        ProgrammRnd = 2;
-        ProgrammCnt = 0;
-        RandomProgramm();
+        ProgramRandomCycles = 2;
+        ProgramCycles = 0;
+        RandomProgram();
     }
 }
 
-void TLichtChaser::Waehle(int aNr, int aDynamisch)
+void TLichtChaser::Select(int aNr, int aDynamisch)
 {
-    ProgrammNr = GueltigesProgramm(aNr);
+    ProgramNumber = ValidProgram(aNr);
     Dynamisch = aDynamisch;
-    StarteGruppe();
+    StartGroup();
 }
 
 // ---- Switching ----------------------------------------------------------------------------------
@@ -221,24 +221,24 @@ void TLichtChaser::Waehle(int aNr, int aDynamisch)
 void TLichtChaser::SetOn()
 {
     Phase = 1;
-    ProgrammAkt = 1;
-    StarteGruppe();
+    ProgramPosition = 1;
+    StartGroup();
     stLight = true;
     Paint();
 }
 
-void TLichtChaser::ShowMuster(std::uint8_t aMuster)
+void TLichtChaser::ShowPattern(std::uint8_t aPattern)
 {
-    const bool own = (aMuster & 1u) != 0;
+    const bool own = (aPattern & 1u) != 0;
     if (BlinkOn != own)
         BlinkOn = own;
-    for (std::size_t i = 0; i < teilZeiger_.size(); ++i)
-        SwitchSlave(teilZeiger_[i], (aMuster & (1u << (i + 1))) != 0);
+    for (std::size_t i = 0; i < slavePointers_.size(); ++i)
+        SwitchSlave(slavePointers_[i], (aPattern & (1u << (i + 1))) != 0);
 }
 
 void TLichtChaser::SetOff()
 {
-    ShowMuster(0);
+    ShowPattern(0);
     RGB = RGB0;
     stLight = false;
     stInit = false;
@@ -252,7 +252,7 @@ void TLichtChaser::Calculator()
     if (!stLight) {
         // A pass that was already stepping when SetOff darkened the outputs may have lit some
         // again; the next pass puts them out.
-        ShowMuster(0);
+        ShowPattern(0);
         return;
     }
     const Tick tick = GlobalShifterTick;
@@ -261,23 +261,23 @@ void TLichtChaser::Calculator()
 
     // Read the program and step once and check them against the table they index: SetOn may
     // change the program while this pass runs.
-    const int p = GueltigesProgramm(ProgrammNr);
-    const ChaserProgramm& prog = art_.Programme[static_cast<std::size_t>(p - 1)];
-    const int schritte = static_cast<int>(prog.Muster.size());
+    const int p = ValidProgram(ProgramNumber);
+    const ChaserProgram& prog = kind_.Programs[static_cast<std::size_t>(p - 1)];
+    const int steps = static_cast<int>(prog.Patterns.size());
     int s = Phase;
-    if (s < 1 || s > schritte)
+    if (s < 1 || s > steps)
         s = 1;
 
-    Pause = tick + static_cast<Tick>(UpdateOption(prog.Zeiten[static_cast<std::size_t>(s - 1)]));
-    ShowMuster(prog.Muster[static_cast<std::size_t>(s - 1)]);
+    Pause = tick + static_cast<Tick>(UpdateOption(prog.StepTimes[static_cast<std::size_t>(s - 1)]));
+    ShowPattern(prog.Patterns[static_cast<std::size_t>(s - 1)]);
 
-    if (s >= schritte) {
+    if (s >= steps) {
         Phase = 1;
         const int dyn = Dynamisch;
-        if (const ChaserGruppe* g = GruppeVon(dyn))
-            NextInGruppe(*g);
-        else if (dyn == kChaserZufall)
-            RandomProgramm();
+        if (const ChaserGroup* g = GroupOf(dyn))
+            NextInGroup(*g);
+        else if (dyn == kChaserRandom)
+            RandomProgram();
     } else {
         Phase = s + 1;
     }

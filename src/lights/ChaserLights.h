@@ -11,7 +11,7 @@
 // checked against the table it indexes.
 
 #include "lights/EffectSlaves.h"
-#include "lights/Light.h"
+#include "lights/Licht.h"
 
 #include <array>
 #include <cstdint>
@@ -22,48 +22,48 @@
 namespace kv {
 
 // One chaser program: per step a pattern (bit k-1 = output k lit) and a time in ms.
-struct ChaserProgramm {
-    std::span<const std::uint8_t> Muster;
-    std::span<const int> Zeiten; // at least as many as steps
+struct ChaserProgram {
+    std::span<const std::uint8_t> Patterns;
+    std::span<const int> StepTimes; // at least as many as steps
 };
 
 // Repetition counts per program of a group, indexed 1..programs (index 0 unused; 0 = not in the
 // group).
-using ChaserGruppe = std::array<int, 10>;
+using ChaserGroup = std::array<int, 10>;
 
 // Everything that tells a fairground ride from an advertising sign.
-struct ChaserArt {
-    int Ausgaenge;                             // outputs, the own one included
-    std::span<const ChaserProgramm> Programme; // program 1 first
-    std::span<const ChaserGruppe> Gruppen;     // group 1 first
-    std::array<int, 5> SpeedZehntel;           // time factor per effect speed, in tenths
+struct ChaserKind {
+    int OutputCount;                         // outputs, the own one included
+    std::span<const ChaserProgram> Programs; // program 1 first
+    std::span<const ChaserGroup> Groups;     // group 1 first
+    std::array<int, 5> SpeedTenths;          // time factor per effect speed, in tenths
 };
 
 // The fairground's and the sign's tables.
-extern const ChaserArt KirmesArt;
-extern const ChaserArt ReklameArt;
+extern const ChaserKind KirmesKind;
+extern const ChaserKind ReklameKind;
 
 // Value of Dynamisch that selects the random group.
-inline constexpr int kChaserZufall = 99;
+inline constexpr int kChaserRandom = 99;
 
 class TLichtChaser : public TLicht {
 public:
     ~TLichtChaser() override;
 
-    Relaxed<int> ProgrammNr{1};  // the program running now
-    Relaxed<int> ProgrammCnt{0}; // cycles of it done
-    Relaxed<int> ProgrammRnd{0}; // cycles to run in the random group
-    Relaxed<int> ProgrammAkt{1}; // position in the group
-    Relaxed<int> Dynamisch{0};   // 0 single program, 1.. group, 99 random group
-    Relaxed<int> Phase{1};       // step, from 1
+    Relaxed<int> ProgramNumber{1};       // the program running now
+    Relaxed<int> ProgramCycles{0};       // cycles of it done
+    Relaxed<int> ProgramRandomCycles{0}; // cycles to run in the random group
+    Relaxed<int> ProgramPosition{1};     // position in the group
+    Relaxed<int> Dynamisch{0};           // 0 single program, 1.. group, 99 random group
+    Relaxed<int> Phase{1};               // step, from 1
     Relaxed<Tick> Pause{0};
     Relaxed<bool> BlinkOn{false}; // output 1
 
-    // Output k = 2..Ausgaenge, or nullptr.
+    // Output k = 2..OutputCount, or nullptr.
     TLichtSlave* Teil(int k) const;
-    int Ausgaenge() const { return art_.Ausgaenge; }
+    int OutputCount() const { return kind_.OutputCount; }
     // Number of steps of program aNr (0 for no such program).
-    int Schritte(int aNr) const;
+    int Steps(int aNr) const;
 
     using TLicht::SetConfig;
     void SetConfig(int aTyp, int aGruppe, std::uint16_t aModul, std::uint16_t aPort, int aVerbrauch) override;
@@ -78,40 +78,40 @@ public:
     int UpdateOption(int aPause) const;
 
 protected:
-    explicit TLichtChaser(const ChaserArt& aArt);
+    explicit TLichtChaser(const ChaserKind& aKind);
     // Selects a program (aDynamisch 0), a group (1..) or the random group (99) and starts it.
-    void Waehle(int aNr, int aDynamisch);
+    void Select(int aNr, int aDynamisch);
 
 private:
-    const ChaserArt& art_;
-    std::vector<std::unique_ptr<TLichtSlave>> teile_; // outputs 2..
-    std::vector<TLichtSlave*> teilZeiger_;
+    const ChaserKind& kind_;
+    std::vector<std::unique_ptr<TLichtSlave>> slaves_; // outputs 2..
+    std::vector<TLichtSlave*> slavePointers_;
 
-    int Programme() const { return static_cast<int>(art_.Programme.size()); }
-    int GueltigesProgramm(int aNr) const { return aNr >= 1 && aNr <= Programme() ? aNr : 1; }
-    const ChaserGruppe* GruppeVon(int aDynamisch) const;
+    int Programs() const { return static_cast<int>(kind_.Programs.size()); }
+    int ValidProgram(int aNr) const { return aNr >= 1 && aNr <= Programs() ? aNr : 1; }
+    const ChaserGroup* GroupOf(int aDynamisch) const;
     // Starts the current group or random group from its beginning.
-    void StarteGruppe();
+    void StartGroup();
     // The end of a cycle of a group: repeat the program or go on to the group's next one.
-    void NextInGruppe(const ChaserGruppe& aListe);
+    void NextInGroup(const ChaserGroup& aListe);
     // The end of a cycle of the random group: repeat or draw another program.
-    void RandomProgramm();
-    int ErstesInGruppe(const ChaserGruppe& aListe) const;
-    void ShowMuster(std::uint8_t aMuster);
+    void RandomProgram();
+    int FirstInGroup(const ChaserGroup& aListe) const;
+    void ShowPattern(std::uint8_t aPattern);
 };
 
 // Types 17..25 (rides 1..9), 27..30 (groups 1..4) and 31 (random group).
 class TLichtKirmes : public TLichtChaser {
 public:
-    TLichtKirmes() : TLichtChaser(KirmesArt) {}
-    void SetKirmes(int aNr, int aDynamisch) override { Waehle(aNr, aDynamisch); }
+    TLichtKirmes() : TLichtChaser(KirmesKind) {}
+    void SetKirmes(int aNr, int aDynamisch) override { Select(aNr, aDynamisch); }
 };
 
 // Types 54..61 (signs 1..8), 62..68 (groups 1..7) and 69 (random group).
 class TLichtReklame : public TLichtChaser {
 public:
-    TLichtReklame() : TLichtChaser(ReklameArt) {}
-    void SetReklame(int aNr, int aDynamisch) override { Waehle(aNr, aDynamisch); }
+    TLichtReklame() : TLichtChaser(ReklameKind) {}
+    void SetReklame(int aNr, int aDynamisch) override { Select(aNr, aDynamisch); }
 };
 
 } // namespace kv

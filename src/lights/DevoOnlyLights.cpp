@@ -9,9 +9,9 @@ namespace kv {
 namespace {
 
 // level * k / n, rounded half to even (the steps of a fade).
-std::uint8_t Stufe(int aLevel, int k, int n) { return static_cast<std::uint8_t>(MulDivRound(aLevel, k, n)); }
+std::uint8_t LevelStep(int aLevel, int k, int n) { return static_cast<std::uint8_t>(MulDivRound(aLevel, k, n)); }
 
-std::uint8_t& Byte(TRGB& c, int aKanal) { return aKanal == kKanalR ? c.R : aKanal == kKanalG ? c.G : c.B; }
+std::uint8_t& Byte(TRGB& c, int aChannel) { return aChannel == kChannelR ? c.R : aChannel == kChannelG ? c.G : c.B; }
 
 } // namespace
 
@@ -76,8 +76,8 @@ void TLichtSolarium::CalculatorRGB()
     case 3: { // rising from half to full
         Pause = tick + 5;
         const int c = Counter;
-        const std::uint8_t rg = Stufe(a, c, 20);
-        RGB = TRGB{rg, rg, Stufe(b, c, 20)};
+        const std::uint8_t rg = LevelStep(a, c, 20);
+        RGB = TRGB{rg, rg, LevelStep(b, c, 20)};
         Counter = c + 1;
         if (c + 1 > 20)
             Phase = 4;
@@ -105,12 +105,12 @@ void TLichtErotik::SetOn()
     Phase = 1;
     Counter = 0;
     Pause = 0; // the fade-in begins with the next pass
-    const int sek = 30 + Random(40);
-    DauerSek = sek;
+    const int seconds = 30 + Random(40);
+    DauerSek = seconds;
     const Tick tick = GetTickCount(); // not the last pass's tick, stale while no Devo pass runs
-    Dauer = tick + 1000 * static_cast<Tick>(sek);
-    Blitz1 = tick + 1000 * static_cast<Tick>(MulDivRound(sek, 6, 10));
-    Blitz2 = tick + 1000 * static_cast<Tick>(MulDivRound(sek, 8, 10));
+    Dauer = tick + 1000 * static_cast<Tick>(seconds);
+    Blitz1 = tick + 1000 * static_cast<Tick>(MulDivRound(seconds, 6, 10));
+    Blitz2 = tick + 1000 * static_cast<Tick>(MulDivRound(seconds, 8, 10));
     BlitzAn = false;
     Paint();
 }
@@ -124,12 +124,12 @@ void TLichtErotik::SetOff()
 
 void TLichtErotik::Blitz(Relaxed<Tick>& aZeit, Tick aTick, std::uint8_t aRot)
 {
-    const Tick zeit = aZeit;
-    if (zeit == 0 || !(zeit < aTick))
+    const Tick deadline = aZeit;
+    if (deadline == 0 || !(deadline < aTick))
         return;
     if (!BlitzAn) {
         RGB = TRGB{255, 255, 255};
-        aZeit = zeit + 10;
+        aZeit = deadline + 10;
         BlitzAn = true;
     } else {
         RGB = TRGB{aRot, 0, 0};
@@ -159,7 +159,7 @@ void TLichtErotik::CalculatorRGB()
     case 1: { // fade in
         Pause = tick + 5;
         const int c = Counter;
-        RGB = TRGB{Stufe(h, c, 20), 0, 0};
+        RGB = TRGB{LevelStep(h, c, 20), 0, 0};
         Counter = c + 1;
         if (c + 1 > 20)
             Phase = 2;
@@ -180,7 +180,7 @@ void TLichtErotik::CalculatorRGB()
     case 4: { // fade out
         Pause = tick + 5;
         const int c = Counter;
-        RGB = TRGB{Stufe(h, c, 20), 0, 0};
+        RGB = TRGB{LevelStep(h, c, 20), 0, 0};
         Counter = c - 1;
         if (c - 1 <= 0) {
             RGB = RGB0;
@@ -211,14 +211,14 @@ void TLichtStrasseNeon::SetOn()
     const int max = pmNeonMax;
     for (auto& start : StartZeit)
         start = now + static_cast<Tick>(min + Random(max - min));
-    LeftZeit[kKanalR] = now + 10 + static_cast<Tick>(Random(30));
-    LeftZeit[kKanalG] = now + 10 + static_cast<Tick>(Random(20));
-    LeftZeit[kKanalB] = now + 10 + static_cast<Tick>(Random(30));
+    LeftZeit[kChannelR] = now + 10 + static_cast<Tick>(Random(30));
+    LeftZeit[kChannelG] = now + 10 + static_cast<Tick>(Random(20));
+    LeftZeit[kChannelB] = now + 10 + static_cast<Tick>(Random(30));
     for (auto& on : StartOn)
         on = true;
     stLight = true;
     stInit = true;
-    for (auto& init : stInitKanal)
+    for (auto& init : stInitChannel)
         init = true;
     Paint();
 }
@@ -228,14 +228,14 @@ void TLichtStrasseNeon::SetOff()
     for (int k = 0; k < 3; ++k) {
         StartZeit[static_cast<std::size_t>(k)] = 0;
         StartOn[static_cast<std::size_t>(k)] = false;
-        stInitKanal[static_cast<std::size_t>(k)] = false;
+        stInitChannel[static_cast<std::size_t>(k)] = false;
     }
     TLicht::SetOff();
 }
 
-void TLichtStrasseNeon::StartBeendet()
+void TLichtStrasseNeon::StartEnded()
 {
-    if (stInit && !KanalStartet()) {
+    if (stInit && !ChannelStarting()) {
         stLight = true;
         stInit = false;
         stExit = false;
@@ -250,11 +250,11 @@ void TLichtStrasseNeon::CalculatorRGB()
         return;
     }
     const Tick tick = GlobalShifterTick;
-    const std::uint8_t voll = ProzentToStufe(Helligkeit);
+    const std::uint8_t full = ProzentToStufe(Helligkeit);
     TRGB c = RGB;
-    for (int k = kKanalR; k <= kKanalB; ++k) {
+    for (int k = kChannelR; k <= kChannelB; ++k) {
         const auto i = static_cast<std::size_t>(k);
-        if (!stInitKanal[i])
+        if (!stInitChannel[i])
             continue;
         std::uint8_t& f = Byte(c, k);
         if (StartOn[i] && LeftZeit[i] < tick) {
@@ -264,16 +264,16 @@ void TLichtStrasseNeon::CalculatorRGB()
         } else if (!StartOn[i] && LeftZeit[i] < GetTickCount()) {
             LeftZeit[i] = tick + static_cast<Tick>(Random(200));
             StartOn[i] = true;
-            f = voll;
+            f = full;
         }
         if (StartZeit[i] < tick) { // this lamp now burns
-            stInitKanal[i] = false;
-            f = voll;
+            stInitChannel[i] = false;
+            f = full;
             RequestRepaint(this);
         }
     }
     RGB = c;
-    StartBeendet();
+    StartEnded();
 }
 
 // ---- Three gas street lamps ---------------------------------------------------------------------
@@ -283,11 +283,11 @@ void TLichtStrasseGas::SetOn()
     stLight = true;
     stInit = true;
     for (std::size_t i = 0; i < 3; ++i) {
-        stInitKanal[i] = true;
+        stInitChannel[i] = true;
         StartOn[i] = true;
-        PauseKanal[i] = 0;
-        PhaseKanal[i] = 0;
-        BlinkOnKanal[i] = false;
+        PauseChannel[i] = 0;
+        PhaseChannel[i] = 0;
+        BlinkOnChannel[i] = false;
     }
     Paint();
 }
@@ -302,62 +302,62 @@ void TLichtStrasseGas::CalculatorRGB()
         return;
     const Tick tick = GlobalShifterTick;
     const int h = Helligkeit;
-    const std::uint8_t voll = ProzentToStufe(h);
-    const std::uint8_t fuenftel = ProzentToStufe(h / 5);
-    const int einFlacker = pmwGasEinFlacker;
+    const std::uint8_t full = ProzentToStufe(h);
+    const std::uint8_t fifth = ProzentToStufe(h / 5);
+    const int onFlicker = pmwGasEinFlacker;
     TRGB c = RGB;
-    for (int k = kKanalR; k <= kKanalB; ++k) {
+    for (int k = kChannelR; k <= kChannelB; ++k) {
         const auto i = static_cast<std::size_t>(k);
         std::uint8_t& f = Byte(c, k);
-        if (PauseKanal[i] < tick) {
-            switch (PhaseKanal[i].Load()) {
+        if (PauseChannel[i] < tick) {
+            switch (PhaseChannel[i].Load()) {
             case 0: { // dark, then the ignition flicker
                 const int r = Random(100);
-                OffsetKanal[i] = 200 + r;
-                PauseKanal[i] = tick + 1000 + static_cast<Tick>(pmGasFlacker + 5 * r);
-                PhaseKanal[i] = 1;
+                OffsetChannel[i] = 200 + r;
+                PauseChannel[i] = tick + 1000 + static_cast<Tick>(pmGasFlacker + 5 * r);
+                PhaseChannel[i] = 1;
                 break;
             }
             case 1:
-                stInitKanal[i] = true;
-                CounterKanal[i] = 1;
-                PhaseKanal[i] = 2;
+                stInitChannel[i] = true;
+                CounterChannel[i] = 1;
+                PhaseChannel[i] = 2;
                 break;
             case 2: { // glow-up
-                PauseKanal[i] = tick + 250;
-                const int n = CounterKanal[i];
-                f = Stufe(voll, n, 30);
-                CounterKanal[i] = n + 1;
+                PauseChannel[i] = tick + 250;
+                const int n = CounterChannel[i];
+                f = LevelStep(full, n, 30);
+                CounterChannel[i] = n + 1;
                 if (n + 1 >= 30) {
-                    PhaseKanal[i] = 3;
-                    stInitKanal[i] = false;
+                    PhaseChannel[i] = 3;
+                    stInitChannel[i] = false;
                 }
                 break;
             }
             case 3: // burning
-                BlinkOnKanal[i] = true;
-                f = voll;
-                PauseKanal[i] = tick + static_cast<Tick>(einFlacker / 2 + Random(einFlacker / 2));
-                PhaseKanal[i] = 4;
+                BlinkOnChannel[i] = true;
+                f = full;
+                PauseChannel[i] = tick + static_cast<Tick>(onFlicker / 2 + Random(onFlicker / 2));
+                PhaseChannel[i] = 4;
                 break;
             case 4: // a 5 ms dip
-                BlinkOnKanal[i] = false;
-                f = fuenftel;
-                PauseKanal[i] = tick + 5;
-                PhaseKanal[i] = 3;
+                BlinkOnChannel[i] = false;
+                f = fifth;
+                PauseChannel[i] = tick + 5;
+                PhaseChannel[i] = 3;
                 break;
             default: break;
             }
         }
-        if (PhaseKanal[i] == 1) { // ignition flicker, faintly lit in about one pass of twenty
-            const bool an = Random(20) == 1;
-            BlinkOnKanal[i] = an;
-            f = an ? fuenftel : 0;
+        if (PhaseChannel[i] == 1) { // ignition flicker, faintly lit in about one pass of twenty
+            const bool lit = Random(20) == 1;
+            BlinkOnChannel[i] = lit;
+            f = lit ? fifth : 0;
         }
     }
     RGB = c;
     if (stLight)
-        StartBeendet();
+        StartEnded();
 }
 
 } // namespace kv

@@ -5,7 +5,7 @@
 //
 // They compute only colours (CalculatorRGB); the shift-bus configuration does nothing.
 
-#include "lights/Light.h"
+#include "lights/Licht.h"
 
 #include <array>
 
@@ -52,7 +52,7 @@ private:
 };
 
 // The channels of an RGB point used as lamps.
-enum Kanal { kKanalR = 0, kKanalG = 1, kKanalB = 2 };
+enum Channel { kChannelR = 0, kChannelG = 1, kChannelB = 2 };
 
 // Type 79: three fluorescent street lamps, each flickering on like a single tube.
 class TLichtStrasseNeon : public TLicht {
@@ -60,10 +60,10 @@ public:
     TLichtStrasseNeon();
 
     // Per channel R, G, B.
-    std::array<Relaxed<bool>, 3> stInitKanal{}; // the lamp is still starting
-    std::array<Relaxed<Tick>, 3> StartZeit{};   // end of its start flicker
-    std::array<Relaxed<Tick>, 3> LeftZeit{};    // end of the current flicker step
-    std::array<Relaxed<bool>, 3> StartOn{};     // lit in this flicker step
+    std::array<Relaxed<bool>, 3> stInitChannel{}; // the lamp is still starting
+    std::array<Relaxed<Tick>, 3> StartZeit{};     // end of its start flicker
+    std::array<Relaxed<Tick>, 3> LeftZeit{};      // end of the current flicker step
+    std::array<Relaxed<bool>, 3> StartOn{};       // lit in this flicker step
 
     using TLicht::SetConfig;
     void SetConfig(int, int, std::uint16_t, std::uint16_t, int) override {}
@@ -73,20 +73,20 @@ public:
     TRGB ShifterRGB() override { return RGB.Get(); }
 
 protected:
-    bool KanalStartet() const { return stInitKanal[0] || stInitKanal[1] || stInitKanal[2]; }
+    bool ChannelStarting() const { return stInitChannel[0] || stInitChannel[1] || stInitChannel[2]; }
     // The point has started once none of its lamps is starting any more.
-    void StartBeendet();
+    void StartEnded();
 };
 
 // Type 80: three gas street lamps, each with the gas lamp's ignition, glow-up and drop-outs.
 class TLichtStrasseGas : public TLichtStrasseNeon {
 public:
     // Per channel R, G, B.
-    std::array<Relaxed<int>, 3> PhaseKanal{}; // 0..4
-    std::array<Relaxed<Tick>, 3> PauseKanal{};
-    std::array<Relaxed<int>, 3> OffsetKanal{};
-    std::array<Relaxed<bool>, 3> BlinkOnKanal{};
-    std::array<Relaxed<int>, 3> CounterKanal{}; // glow-up step
+    std::array<Relaxed<int>, 3> PhaseChannel{}; // 0..4
+    std::array<Relaxed<Tick>, 3> PauseChannel{};
+    std::array<Relaxed<int>, 3> OffsetChannel{};
+    std::array<Relaxed<bool>, 3> BlinkOnChannel{};
+    std::array<Relaxed<int>, 3> CounterChannel{}; // glow-up step
 
     void SetOn() override;
     void CalculatorRGB() override;

@@ -5,7 +5,7 @@
 // lives, so the shift-bus pass computes them beside their owner. The effect withdraws them in its
 // destructor, before they are freed, so no pass ever sees a freed slave.
 
-#include "lights/Light.h"
+#include "lights/Licht.h"
 
 #include <cstdint>
 #include <initializer_list>

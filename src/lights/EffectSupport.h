@@ -2,7 +2,7 @@
 // Small helpers shared by the effect classes: deadlines on the effect clock, the sound files that
 // ship with the program, and the sound handle an output thread may play and stop.
 
-#include "lights/Light.h"
+#include "lights/Licht.h"
 #include "lights/SoundInterface.h"
 #include "platform/Tick.h"
 

@@ -7,7 +7,7 @@
 // as the current brightness step says. An RGB point gets its brightness as a colour instead.
 
 #include "lights/EffectSupport.h"
-#include "lights/Light.h"
+#include "lights/Licht.h"
 
 #include <cstdint>
 

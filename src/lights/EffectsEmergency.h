@@ -8,7 +8,7 @@
 // calculator, and withdraws them from the run list before they are freed with it.
 
 #include "lights/EffectSupport.h"
-#include "lights/Light.h"
+#include "lights/Licht.h"
 
 #include <array>
 #include <initializer_list>

@@ -8,7 +8,7 @@
 // thread; every field both sides touch is a relaxed atomic.
 
 #include "lights/EffectSupport.h"
-#include "lights/Light.h"
+#include "lights/Licht.h"
 
 namespace kv {
 

@@ -90,7 +90,7 @@ std::unique_ptr<TLicht> CreateLicht(TLichtSystem aSystem, int aTyp)
         if (aTyp <= 25)
             kirmes->SetKirmes(aTyp - 16, 0);
         else
-            kirmes->SetKirmes(1, aTyp == 31 ? kChaserZufall : aTyp - 26);
+            kirmes->SetKirmes(1, aTyp == 31 ? kChaserRandom : aTyp - 26);
         return kirmes;
     }
     case 54:
@@ -113,7 +113,7 @@ std::unique_ptr<TLicht> CreateLicht(TLichtSystem aSystem, int aTyp)
         if (aTyp <= 61)
             reklame->SetReklame(aTyp - 53, 0);
         else
-            reklame->SetReklame(1, aTyp == 69 ? kChaserZufall : aTyp - 61);
+            reklame->SetReklame(1, aTyp == 69 ? kChaserRandom : aTyp - 61);
         return reklame;
     }
     // ---- end of effects II ----

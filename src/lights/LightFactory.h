@@ -2,7 +2,7 @@
 // CreateLicht: the light class for a type code. Codes without an effect class of their own are
 // plain lamps; -1 is a sound point.
 
-#include "lights/Light.h"
+#include "lights/Licht.h"
 
 #include <memory>
 

@@ -152,9 +152,9 @@ const std::span<const int> LichterReklame{kReklame};
 const std::span<const int> LichterNetz{kNetz};
 const std::span<const int> LichterEasy{kEasy};
 
-const char* const LichterGrpName[kLichterGruppen] = {"Eisenbahn", "Haus", "Kirmes", "Reklame", "Sonstige", "Strasse"};
-const int LichterGrpMenge[kLichterGruppen] = {4, 7, 17, 17, 11, 18};
-const int LichterTyp[kLichterGruppen][21] = {
+const char* const LichterGrpName[kLichterGrpCount] = {"Eisenbahn", "Haus", "Kirmes", "Reklame", "Sonstige", "Strasse"};
+const int LichterGrpMenge[kLichterGrpCount] = {4, 7, 17, 17, 11, 18};
+const int LichterTyp[kLichterGrpCount][21] = {
     {0, 3, 4, 38, 45},
     {0, 0, 1, 2, 16, 39, 52, 53},
     {0, 17, 18, 19, 20, 21, 22, 23, 24, 25, 27, 28, 29, 30, 31, 47, 48, 49},
@@ -196,7 +196,7 @@ std::string DCCTypToText(int aDCCTyp)
     }
 }
 
-bool InHighListe(int aTyp) { return kHighSet.Contains(aTyp); }
+bool InHighList(int aTyp) { return kHighSet.Contains(aTyp); }
 bool GetKannSpeed(int aTyp) { return kSpeedSet.Contains(aTyp); }
 bool GetKannSound(int aTyp) { return kSoundSet.Contains(aTyp); }
 bool GetKannDauer(int aTyp) { return aTyp == 255; }

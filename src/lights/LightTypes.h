@@ -102,13 +102,13 @@ extern const std::span<const int> LichterReklame;
 extern const std::span<const int> LichterNetz;
 extern const std::span<const int> LichterEasy;
 
-inline constexpr int kLichterGruppen = 6;
-extern const char* const LichterGrpName[kLichterGruppen];
-extern const int LichterGrpMenge[kLichterGruppen];
-extern const int LichterTyp[kLichterGruppen][21]; // entries 1..20 used, the rest 0
+inline constexpr int kLichterGrpCount = 6;
+extern const char* const LichterGrpName[kLichterGrpCount];
+extern const int LichterGrpMenge[kLichterGrpCount];
+extern const int LichterTyp[kLichterGrpCount][21]; // entries 1..20 used, the rest 0
 
 // Types that belong in the fast run list: dimmer, fire, gas lamp, high-pressure lamp, flood light.
-bool InHighListe(int aTyp);
+bool InHighList(int aTyp);
 
 bool GetKannSpeed(int aTyp);
 bool GetKannSound(int aTyp);

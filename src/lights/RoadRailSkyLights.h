@@ -14,7 +14,7 @@
 #include "lights/EffectSlaves.h"
 #include "lights/EffectSupport.h"
 #include "lights/EffectsSimple.h"
-#include "lights/Light.h"
+#include "lights/Licht.h"
 
 #include <cstdint>
 #include <memory>

@@ -7,7 +7,7 @@
 //
 // An output thread walks a list under its lock with ForEach; the walk allocates nothing.
 
-#include "lights/Light.h"
+#include "lights/Licht.h"
 
 #include <cstdint>
 #include <memory>

@@ -9,7 +9,7 @@ namespace kv {
 
 // ---- Three outputs ------------------------------------------------------------------------------
 
-TLichtDreiFarben::TLichtDreiFarben(TLichtSystem aSystem)
+TLichtThreeColours::TLichtThreeColours(TLichtSystem aSystem)
 {
     stLight = false;
     stInit = false;
@@ -18,29 +18,29 @@ TLichtDreiFarben::TLichtDreiFarben(TLichtSystem aSystem)
     PosY = 0;
     System = aSystem;
     if (aSystem == lsVIZ) {
-        zweiter_ = LendNewSlave(*this);
-        dritter_ = LendNewSlave(*this);
+        second_ = LendNewSlave(*this);
+        third_ = LendNewSlave(*this);
     }
 }
 
-TLichtDreiFarben::~TLichtDreiFarben() { WithdrawSlaves({zweiter_.get(), dritter_.get()}); }
+TLichtThreeColours::~TLichtThreeColours() { WithdrawSlaves({second_.get(), third_.get()}); }
 
-void TLichtDreiFarben::SetConfig(int aTyp, int aGruppe, std::uint16_t aModul, std::uint16_t aPort, int aVerbrauch)
+void TLichtThreeColours::SetConfig(int aTyp, int aGruppe, std::uint16_t aModul, std::uint16_t aPort, int aVerbrauch)
 {
     TLicht::SetConfig(aTyp, aGruppe, aModul, aPort, aVerbrauch);
-    if (zweiter_)
-        PlaceSlavesAfter({zweiter_.get(), dritter_.get()}, aModul, aPort, aVerbrauch);
+    if (second_)
+        PlaceSlavesAfter({second_.get(), third_.get()}, aModul, aPort, aVerbrauch);
 }
 
-void TLichtDreiFarben::Show(bool aRot, bool aZweiter, bool aDritter)
+void TLichtThreeColours::Show(bool aRot, bool aSecond, bool aThird)
 {
     if (RotOn != aRot)
         RotOn = aRot;
-    SwitchSlave(zweiter_.get(), aZweiter);
-    SwitchSlave(dritter_.get(), aDritter);
+    SwitchSlave(second_.get(), aSecond);
+    SwitchSlave(third_.get(), aThird);
 }
 
-void TLichtDreiFarben::SetOff()
+void TLichtThreeColours::SetOff()
 {
     TLicht::SetOff();
     Show(false, false, false);
@@ -48,18 +48,18 @@ void TLichtDreiFarben::SetOff()
         RGB = RGB0;
 }
 
-int TLichtDreiFarben::AnderesMuster(int aAktuell)
+int TLichtThreeColours::OtherPattern(int aCurrent)
 {
-    int neu;
+    int pattern;
     do {
-        neu = Random(7);
-    } while (neu == aAktuell);
-    return neu;
+        pattern = Random(7);
+    } while (pattern == aCurrent);
+    return pattern;
 }
 
 // ---- Television ---------------------------------------------------------------------------------
 
-TLichtFernseher::TLichtFernseher(TLichtSystem aSystem) : TLichtDreiFarben(aSystem) {}
+TLichtFernseher::TLichtFernseher(TLichtSystem aSystem) : TLichtThreeColours(aSystem) {}
 
 void TLichtFernseher::SetOn()
 {
@@ -73,7 +73,7 @@ void TLichtFernseher::SetOn()
     TLicht::SetOn();
 }
 
-void TLichtFernseher::ShowPaar()
+void TLichtFernseher::ShowPair()
 {
     switch (Random(3)) {
     case 0: Show(true, false, true); break;  // red and blue
@@ -82,13 +82,13 @@ void TLichtFernseher::ShowPaar()
     }
 }
 
-void TLichtFernseher::MusterWechsel(Tick aTick)
+void TLichtFernseher::PatternChange(Tick aTick)
 {
     if (!(Next < aTick))
         return;
-    const int neu = AnderesMuster(Phase);
-    Phase = neu;
-    const int k = (neu == 2) ? 2 : (neu == 1 || neu == 3 || neu == 4) ? 10 : 5;
+    const int pattern = OtherPattern(Phase);
+    Phase = pattern;
+    const int k = (pattern == 2) ? 2 : (pattern == 1 || pattern == 3 || pattern == 4) ? 10 : 5;
     Next = aTick + 500 + 500 * static_cast<Tick>(Random(k));
 }
 
@@ -112,7 +112,7 @@ void TLichtFernseher::Calculator()
         Pause = tick + 1000;
         break;
     case 1:
-        ShowPaar();
+        ShowPair();
         Pause = tick + 300;
         break;
     case 2:
@@ -127,7 +127,7 @@ void TLichtFernseher::Calculator()
         if (r && g && b)
             Show(true, true, true);
         else
-            ShowPaar();
+            ShowPair();
         Pause = tick + (phase == 3 ? 3000 : 500);
         break;
     }
@@ -145,7 +145,7 @@ void TLichtFernseher::Calculator()
         break;
     default: break;
     }
-    MusterWechsel(tick);
+    PatternChange(tick);
 }
 
 void TLichtFernseher::CalculatorRGB()
@@ -159,15 +159,15 @@ void TLichtFernseher::CalculatorRGB()
         return;
     const TTone t = Tone;
     const int h = Helligkeit;
-    auto paar = [&t]() -> TRGB {
+    auto pair = [&t]() -> TRGB {
         switch (Random(3)) {
         case 0: return {t.Rot, 0, t.Blau};
         case 1: return {t.Rot, t.Gruen, 0};
         default: return {0, t.Gruen, t.Blau};
         }
     };
-    auto zufall = [](std::uint8_t v) -> std::uint8_t { return Random(2) == 1 ? v : 0; };
-    int dimBereich = h / 3;
+    auto maybe = [](std::uint8_t v) -> std::uint8_t { return Random(2) == 1 ? v : 0; };
+    int dimRange = h / 3;
     const int phase = Phase;
     switch (phase) {
     case 0:
@@ -179,7 +179,7 @@ void TLichtFernseher::CalculatorRGB()
         Pause = tick + 1000;
         break;
     case 1:
-        RGB = paar();
+        RGB = pair();
         Pause = tick + 300;
         break;
     case 2:
@@ -187,51 +187,51 @@ void TLichtFernseher::CalculatorRGB()
         Pause = tick + 1000;
         break;
     case 3:
-        RGB = paar();
+        RGB = pair();
         Pause = tick + 3000;
         break;
     case 4: {
         TRGB c;
-        c.R = zufall(t.Rot);
-        c.G = zufall(t.Gruen);
-        c.B = zufall(t.Blau);
-        RGB = (c.R == 0 && c.G == 0 && c.B == 0) ? paar() : c;
+        c.R = maybe(t.Rot);
+        c.G = maybe(t.Gruen);
+        c.B = maybe(t.Blau);
+        RGB = (c.R == 0 && c.G == 0 && c.B == 0) ? pair() : c;
         Pause = tick + 500;
         break;
     }
     case 5: {
         TRGB c;
-        c.R = zufall(t.Rot);
-        c.G = zufall(t.Gruen);
-        c.B = zufall(t.Blau);
+        c.R = maybe(t.Rot);
+        c.G = maybe(t.Gruen);
+        c.B = maybe(t.Blau);
         RGB = c;
-        dimBereich = h;
+        dimRange = h;
         Pause = tick + 30;
         break;
     }
     case 6:
-        RGB = TRGB{0, 0, zufall(t.Blau)};
-        dimBereich = h;
+        RGB = TRGB{0, 0, maybe(t.Blau)};
+        dimRange = h;
         Pause = tick + 10;
         break;
-    default: dimBereich = -1; break;
+    default: dimRange = -1; break;
     }
-    if (dimBereich >= 0)
-        SetRGBHelligkeit(h - Random(dimBereich));
-    MusterWechsel(tick);
+    if (dimRange >= 0)
+        SetRGBHelligkeit(h - Random(dimRange));
+    PatternChange(tick);
 }
 
 // ---- Signal box ---------------------------------------------------------------------------------
 
-TLichtStellwerk::TLichtStellwerk(TLichtSystem aSystem) : TLichtDreiFarben(aSystem) {}
+TLichtStellwerk::TLichtStellwerk(TLichtSystem aSystem) : TLichtThreeColours(aSystem) {}
 
-void TLichtStellwerk::MusterWechsel(Tick aTick)
+void TLichtStellwerk::PatternChange(Tick aTick)
 {
     if (!(Next < aTick))
         return;
-    const int neu = AnderesMuster(Phase);
-    Phase = neu;
-    switch (neu) {
+    const int pattern = OtherPattern(Phase);
+    Phase = pattern;
+    switch (pattern) {
     case 0: Next = aTick + 500 + 500 * static_cast<Tick>(Random(5)); break;
     case 1:
     case 3: Next = aTick + 500 + 500 * static_cast<Tick>(Random(10)); break;
@@ -300,7 +300,7 @@ void TLichtStellwerk::Calculator()
         break;
     default: break; // pattern 6: no step
     }
-    MusterWechsel(tick);
+    PatternChange(tick);
 }
 
 void TLichtStellwerk::CalculatorRGB()
@@ -313,43 +313,43 @@ void TLichtStellwerk::CalculatorRGB()
     if (!(Pause < tick))
         return;
     const int h = Helligkeit;
-    const std::uint8_t voll = ProzentToStufe(h);
-    const std::uint8_t drittel = ProzentToStufe(h / 3);
-    const std::uint8_t halb = ProzentToStufe(h / 2);
+    const std::uint8_t full = ProzentToStufe(h);
+    const std::uint8_t third = ProzentToStufe(h / 3);
+    const std::uint8_t half = ProzentToStufe(h / 2);
     switch (Phase.Load()) {
     case 0:
         switch (Random(3)) {
-        case 0: RGB = TRGB{voll, 0, 0}; break;
-        case 1: RGB = TRGB{voll, voll, 0}; break;
-        default: RGB = TRGB{0, voll, 0}; break;
+        case 0: RGB = TRGB{full, 0, 0}; break;
+        case 1: RGB = TRGB{full, full, 0}; break;
+        default: RGB = TRGB{0, full, 0}; break;
         }
         Pause = tick + 8000;
         break;
     case 1:
         switch (Random(3)) {
-        case 0: RGB = TRGB{voll, drittel, 0}; break;
-        case 1: RGB = TRGB{voll, voll, 0}; break;
-        default: RGB = TRGB{drittel, voll, 0}; break;
+        case 0: RGB = TRGB{full, third, 0}; break;
+        case 1: RGB = TRGB{full, full, 0}; break;
+        default: RGB = TRGB{third, full, 0}; break;
         }
         Pause = tick + 8000;
         break;
     case 2: {
         // White with a touch more blue; the blue saturates at full level.
-        const int blau = std::min(255, voll + ProzentToStufe(h / 4));
-        RGB = TRGB{voll, voll, static_cast<std::uint8_t>(blau)};
+        const int blue = std::min(255, full + ProzentToStufe(h / 4));
+        RGB = TRGB{full, full, static_cast<std::uint8_t>(blue)};
         Pause = tick + 1000 + 1000 * static_cast<Tick>(Random(2));
         break;
     }
     case 3:
         switch (Random(3)) {
-        case 0: RGB = TRGB{voll, halb, 0}; break;
-        case 1: RGB = TRGB{voll, 0, 0}; break;
-        default: RGB = TRGB{voll, voll, 0}; break;
+        case 0: RGB = TRGB{full, half, 0}; break;
+        case 1: RGB = TRGB{full, 0, 0}; break;
+        default: RGB = TRGB{full, full, 0}; break;
         }
         Pause = tick + 8000;
         break;
     case 4:
-        RGB = TRGB{voll, halb, 0};
+        RGB = TRGB{full, half, 0};
         Pause = tick + 500;
         Phase = 5;
         break;
@@ -360,20 +360,20 @@ void TLichtStellwerk::CalculatorRGB()
         break;
     default: break;
     }
-    MusterWechsel(tick);
+    PatternChange(tick);
 }
 
 // ---- Room and hall ------------------------------------------------------------------------------
 
 namespace {
-constexpr TLichtZimmer::Zeiten kZimmerZeiten{10, 10, 20, 10, 10, 5};
-constexpr TLichtZimmer::Zeiten kFlurZeiten{20, 20, 8, 5, 30, 10};
+constexpr TLichtZimmer::TRoomTimes kRoomTimes{10, 10, 20, 10, 10, 5};
+constexpr TLichtZimmer::TRoomTimes kHallTimes{20, 20, 8, 5, 30, 10};
 } // namespace
 
-const TLichtZimmer::Zeiten& TLichtZimmer::RaumZeiten() const { return kZimmerZeiten; }
-const TLichtZimmer::Zeiten& TLichtFlur::RaumZeiten() const { return kFlurZeiten; }
+const TLichtZimmer::TRoomTimes& TLichtZimmer::Times() const { return kRoomTimes; }
+const TLichtZimmer::TRoomTimes& TLichtFlur::Times() const { return kHallTimes; }
 
-Tick TLichtZimmer::Sekunden(int aBase, int aRange) const
+Tick TLichtZimmer::Seconds(int aBase, int aRange) const
 {
     const int s = SetGeschwindigkeit(aBase + Random(aRange));
     return s > 0 ? 1000 * static_cast<Tick>(s) : 0;
@@ -381,8 +381,8 @@ Tick TLichtZimmer::Sekunden(int aBase, int aRange) const
 
 void TLichtZimmer::SetOn()
 {
-    const Zeiten& z = RaumZeiten();
-    Pause = GetTickCount() + Sekunden(z.startBase, z.startRange);
+    const TRoomTimes& z = Times();
+    Pause = GetTickCount() + Seconds(z.startBase, z.startRange);
     stLight = true;
     stInit = true; // dark, waiting
     stExit = false;
@@ -399,43 +399,43 @@ void TLichtZimmer::SetOff()
     Paint();
 }
 
-TLichtZimmer::Schritt TLichtZimmer::Weiter(Tick aTick)
+TLichtZimmer::Step TLichtZimmer::Advance(Tick aTick)
 {
     const Tick pause = Pause;
     if (pause == 0 || !(pause < aTick))
-        return Schritt::Keiner;
-    const Zeiten& z = RaumZeiten();
+        return Step::None;
+    const TRoomTimes& z = Times();
     if (stInit) { // lighting up
-        Pause = aTick + Sekunden(z.hellBase, z.hellRange);
+        Pause = aTick + Seconds(z.litBase, z.litRange);
         stInit = false;
         RequestRepaint(this);
-        return Schritt::Hell;
+        return Step::Lit;
     }
     if (stExit) { // going out for good
-        Pause = aTick + Sekunden(z.dunkelBase, z.dunkelRange);
+        Pause = aTick + Seconds(z.darkBase, z.darkRange);
         stExit = false;
         stLight = false;
         RequestRepaint(this);
-        return Schritt::Aus;
+        return Step::Off;
     }
-    Pause = aTick + Sekunden(z.dunkelBase, z.dunkelRange); // going dark for a while
+    Pause = aTick + Seconds(z.darkBase, z.darkRange); // going dark for a while
     stExit = false;
     stInit = true;
     RequestRepaint(this);
-    return Schritt::Dunkel;
+    return Step::Dark;
 }
 
-void TLichtZimmer::Calculator() { Weiter(GlobalShifterTick); }
+void TLichtZimmer::Calculator() { Advance(GlobalShifterTick); }
 
 void TLichtZimmer::CalculatorRGB()
 {
     if (DarkWhileOff(*this))
         return;
-    switch (Weiter(GlobalShifterTick)) {
-    case Schritt::Hell: SetHSVHelligkeit(); break;
-    case Schritt::Aus:
-    case Schritt::Dunkel: RGB = RGB0; break;
-    case Schritt::Keiner: break;
+    switch (Advance(GlobalShifterTick)) {
+    case Step::Lit: SetHSVHelligkeit(); break;
+    case Step::Off:
+    case Step::Dark: RGB = RGB0; break;
+    case Step::None: break;
     }
 }
 

@@ -9,7 +9,7 @@
 
 #include "lights/EffectSlaves.h"
 #include "lights/EffectsSimple.h"
-#include "lights/Light.h"
+#include "lights/Licht.h"
 
 #include <memory>
 
@@ -17,9 +17,9 @@ namespace kv {
 
 // The shared part of the television and the signal box: the red own output and, on the shift
 // bus only, two slaves on the following ports.
-class TLichtDreiFarben : public TLicht {
+class TLichtThreeColours : public TLicht {
 public:
-    ~TLichtDreiFarben() override;
+    ~TLichtThreeColours() override;
 
     Relaxed<int> Phase{0};  // the current pattern 0..6
     Relaxed<Tick> Pause{0}; // end of the current step
@@ -33,24 +33,24 @@ public:
     TRGB ShifterRGB() override { return RGB.Get(); }
 
 protected:
-    explicit TLichtDreiFarben(TLichtSystem aSystem);
+    explicit TLichtThreeColours(TLichtSystem aSystem);
 
     // The second and third outputs (null outside the shift bus).
-    std::unique_ptr<TLichtSlave> zweiter_, dritter_;
+    std::unique_ptr<TLichtSlave> second_, third_;
 
     bool Running() const { return stLight || stInit || stExit; }
-    void Show(bool aRot, bool aZweiter, bool aDritter);
+    void Show(bool aRot, bool aSecond, bool aThird);
     // Draws a pattern other than the current one.
-    static int AnderesMuster(int aAktuell);
+    static int OtherPattern(int aCurrent);
 };
 
 // Type 39: the television. Red is the own output, green and blue the slaves.
-class TLichtFernseher : public TLichtDreiFarben {
+class TLichtFernseher : public TLichtThreeColours {
 public:
     explicit TLichtFernseher(TLichtSystem aSystem);
 
-    TLichtSlave* Gruen() const { return zweiter_.get(); }
-    TLichtSlave* Blau() const { return dritter_.get(); }
+    TLichtSlave* Gruen() const { return second_.get(); }
+    TLichtSlave* Blau() const { return third_.get(); }
 
     void SetOn() override;
     void Calculator() override;
@@ -58,24 +58,24 @@ public:
 
 private:
     // One of red+blue, red+green, green+blue.
-    void ShowPaar();
-    void MusterWechsel(Tick aTick);
+    void ShowPair();
+    void PatternChange(Tick aTick);
 };
 
 // Type 38: the signal box panel. Red is the own output, green and yellow the slaves.
-class TLichtStellwerk : public TLichtDreiFarben {
+class TLichtStellwerk : public TLichtThreeColours {
 public:
     explicit TLichtStellwerk(TLichtSystem aSystem);
 
-    TLichtSlave* Gruen() const { return zweiter_.get(); }
-    TLichtSlave* Gelb() const { return dritter_.get(); }
+    TLichtSlave* Gruen() const { return second_.get(); }
+    TLichtSlave* Gelb() const { return third_.get(); }
 
     void Calculator() override;
     void CalculatorRGB() override;
 
 private:
-    void ShowRGY(bool aRot, bool aGelb, bool aGruen) { Show(aRot, aGruen, aGelb); }
-    void MusterWechsel(Tick aTick);
+    void ShowRGY(bool aRot, bool aYellow, bool aGruen) { Show(aRot, aGruen, aYellow); }
+    void PatternChange(Tick aTick);
 };
 
 // Type 52: while the house is lit, the room is lit and dark by turns (20..29 s lit, 10..14 s
@@ -93,25 +93,25 @@ public:
     void CalculatorRGB() override;
 
     // The times of one kind of room, in seconds: base + Random(range), scaled by the speed.
-    struct Zeiten {
-        int startBase, startRange;   // dark after SetOn
-        int hellBase, hellRange;     // lit
-        int dunkelBase, dunkelRange; // dark, also after going out
+    struct TRoomTimes {
+        int startBase, startRange; // dark after SetOn
+        int litBase, litRange;     // lit
+        int darkBase, darkRange;   // dark, also after going out
     };
 
 protected:
-    virtual const Zeiten& RaumZeiten() const;
+    virtual const TRoomTimes& Times() const;
 
 private:
-    enum class Schritt { Keiner, Hell, Aus, Dunkel };
-    Tick Sekunden(int aBase, int aRange) const;
-    Schritt Weiter(Tick aTick);
+    enum class Step { None, Lit, Off, Dark };
+    Tick Seconds(int aBase, int aRange) const;
+    Step Advance(Tick aTick);
 };
 
 // Type 53: a hall or stairway, lit briefly now and then: dark 30..39 s, lit 8..12 s.
 class TLichtFlur : public TLichtZimmer {
 protected:
-    const Zeiten& RaumZeiten() const override;
+    const TRoomTimes& Times() const override;
 };
 
 // Type 51: a glow that brightens for a puff now and then.

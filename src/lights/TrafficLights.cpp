@@ -6,12 +6,12 @@
 namespace kv {
 namespace {
 // The crossing's all-red after yellow flashing, before the first green.
-constexpr int kKreuzungStartRot = 6000;
+constexpr int kCrossingStartRed = 6000;
 } // namespace
 
 // ---- Shared mechanics ---------------------------------------------------------------------------
 
-TLichtAmpelBasis::TLichtAmpelBasis(bool aDemo) : Demo(aDemo)
+TLichtAmpelBase::TLichtAmpelBase(bool aDemo) : Demo(aDemo)
 {
     stLight = false;
     stInit = false;
@@ -20,37 +20,37 @@ TLichtAmpelBasis::TLichtAmpelBasis(bool aDemo) : Demo(aDemo)
     PosY = 0;
 }
 
-void TLichtAmpelBasis::AddLamp(int aBit, TLichtSlave* aSlave)
+void TLichtAmpelBase::AddLamp(int aBit, TLichtSlave* aSlave)
 {
-    lampen_[static_cast<std::size_t>(aBit)] = aSlave;
-    if (aBit + 1 > lampenCount_)
-        lampenCount_ = aBit + 1;
+    lamps_[static_cast<std::size_t>(aBit)] = aSlave;
+    if (aBit + 1 > lampCount_)
+        lampCount_ = aBit + 1;
 }
 
-AmpelLampen TLichtAmpelBasis::LitLamps() const
+AmpelLamps TLichtAmpelBase::LitLamps() const
 {
-    AmpelLampen mask = RotOn ? 1 : 0;
-    for (int i = 1; i < lampenCount_; ++i)
-        if (const TLichtSlave* s = lampen_[static_cast<std::size_t>(i)]; s != nullptr && s->stLight)
-            mask = static_cast<AmpelLampen>(mask | (1u << i));
+    AmpelLamps mask = RotOn ? 1 : 0;
+    for (int i = 1; i < lampCount_; ++i)
+        if (const TLichtSlave* s = lamps_[static_cast<std::size_t>(i)]; s != nullptr && s->stLight)
+            mask = static_cast<AmpelLamps>(mask | (1u << i));
     return mask;
 }
 
-void TLichtAmpelBasis::ShowLamps(AmpelLampen aMask)
+void TLichtAmpelBase::ShowLamps(AmpelLamps aMask)
 {
     const bool red = (aMask & 1u) != 0;
     if (RotOn != red)
         RotOn = red;
-    for (int i = 1; i < lampenCount_; ++i)
-        SwitchSlave(lampen_[static_cast<std::size_t>(i)], (aMask & (1u << i)) != 0);
+    for (int i = 1; i < lampCount_; ++i)
+        SwitchSlave(lamps_[static_cast<std::size_t>(i)], (aMask & (1u << i)) != 0);
 }
 
-void TLichtAmpelBasis::ChangeLamps(AmpelLampen aOn, AmpelLampen aOff)
+void TLichtAmpelBase::ChangeLamps(AmpelLamps aOn, AmpelLamps aOff)
 {
-    ShowLamps(static_cast<AmpelLampen>((LitLamps() & ~aOff) | aOn));
+    ShowLamps(static_cast<AmpelLamps>((LitLamps() & ~aOff) | aOn));
 }
 
-void TLichtAmpelBasis::EndStart()
+void TLichtAmpelBase::EndStart()
 {
     const bool changed = stInit || !stLight;
     stInit = false;
@@ -59,7 +59,7 @@ void TLichtAmpelBasis::EndStart()
         RequestRepaint(this);
 }
 
-void TLichtAmpelBasis::SetOff()
+void TLichtAmpelBase::SetOff()
 {
     stExit = true;
     if (Phase < 2)
@@ -67,13 +67,13 @@ void TLichtAmpelBasis::SetOff()
     Paint();
 }
 
-void TLichtAmpelBasis::SwitchOnFromFlashing(int aRestartPhase)
+void TLichtAmpelBase::SwitchOnFromFlashing(int aRestartPhase)
 {
     stExit = false;
     if (stInit) {
         stLight = true;
         const int phase = Phase;
-        if (phase == kAmpelDunkel || phase == kAmpelGelb)
+        if (phase == kAmpelDark || phase == kAmpelYellow)
             Phase = aRestartPhase;
     } else {
         Pause = 0;
@@ -83,22 +83,22 @@ void TLichtAmpelBasis::SwitchOnFromFlashing(int aRestartPhase)
     Paint();
 }
 
-void TLichtAmpelBasis::SwitchToFlashing()
+void TLichtAmpelBase::SwitchToFlashing()
 {
     stInit = true;
     stLight = false;
     stExit = false;
-    Phase = kAmpelGelb;
+    Phase = kAmpelYellow;
     Pause = 0;
     Paint();
 }
 
-void TLichtAmpelBasis::FlashStep(int aPhase, Tick aTick, AmpelLampen aYellow)
+void TLichtAmpelBase::FlashStep(int aPhase, Tick aTick, AmpelLamps aYellow)
 {
-    if (aPhase == kAmpelDunkel) {
+    if (aPhase == kAmpelDark) {
         ShowLamps(0);
         Wait(aTick, pmwAmpelPauseBlinkGelb);
-        Phase = kAmpelGelb;
+        Phase = kAmpelYellow;
         const bool wasStarted = !stInit;
         stInit = true;
         stLight = false;
@@ -107,16 +107,16 @@ void TLichtAmpelBasis::FlashStep(int aPhase, Tick aTick, AmpelLampen aYellow)
     } else {
         ShowLamps(aYellow);
         Wait(aTick, pmwAmpelPauseBlinkGelb);
-        Phase = kAmpelDunkel;
+        Phase = kAmpelDark;
     }
 }
 
-bool TLichtAmpelBasis::FlashGreenStep(Tick aTick, AmpelLampen aSteady, AmpelLampen aFlash, int aSteps)
+bool TLichtAmpelBase::FlashGreenStep(Tick aTick, AmpelLamps aSteady, AmpelLamps aFlash, int aSteps)
 {
     const int count = Count;
     if (count >= aSteps)
         return true;
-    ShowLamps(static_cast<AmpelLampen>(aSteady | ((count & 1) != 0 ? aFlash : 0)));
+    ShowLamps(static_cast<AmpelLamps>(aSteady | ((count & 1) != 0 ? aFlash : 0)));
     Count = count + 1;
     Wait(aTick, pmwAmpelOesterreich);
     return false;
@@ -124,7 +124,7 @@ bool TLichtAmpelBasis::FlashGreenStep(Tick aTick, AmpelLampen aSteady, AmpelLamp
 
 // ---- Sleeping light -----------------------------------------------------------------------------
 
-TLichtAmpelSchlaf::TLichtAmpelSchlaf(bool aDemo) : TLichtAmpelBasis(aDemo)
+TLichtAmpelSchlaf::TLichtAmpelSchlaf(bool aDemo) : TLichtAmpelBase(aDemo)
 {
     StrasseGelb = LendNewSlave(*this);
     StrasseGruen = LendNewSlave(*this);
@@ -177,7 +177,7 @@ void TLichtAmpelSchlaf::SetOffImmediate()
     stLight = false;
     stInit = false;
     stExit = true;
-    Phase = kAmpelDunkel;
+    Phase = kAmpelDark;
     Pause = 0;
     Paint();
 }
@@ -188,7 +188,7 @@ void TLichtAmpelSchlaf::RoadStep(int aPhase, Tick aTick)
     case 0:
         ShowLamps(kG | kPR);
         Wait(aTick, pmwAmpel1Strasse / 3);
-        Phase = stExit ? kAmpelDunkel : 2;
+        Phase = stExit ? kAmpelDark : 2;
         break;
     case 1:
         if (stExit) {
@@ -269,12 +269,12 @@ void TLichtAmpelSchlaf::Calculator()
     case 2:
         if (stExit && stLight) {
             Wait(tick, pmwAmpel1Strasse / 3);
-            Phase = kAmpelDunkel;
+            Phase = kAmpelDark;
         } else {
             RoadStep(phase, tick);
         }
         break;
-    case kAmpelDunkel: // idle and dark
+    case kAmpelDark: // idle and dark
         ShowLamps(0);
         stExit = false;
         stInit = false;
@@ -292,7 +292,7 @@ TLichtAmpelEinfach::TLichtAmpelEinfach()
 {
     // Flashes yellow from the start, as when it is off.
     stInit = true;
-    Phase = kAmpelGelb;
+    Phase = kAmpelYellow;
 }
 
 void TLichtAmpelEinfach::Calculator()
@@ -307,13 +307,13 @@ void TLichtAmpelEinfach::Calculator()
     case 6:
         if (stExit && stLight) {
             Wait(tick, pmwAmpelPauseRotGelb);
-            Phase = kAmpelGelb;
+            Phase = kAmpelYellow;
         } else {
             RoadStep(phase, tick);
         }
         break;
-    case kAmpelDunkel:
-    case kAmpelGelb: FlashStep(phase, tick, kY); break;
+    case kAmpelDark:
+    case kAmpelYellow: FlashStep(phase, tick, kY); break;
     default: RoadStep(phase, tick); break;
     }
 }
@@ -333,7 +333,7 @@ TLichtAmpelKreuzung::TLichtAmpelKreuzung()
     AddLamp(8, FussHRot.get());
     AddLamp(9, FussHGruen.get());
     stInit = true;
-    Phase = kAmpelGelb;
+    Phase = kAmpelYellow;
 }
 
 TLichtAmpelKreuzung::~TLichtAmpelKreuzung()
@@ -360,13 +360,13 @@ struct CrossingHalf {
     int Green, Clearance, Yellow, AllRed, RedYellow, FlashGreen; // the half's steps
     int NextGreen;                                               // the other half's green step
     const Relaxed<int>* GreenTime;                               // how long the road stays green
-    AmpelLampen GreenLamps;                                      // the road green, the other road's pedestrians walk
-    AmpelLampen ClearanceLamps;                                  // the road still green, every pedestrian red
-    AmpelLampen YellowLamps;                                     // the road yellow
-    AmpelLampen RedYellowLamps;                                  // all red, the other road red and yellow
-    AmpelLampen FlashSteady;                                     // lit throughout the green flashing
-    AmpelLampen FlashLamps; // the road green and the walking pedestrians' green, flashing
-    AmpelLampen AfterFlash; // added after the flashing: walkers red, the road yellow
+    AmpelLamps GreenLamps;                                       // the road green, the other road's pedestrians walk
+    AmpelLamps ClearanceLamps;                                   // the road still green, every pedestrian red
+    AmpelLamps YellowLamps;                                      // the road yellow
+    AmpelLamps RedYellowLamps;                                   // all red, the other road red and yellow
+    AmpelLamps FlashSteady;                                      // lit throughout the green flashing
+    AmpelLamps FlashLamps; // the road green and the walking pedestrians' green, flashing
+    AmpelLamps AfterFlash; // added after the flashing: walkers red, the road yellow
 };
 
 namespace {
@@ -375,7 +375,7 @@ using K = TLichtAmpelKreuzung;
 
 // M = main road (kR, kY, kG), MP = its pedestrians (kPR, kPG); C = crossing road (kHR, kHY, kHG),
 // CP = its pedestrians (kHPR, kHPG). Both halves end in the same all-red lamps.
-constexpr AmpelLampen kCrossingAllRed = K::kR | K::kPR | K::kHR | K::kHPR;
+constexpr AmpelLamps kCrossingAllRed = K::kR | K::kPR | K::kHR | K::kHPR;
 
 constexpr CrossingHalf kCrossingHalves[] = {
     {
@@ -417,10 +417,10 @@ constexpr CrossingHalf kCrossingHalves[] = {
 };
 
 // The lamps of the other road: main and crossing road swap.
-constexpr AmpelLampen Mirrored(AmpelLampen aLamps)
+constexpr AmpelLamps Mirrored(AmpelLamps aLamps)
 {
-    constexpr AmpelLampen kMain = K::kR | K::kY | K::kG | K::kPR | K::kPG;
-    return static_cast<AmpelLampen>(((aLamps & kMain) << 5) | ((aLamps >> 5) & kMain));
+    constexpr AmpelLamps kMain = K::kR | K::kY | K::kG | K::kPR | K::kPG;
+    return static_cast<AmpelLamps>(((aLamps & kMain) << 5) | ((aLamps >> 5) & kMain));
 }
 
 constexpr bool MirrorEachOther(const CrossingHalf& a, const CrossingHalf& b)
@@ -456,16 +456,16 @@ void TLichtAmpelKreuzung::Calculator()
     case 0: // from flashing: both roads yellow
         ShowLamps(kY | kPR | kHY | kHPR);
         Wait(tick, pmwAmpelPauseAutoGelb);
-        Phase = stExit ? kAmpelDunkel : 1;
+        Phase = stExit ? kAmpelDark : 1;
         break;
     case 1:
         ShowLamps(kCrossingAllRed);
-        Wait(tick, kKreuzungStartRot);
+        Wait(tick, kCrossingStartRed);
         Phase = pmAmpel2RoGe ? 12 : 3;
         EndStart();
         break;
-    case kAmpelDunkel:
-    case kAmpelGelb: FlashStep(phase, tick, kY); break;
+    case kAmpelDark:
+    case kAmpelYellow: FlashStep(phase, tick, kY); break;
     default:
         if (const CrossingHalf* half = CrossingHalfOf(phase))
             HalfStep(*half, phase, tick);
@@ -499,7 +499,7 @@ void TLichtAmpelKreuzung::HalfStep(const CrossingHalf& aHalf, int aPhase, Tick a
             return;
         }
         if (blink)
-            ShowLamps(static_cast<AmpelLampen>(kG | kPR | kHR | (LitLamps() & (kHPR | kHPG))));
+            ShowLamps(static_cast<AmpelLamps>(kG | kPR | kHR | (LitLamps() & (kHPR | kHPG))));
         else
             ShowLamps(aHalf.ClearanceLamps);
         Wait(aTick, pmwAmpel2FussRot);
@@ -523,7 +523,7 @@ void TLichtAmpelKreuzung::HalfStep(const CrossingHalf& aHalf, int aPhase, Tick a
         // A stopping crossing ends here and flashes; the lamps stay as they are meanwhile.
         if (stExit && stLight) {
             Wait(aTick, pmwAmpelPauseRotGelb);
-            Phase = kAmpelGelb;
+            Phase = kAmpelYellow;
             return;
         }
         ShowLamps(aHalf.RedYellowLamps);
@@ -548,7 +548,7 @@ void TLichtAmpelKreuzung::StartFlashGreen(Tick aTick, int aFlashPhase)
 
 // ---- Construction site --------------------------------------------------------------------------
 
-TLichtAmpelBaustelle::TLichtAmpelBaustelle() : TLichtAmpelBasis(false)
+TLichtAmpelBaustelle::TLichtAmpelBaustelle() : TLichtAmpelBase(false)
 {
     Strasse1Gelb = LendNewSlave(*this);
     Strasse1Gruen = LendNewSlave(*this);
@@ -561,7 +561,7 @@ TLichtAmpelBaustelle::TLichtAmpelBaustelle() : TLichtAmpelBasis(false)
     AddLamp(4, Strasse2Gelb.get());
     AddLamp(5, Strasse2Gruen.get());
     stInit = true;
-    Phase = kAmpelGelb;
+    Phase = kAmpelYellow;
 }
 
 TLichtAmpelBaustelle::~TLichtAmpelBaustelle()
@@ -590,7 +590,7 @@ void TLichtAmpelBaustelle::Calculator()
     case 0:
         ShowLamps(kR1 | kR2);
         Wait(tick, SetGeschwindigkeit(pmwBaustelleRotRot));
-        Phase = stExit ? kAmpelDunkel : 1;
+        Phase = stExit ? kAmpelDark : 1;
         break;
     case 1:
         ShowLamps(kR1 | kY1 | kR2);
@@ -620,7 +620,7 @@ void TLichtAmpelBaustelle::Calculator()
     case 5:
         if (stExit && stLight) {
             Wait(tick, pmwAmpelPauseRotGelb);
-            Phase = kAmpelGelb;
+            Phase = kAmpelYellow;
             break;
         }
         ShowLamps(kR1 | kR2 | kY2);
@@ -647,8 +647,8 @@ void TLichtAmpelBaustelle::Calculator()
         Wait(tick, SetGeschwindigkeit(pmwBaustelleRotRot));
         Phase = 1;
         break;
-    case kAmpelDunkel:
-    case kAmpelGelb: FlashStep(phase, tick, kY1 | kY2); break;
+    case kAmpelDark:
+    case kAmpelYellow: FlashStep(phase, tick, kY1 | kY2); break;
     default: Phase = 0; break;
     }
 }

@@ -12,7 +12,7 @@
 // where it may stop and then goes dark or flashes yellow (steps 99/100).
 
 #include "lights/EffectSlaves.h"
-#include "lights/Light.h"
+#include "lights/Licht.h"
 
 #include <array>
 #include <cstdint>
@@ -30,14 +30,14 @@ inline constexpr int pmwBaustelleGruen = 15000;    // construction site: green
 inline constexpr int pmwBaustelleRotRot = 6000;    // construction site: all red
 
 // The steps at which every controller that flashes when off rests.
-inline constexpr int kAmpelDunkel = 99; // yellow dark (the sleeping light: going idle)
-inline constexpr int kAmpelGelb = 100;  // yellow lit
+inline constexpr int kAmpelDark = 99;    // yellow dark (the sleeping light: going idle)
+inline constexpr int kAmpelYellow = 100; // yellow lit
 
 // Lamps of one controller as bits; bit 0 is the controller's own output.
-using AmpelLampen = std::uint16_t;
+using AmpelLamps = std::uint16_t;
 
 // Lamps and step mechanics shared by every controller.
-class TLichtAmpelBasis : public TLicht {
+class TLichtAmpelBase : public TLicht {
 public:
     Relaxed<int> Phase{0};
     Relaxed<Tick> Pause{0};
@@ -50,22 +50,22 @@ public:
     bool Shifter() override { return RotOn; }
 
     // The lamps lit now, as bits (for tests and the output tester).
-    AmpelLampen LitLamps() const;
+    AmpelLamps LitLamps() const;
 
 protected:
     // Each subclass withdraws the slaves it created in its own destructor, before they are freed.
-    explicit TLichtAmpelBasis(bool aDemo);
+    explicit TLichtAmpelBase(bool aDemo);
 
     // Lamp bit -> slave (bit 0, the own output, has none).
-    static constexpr int kMaxLampen = 10;
-    std::array<TLichtSlave*, kMaxLampen> lampen_{};
-    int lampenCount_ = 1;
+    static constexpr int kMaxLamps = 10;
+    std::array<TLichtSlave*, kMaxLamps> lamps_{};
+    int lampCount_ = 1;
 
     void AddLamp(int aBit, TLichtSlave* aSlave);
     // Lights exactly the lamps in the mask; every other lamp goes dark.
-    void ShowLamps(AmpelLampen aMask);
+    void ShowLamps(AmpelLamps aMask);
     // Lights the lamps in aOn and darkens those in aOff; the rest stay as they are.
-    void ChangeLamps(AmpelLampen aOn, AmpelLampen aOff);
+    void ChangeLamps(AmpelLamps aOn, AmpelLamps aOff);
 
     bool Running() const { return stLight || stInit || stExit; }
     void Wait(Tick aTick, int aMs) { Pause = aTick + static_cast<Tick>(aMs > 0 ? aMs : 0); }
@@ -77,20 +77,20 @@ protected:
     // Straight to yellow flashing.
     void SwitchToFlashing();
     // One step of the flashing when off: 99 dark, 100 the yellow lamps.
-    void FlashStep(int aPhase, Tick aTick, AmpelLampen aYellow);
+    void FlashStep(int aPhase, Tick aTick, AmpelLamps aYellow);
     // One step of a green-flashing sequence: aFlash lit while Count is odd, aSteady lit
     // throughout; answers true when the sequence of aSteps steps has ended (nothing changed).
-    bool FlashGreenStep(Tick aTick, AmpelLampen aSteady, AmpelLampen aFlash, int aSteps);
+    bool FlashGreenStep(Tick aTick, AmpelLamps aSteady, AmpelLamps aFlash, int aSteps);
 };
 
 // Type 36: a road light with a pedestrian crossing; dark when switched off.
-class TLichtAmpelSchlaf : public TLichtAmpelBasis {
+class TLichtAmpelSchlaf : public TLichtAmpelBase {
 public:
     explicit TLichtAmpelSchlaf(bool aDemo = false);
     ~TLichtAmpelSchlaf() override;
 
     // Lamp bits of the road and pedestrian lamps.
-    static constexpr AmpelLampen kR = 1 << 0, kY = 1 << 1, kG = 1 << 2, kPR = 1 << 3, kPG = 1 << 4;
+    static constexpr AmpelLamps kR = 1 << 0, kY = 1 << 1, kG = 1 << 2, kPR = 1 << 3, kPG = 1 << 4;
 
     std::unique_ptr<TLichtSlave> StrasseGelb, StrasseGruen, FussRot, FussGruen;
 
@@ -131,7 +131,7 @@ public:
     ~TLichtAmpelKreuzung() override;
 
     // The main road uses the sleeping light's bits; the crossing road's lamps follow.
-    static constexpr AmpelLampen kHR = 1 << 5, kHY = 1 << 6, kHG = 1 << 7, kHPR = 1 << 8, kHPG = 1 << 9;
+    static constexpr AmpelLamps kHR = 1 << 5, kHY = 1 << 6, kHG = 1 << 7, kHPR = 1 << 8, kHPG = 1 << 9;
 
     std::unique_ptr<TLichtSlave> StrasseHRot, StrasseHGelb, StrasseHGruen, FussHRot, FussHGruen;
 
@@ -151,12 +151,12 @@ private:
 
 // Type 75: two lights letting one lane through a construction site in turn; times scaled by the
 // effect speed except yellow and red+yellow of road 2.
-class TLichtAmpelBaustelle : public TLichtAmpelBasis {
+class TLichtAmpelBaustelle : public TLichtAmpelBase {
 public:
     TLichtAmpelBaustelle();
     ~TLichtAmpelBaustelle() override;
 
-    static constexpr AmpelLampen kR1 = 1 << 0, kY1 = 1 << 1, kG1 = 1 << 2, kR2 = 1 << 3, kY2 = 1 << 4, kG2 = 1 << 5;
+    static constexpr AmpelLamps kR1 = 1 << 0, kY1 = 1 << 1, kG1 = 1 << 2, kR2 = 1 << 3, kY2 = 1 << 4, kG2 = 1 << 5;
 
     std::unique_ptr<TLichtSlave> Strasse1Gelb, Strasse1Gruen, Strasse2Rot, Strasse2Gelb, Strasse2Gruen;
 

@@ -3,7 +3,7 @@
 #include "hardware/zelnet/ControllerSocket.h"
 #include "hardware/zelnet/ZelnetTypes.h"
 #include "network/IcmpPing.h"
-#include "platform/SinglePassGate.h"
+#include "platform/SinglePass.h"
 #include "platform/Tick.h"
 #include "settings/ProgramSettings.h"
 

@@ -15,7 +15,7 @@ public:
     // running (aRunMode), every one for editing.
     virtual void LoadLights(bool aRunMode) = 0;
     // The switching groups and their times, for the model clock.
-    virtual std::vector<TGruppenZeile> SwitchingGroups() = 0;
+    virtual std::vector<TGroupRow> SwitchingGroups() = 0;
 };
 
 } // namespace kv

@@ -1,10 +1,10 @@
 #include "runcontrol/RunControl.h"
 
-#include "engine/ClockThread.h"
 #include "engine/ModelTime.h"
 #include "engine/QueuedCall.h"
 #include "engine/StatisticsReporter.h"
-#include "lights/Light.h"
+#include "engine/Zeitgeber.h"
+#include "lights/Licht.h"
 #include "lights/RunList.h"
 #include "network/IPv4Text.h"
 #include "roomlight/RaumOut.h"
@@ -37,10 +37,10 @@ TRunControl::TRunControl(ILayoutSource& aLayout, QObject* aParent)
     qRegisterMetaType<kv::TLightKey>();
     qRegisterMetaType<QList<kv::TLightKey>>();
 
-    statisticsReporter_ = std::make_unique<TStatistikReporter>(statisticsSocket_);
+    statisticsReporter_ = std::make_unique<TStatisticsReporter>(statisticsSocket_);
     if (const auto receiver = ParseIPv4(pmStatistikIP.Get()); receiver && pmStatistikPort > 0)
         statisticsReporter_->SetReceiver(QHostAddress(*receiver), static_cast<quint16>(pmStatistikPort.Load()));
-    connect(statisticsReporter_.get(), &TStatistikReporter::powerTextChanged, this, &TRunControl::powerTextChanged);
+    connect(statisticsReporter_.get(), &TStatisticsReporter::powerTextChanged, this, &TRunControl::powerTextChanged);
     statisticsThread_ = std::make_unique<TStatistikThread>(*statisticsReporter_);
 
     SetRepaintQueue(&repaints_);
@@ -143,7 +143,7 @@ void TRunControl::Start(double aStart, int aFaktor)
             output->StartOutput(smStandard);
             emit outputStateChanged(output->OutputState());
         }
-    clock_ = std::make_unique<TZeitgeber>(aStart, aFaktor, layout_.SwitchingGroups(), TZeitgeberUmgebung{});
+    clock_ = std::make_unique<TZeitgeber>(aStart, aFaktor, layout_.SwitchingGroups(), TClockEnvironment{});
     // The clock emits on its own thread; with this object as the context they arrive queued.
     connect(clock_.get(), &TZeitgeber::timeChanged, this, &TRunControl::timeChanged);
     connect(clock_.get(), &TZeitgeber::phaseChanged, this, &TRunControl::phaseChanged);

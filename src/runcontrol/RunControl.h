@@ -28,7 +28,7 @@
 namespace kv {
 
 class TZeitgeber;
-class TStatistikReporter;
+class TStatisticsReporter;
 class TStatistikThread;
 class TRaumOut;
 
@@ -115,7 +115,7 @@ private:
     std::array<std::unique_ptr<IOutputThread>, 4> outputs_; // by TLichtSystem lsVIZ..lsDCC
     std::unique_ptr<TZeitgeber> clock_;
     QUdpSocket statisticsSocket_;
-    std::unique_ptr<TStatistikReporter> statisticsReporter_;
+    std::unique_ptr<TStatisticsReporter> statisticsReporter_;
     std::unique_ptr<TStatistikThread> statisticsThread_;
     TRepaintRequests repaints_;
     std::vector<TLightKey> drained_;

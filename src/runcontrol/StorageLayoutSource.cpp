@@ -22,12 +22,12 @@ void TStorageLayoutSource::LoadLights(bool aRunMode)
         emit note(text);
 }
 
-std::vector<TGruppenZeile> TStorageLayoutSource::SwitchingGroups()
+std::vector<TGroupRow> TStorageLayoutSource::SwitchingGroups()
 {
-    std::vector<TGruppenZeile> groups;
+    std::vector<TGroupRow> groups;
     QSqlDatabase db = dm_.Database();
     QString error;
-    if (!LoadGruppenZeilen(db, groups, &error))
+    if (!LoadGroupRows(db, groups, &error))
         emit note(error);
     return groups;
 }

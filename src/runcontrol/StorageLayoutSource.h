@@ -18,7 +18,7 @@ public:
     explicit TStorageLayoutSource(TDM& aDM, QObject* aParent = nullptr);
 
     void LoadLights(bool aRunMode) override;
-    std::vector<TGruppenZeile> SwitchingGroups() override;
+    std::vector<TGroupRow> SwitchingGroups() override;
 
 signals:
     void note(const QString& aText);

@@ -58,8 +58,8 @@ private:
 };
 
 // Five steps 0..255 of one room-light colour over a dawn or dusk, read and written whole.
-using TFarbStufenWerte = std::array<int, 5>;
-using TFarbStufen = SharedValue<TFarbStufenWerte>;
+using TColourStepValues = std::array<int, 5>;
+using TColourSteps = SharedValue<TColourStepValues>;
 
 // A network address of a controller: IP text (at most 15 characters), port and receive port.
 struct TNetAddress {
@@ -227,8 +227,8 @@ inline Setting<int> pmWeissWolkenMin{150};
 inline Setting<int> pmWeissPreset{0}, pmRotPreset{0}, pmBlauPreset{0};
 inline SharedText pmWeissMatrixMorgen, pmWeissMatrixAbend, pmRotMatrixMorgen, pmRotMatrixAbend;
 inline SharedText pmGruenMatrixMorgen, pmGruenMatrixAbend, pmBlauMatrixMorgen, pmBlauMatrixAbend;
-inline TFarbStufen pmWeissStufenMorgen{}, pmWeissStufenAbend{}, pmRotStufenMorgen{}, pmRotStufenAbend{};
-inline TFarbStufen pmGruenStufenMorgen{}, pmGruenStufenAbend{}, pmBlauStufenMorgen{}, pmBlauStufenAbend{};
+inline TColourSteps pmWeissStufenMorgen{}, pmWeissStufenAbend{}, pmRotStufenMorgen{}, pmRotStufenAbend{};
+inline TColourSteps pmGruenStufenMorgen{}, pmGruenStufenAbend{}, pmBlauStufenMorgen{}, pmBlauStufenAbend{};
 
 // ---- "Zeitsteuerung" ---------------------------------------------------------------------------
 inline Setting<int> pmZeitTyp{0}; // 0 own clock, 1 own clock shared on the network, 2 clock from the network

@@ -9,15 +9,15 @@
 
 namespace kv {
 
-TSQLVerbindung pmSQL;
+TSQLConnection pmSQL;
 QString pmdbIniIndividuell;
 
 namespace {
 
 // With both databases embedded there is no server to log in to.
-void ResetWhenEmbedded(TSQLVerbindung& sql)
+void ResetWhenEmbedded(TSQLConnection& sql)
 {
-    if (sql.DataStandort == stIntegriert && sql.IniStandort == stIntegriert) {
+    if (sql.DataStandort == dlEmbedded && sql.IniStandort == dlEmbedded) {
         sql.Server.clear();
         sql.Parameter.clear();
         sql.User = QString::fromLatin1(defDatabaseUser);
@@ -25,7 +25,7 @@ void ResetWhenEmbedded(TSQLVerbindung& sql)
     }
 }
 
-int ClampStandort(int value) { return value < stIntegriert || value > stServerImNetzwerk ? stIntegriert : value; }
+int ClampLocation(int value) { return value < dlEmbedded || value > dlServerOnNetwork ? dlEmbedded : value; }
 
 QString ResolveFile(const QString& folder, const QString& file, bool programData, const QString& commonFolder)
 {
@@ -69,15 +69,15 @@ QString GetHeadName(const QString& pcName)
     return host.isEmpty() ? QStringLiteral("Korvell") : host;
 }
 
-void ReadDatabaseFromIni(const QString& fileName, TSQLVerbindung& sql) { ReadDatabaseFromIni(TIniFile(fileName), sql); }
+void ReadDatabaseFromIni(const QString& fileName, TSQLConnection& sql) { ReadDatabaseFromIni(TIniFile(fileName), sql); }
 
-void ReadDatabaseFromIni(const TIniFile& ini, TSQLVerbindung& sql)
+void ReadDatabaseFromIni(const TIniFile& ini, TSQLConnection& sql)
 {
     sql.AppName = ini.ReadString(QStringLiteral("App"), QStringLiteral("AppName"), QString());
     sql.PCName = ini.ReadString(QStringLiteral("App"), QStringLiteral("PCName"), QString());
-    sql.DataStandort = ClampStandort(ini.ReadInteger(QStringLiteral("Database"), QStringLiteral("DataStandort"), 0));
+    sql.DataStandort = ClampLocation(ini.ReadInteger(QStringLiteral("Database"), QStringLiteral("DataStandort"), 0));
     sql.DataPfad = ini.ReadString(QStringLiteral("Database"), QStringLiteral("DataPfad"), QString());
-    sql.IniStandort = ClampStandort(ini.ReadInteger(QStringLiteral("Ini"), QStringLiteral("IniStandort"), 0));
+    sql.IniStandort = ClampLocation(ini.ReadInteger(QStringLiteral("Ini"), QStringLiteral("IniStandort"), 0));
     sql.IniPfad = ini.ReadString(QStringLiteral("Ini"), QStringLiteral("IniPfad"), QString());
     sql.Server = ini.ReadString(QStringLiteral("Database"), QStringLiteral("Server"), QString());
     sql.Port = ini.ReadInteger(QStringLiteral("Database"), QStringLiteral("Port"), defDatabasePort);
@@ -98,14 +98,14 @@ void ReadDatabaseFromIni(const TIniFile& ini, TSQLVerbindung& sql)
     ResetWhenEmbedded(sql);
 }
 
-bool WriteDatabaseToIni(const QString& fileName, TSQLVerbindung& sql)
+bool WriteDatabaseToIni(const QString& fileName, TSQLConnection& sql)
 {
     TIniFile ini(fileName.isEmpty() ? DefaultDatabaseIniFile() : fileName);
     WriteDatabaseToIni(ini, sql);
     return ini.Save(nullptr, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-void WriteDatabaseToIni(TIniFile& ini, TSQLVerbindung& sql)
+void WriteDatabaseToIni(TIniFile& ini, TSQLConnection& sql)
 {
     ResetWhenEmbedded(sql);
     const QString local = QStringLiteral("127.0.0.1");
@@ -116,12 +116,12 @@ void WriteDatabaseToIni(TIniFile& ini, TSQLVerbindung& sql)
     ini.WriteInteger(QStringLiteral("Ini"), QStringLiteral("IniStandort"), sql.IniStandort);
     ini.WriteString(QStringLiteral("Ini"), QStringLiteral("IniPfad"), sql.IniPfad);
     ini.WriteString(QStringLiteral("Database"), QStringLiteral("Server"),
-                    sql.DataStandort == stDienstAufDiesemPC ? local : sql.Server);
+                    sql.DataStandort == dlServiceOnThisPC ? local : sql.Server);
     ini.WriteInteger(QStringLiteral("Database"), QStringLiteral("Port"), sql.Port);
     ini.WriteString(QStringLiteral("Database"), QStringLiteral("User"), sql.User);
     ini.WriteString(QStringLiteral("Database"), QStringLiteral("Password"), sql.Password);
     ini.WriteString(QStringLiteral("Ini"), QStringLiteral("Server"),
-                    sql.IniStandort == stDienstAufDiesemPC ? local : sql.Server);
+                    sql.IniStandort == dlServiceOnThisPC ? local : sql.Server);
     ini.WriteString(QStringLiteral("Ini"), QStringLiteral("Parameter"), sql.Parameter);
     ini.WriteString(QStringLiteral("Ini"), QStringLiteral("User"), sql.User);
     ini.WriteString(QStringLiteral("Ini"), QStringLiteral("Password"), sql.Password);
@@ -132,22 +132,22 @@ void WriteDatabaseToIni(TIniFile& ini, TSQLVerbindung& sql)
     ini.WriteString(QStringLiteral("Ini"), QStringLiteral("RealIni"), sql.RealIni);
 }
 
-QString DataDatabaseFileName(const TSQLVerbindung& sql)
+QString DataDatabaseFileName(const TSQLConnection& sql)
 {
     return sql.DataDatabase.isEmpty() ? QStringLiteral("KV.fdb") : sql.DataDatabase;
 }
 
-QString IniDatabaseFileName(const TSQLVerbindung& sql)
+QString IniDatabaseFileName(const TSQLConnection& sql)
 {
     return sql.IniDatabase.isEmpty() ? QStringLiteral("INI.fdb") : sql.IniDatabase;
 }
 
-QString GetDatabaseKVfdbFile(const TSQLVerbindung& sql)
+QString GetDatabaseKVfdbFile(const TSQLConnection& sql)
 {
     return ResolveFile(sql.DataPfad, DataDatabaseFileName(sql), sql.ProgramData, KorvellDataFolder());
 }
 
-QString GetDatabaseINIfdbFile(const TSQLVerbindung& sql)
+QString GetDatabaseINIfdbFile(const TSQLConnection& sql)
 {
     return ResolveFile(sql.IniPfad, IniDatabaseFileName(sql), sql.ProgramData, SharedDataFolder());
 }

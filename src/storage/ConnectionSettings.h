@@ -8,20 +8,20 @@
 namespace kv {
 
 // Where a database lives ("DataStandort", "IniStandort").
-enum TStandort : int { stIntegriert = 0, stDienstAufDiesemPC = 1, stServerImNetzwerk = 2 };
+enum TDatabaseLocation : int { dlEmbedded = 0, dlServiceOnThisPC = 1, dlServerOnNetwork = 2 };
 
 // The longest PC name the "Name" columns hold.
 inline constexpr int kMaxDataNameLength = 100;
 
-struct TSQLVerbindung {
+struct TSQLConnection {
     QString AppName;
     QString PCName;
     QString PCTeilen;
-    int DataStandort = stIntegriert;
+    int DataStandort = dlEmbedded;
     QString DataPfad;
     QString DataDatabase;
     QString DataName;
-    int IniStandort = stIntegriert;
+    int IniStandort = dlEmbedded;
     QString IniPfad;
     QString IniDatabase;
     QString Server;
@@ -36,7 +36,7 @@ struct TSQLVerbindung {
 };
 
 // The connection record of this program (main thread only).
-extern TSQLVerbindung pmSQL;
+extern TSQLConnection pmSQL;
 // The connection file named with "/CONFIG:" on the command line, if any.
 extern QString pmdbIniIndividuell;
 
@@ -53,20 +53,20 @@ QString GetHeadName(const QString& pcName);
 class TIniFile;
 
 // Reads the record from the file (empty name: every key takes its default).
-void ReadDatabaseFromIni(const QString& fileName, TSQLVerbindung& sql);
-void ReadDatabaseFromIni(const TIniFile& ini, TSQLVerbindung& sql);
+void ReadDatabaseFromIni(const QString& fileName, TSQLConnection& sql);
+void ReadDatabaseFromIni(const TIniFile& ini, TSQLConnection& sql);
 // Writes the record back (empty name: "db.ini" of the common data folder). The file holds the
 // database password, so only its owner may read it. Answers false when it cannot be written.
-bool WriteDatabaseToIni(const QString& fileName, TSQLVerbindung& sql);
+bool WriteDatabaseToIni(const QString& fileName, TSQLConnection& sql);
 // The same into an ini file in memory (not saved).
-void WriteDatabaseToIni(TIniFile& ini, TSQLVerbindung& sql);
+void WriteDatabaseToIni(TIniFile& ini, TSQLConnection& sql);
 
 // The layout and configuration database files (empty when not found).
-QString GetDatabaseKVfdbFile(const TSQLVerbindung& sql);
-QString GetDatabaseINIfdbFile(const TSQLVerbindung& sql);
+QString GetDatabaseKVfdbFile(const TSQLConnection& sql);
+QString GetDatabaseINIfdbFile(const TSQLConnection& sql);
 
 // The file names with their defaults "KV.fdb" and "INI.fdb".
-QString DataDatabaseFileName(const TSQLVerbindung& sql);
-QString IniDatabaseFileName(const TSQLVerbindung& sql);
+QString DataDatabaseFileName(const TSQLConnection& sql);
+QString IniDatabaseFileName(const TSQLConnection& sql);
 
 } // namespace kv

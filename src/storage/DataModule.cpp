@@ -205,7 +205,7 @@ bool TDM::StartDatabaseForUser()
     TFirebirdTarget target = EmbeddedTarget();
     bool chosen = true;
     if (!pmSQL.DataDatabase.isEmpty()) {
-        if (pmSQL.DataStandort == stIntegriert)
+        if (pmSQL.DataStandort == dlEmbedded)
             target = EmbeddedTarget();
         else if (!pmSQL.Server.isEmpty() && ProbeServer(pmSQL.Server, pmSQL.Port, kServerProbeMs))
             target = ServerTarget();
@@ -231,8 +231,8 @@ bool TDM::StartDatabaseForUser()
         }
         if (KVMessageDlg(strNoDB3(), TMsgDlgType::mtConfirmation, mbYes | mbNo, mbYes) == mbYes) {
             target = EmbeddedTarget();
-            pmSQL.DataStandort = stIntegriert;
-            pmSQL.IniStandort = stIntegriert;
+            pmSQL.DataStandort = dlEmbedded;
+            pmSQL.IniStandort = dlEmbedded;
             WriteDatabaseToIni(pmSQL.RealDBIni, pmSQL);
             continue;
         }
@@ -388,10 +388,10 @@ bool TDM::MigrateByCopy(const QString& table, const QString& column, int type, i
 
 // ---- base records -----------------------------------------------------------------------------
 
-bool InsertPortRows(TSqlTable& aPunkte, const QString& aHead, int aModul)
+bool InsertPortRows(TSqlTable& aPoints, const QString& aHead, int aModul)
 {
     for (int p = 1; p <= 40; ++p)
-        if (!aPunkte.Insert({{QStringLiteral("Name"), aHead},
+        if (!aPoints.Insert({{QStringLiteral("Name"), aHead},
                              {QStringLiteral("Aktiv"), false},
                              {QStringLiteral("PosX"), 60 + 24 * (p - 1) + 24 * ((p - 1) / 8)},
                              {QStringLiteral("PosY"), 24 + 36 * (aModul - 1)},
@@ -444,7 +444,7 @@ void TDM::WriteRealRecords()
         int Wetter;
         const char* Zeiten;
     };
-    static const Gruppe gruppen[] = {
+    static const Gruppe groups[] = {
         {1, "<Manuell>", 0, ""},
         {2, "<Immer>", 0, ""},
         {3, "Morgens", 0, "00:01-00:11 | 07:00-08:45 | 08:00-09:20 | 11:00-12:00 | 13:00-13:30 | 17:00-18:00"},
@@ -464,7 +464,7 @@ void TDM::WriteRealRecords()
         if (LichtGruppen.IsEmpty()) {
             TSqlTransaction transaction(kConnectionName);
             bool ok = true;
-            for (const Gruppe& g : gruppen) {
+            for (const Gruppe& g : groups) {
                 ok = LichtGruppen.Insert({{QStringLiteral("Nummer"), g.Nummer},
                                           {QStringLiteral("Beschreibung"), QString::fromUtf8(g.Beschreibung)},
                                           {QStringLiteral("InPort"), 0},

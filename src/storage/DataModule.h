@@ -24,7 +24,7 @@ enum TFieldKind : int { fkVarchar = 1, fkInteger = 3, fkBoolean = 5, fkReal = 6 
 
 // Writes the 40 inactive port rows of one shift-bus module of this PC, placed on the layout
 // picture as a new layout places them. False when a row could not be written.
-bool InsertPortRows(TSqlTable& aPunkte, const QString& aHead, int aModul);
+bool InsertPortRows(TSqlTable& aPoints, const QString& aHead, int aModul);
 
 class TDM {
 public:

@@ -25,7 +25,7 @@ constexpr int kHistoryValueLength = 127;
 constexpr int kServerProbeMs = 2000;
 
 struct SettingsUnit {
-    TFBIniVerbindung Record;
+    TFBIniConnection Record;
     bool FirstRun = true;
     bool Connected = false;
     bool Failed = false;
@@ -43,7 +43,7 @@ SettingsUnit& Unit()
 
 QSqlDatabase SharedDatabase() { return QSqlDatabase::database(kConnectionName, false); }
 
-TFirebirdTarget EmbeddedTarget(const TFBIniVerbindung& r)
+TFirebirdTarget EmbeddedTarget(const TFBIniConnection& r)
 {
     TFirebirdTarget target;
     target.Embedded = true;
@@ -53,13 +53,13 @@ TFirebirdTarget EmbeddedTarget(const TFBIniVerbindung& r)
     return target;
 }
 
-TFirebirdTarget ConfiguredTarget(const TFBIniVerbindung& r)
+TFirebirdTarget ConfiguredTarget(const TFBIniConnection& r)
 {
-    if (r.IniStandort == stIntegriert)
+    if (r.IniStandort == dlEmbedded)
         return EmbeddedTarget(r);
     TFirebirdTarget target;
     target.Embedded = false;
-    target.Server = r.IniStandort == stDienstAufDiesemPC ? QStringLiteral("127.0.0.1") : r.Server;
+    target.Server = r.IniStandort == dlServiceOnThisPC ? QStringLiteral("127.0.0.1") : r.Server;
     target.Port = r.Port;
     target.User = r.User;
     target.Password = r.Password;
@@ -118,13 +118,13 @@ bool EnsureConnected()
 
 QString SettingsIniFile() { return SettingsFolder() + QStringLiteral("Tamsel.ini"); }
 
-TFBIniVerbindung& TFBIniFile::Connection() { return Unit().Record; }
+TFBIniConnection& TFBIniFile::Connection() { return Unit().Record; }
 
 void TFBIniFile::ReadConnection(const QString& aDBIni)
 {
     const QString file = aDBIni.isEmpty() ? DefaultDatabaseIniFile() : aDBIni;
     const TIniFile ini(file);
-    TFBIniVerbindung& r = Unit().Record;
+    TFBIniConnection& r = Unit().Record;
     r.DBIniFile = file;
     r.AppName = ini.ReadString(QStringLiteral("App"), QStringLiteral("AppName"), QStringLiteral("KV"));
     if (r.AppName.isEmpty())
@@ -204,7 +204,7 @@ std::unique_ptr<TFBIniFile> TFBIniFile::CreateFirstTime(const QString& aIniFile,
 
 TFBIniFile::TFBIniFile(const QString& aIniFile)
 {
-    const TFBIniVerbindung& r = Unit().Record;
+    const TFBIniConnection& r = Unit().Record;
     App = r.AppName.isEmpty() ? QStringLiteral("KV") : r.AppName;
     Head = GetHeadName(r.PCName).left(kMaxDataNameLength);
     NoSQL = !EnsureConnected();
@@ -505,7 +505,7 @@ void TFBIniFile::ImportFromIni(const QString& aFile)
     // The file counts as taken over only once its entries are stored: else the next start tries again.
     if (ownTransaction && !UpdateFile())
         return;
-    TFBIniVerbindung& r = Unit().Record;
+    TFBIniConnection& r = Unit().Record;
     r.Converted = true;
     TIniFile dbIni(r.DBIniFile.isEmpty() ? DefaultDatabaseIniFile() : r.DBIniFile);
     dbIni.WriteBool(QStringLiteral("Ini"), QStringLiteral("Converted"), true);

@@ -21,7 +21,7 @@
 namespace kv {
 
 // The settings unit's own connection record, read from the connection file.
-struct TFBIniVerbindung {
+struct TFBIniConnection {
     QString AppName = QStringLiteral("KV");
     QString PCName;
     int IniStandort = 0;
@@ -92,7 +92,7 @@ public:
     bool UpdateFile();
 
     // ---- the settings unit ------------------------------------------------------------------
-    static TFBIniVerbindung& Connection();
+    static TFBIniConnection& Connection();
     // Reads the settings unit's record from the connection file.
     static void ReadConnection(const QString& aDBIni);
     // Opens the shared connection (creating the database and its tables when needed).

@@ -3,10 +3,10 @@
 #include "lights/LightFactory.h"
 #include "lights/RunList.h"
 #include "platform/Rounding.h"
+#include "settings/ProgramSettings.h"
 #include "storage/ConnectionSettings.h"
 #include "storage/DataModule.h"
 #include "storage/MessageDialog.h"
-#include "settings/ProgramSettings.h"
 #include "storage/PushButtonMap.h"
 #include "storage/StorageTexts.h"
 
@@ -199,7 +199,7 @@ bool Write(const std::vector<TSaveItem>& items)
 
 TLoadSave::TLoadSave(TDM& dm) : dm_(dm) {}
 
-void TLoadSave::ReadModulListe()
+void TLoadSave::ReadModuleList()
 {
     auto rows = dm_.LichtModule.Select({{QStringLiteral("Name"), pmSQL.DataName}}, {QStringLiteral("Nummer")});
     if (rows.isEmpty()) // a PC that shares the layout of another one
@@ -223,7 +223,7 @@ void TLoadSave::ReadModulListe()
 void TLoadSave::LoadLichter(bool aRunMode)
 {
     ClearHsiMelder();
-    ReadModulListe();
+    ReadModuleList();
     struct Source {
         bool On;
         TSqlTable* Table;
@@ -258,8 +258,8 @@ void TLoadSave::LoadLichter(bool aRunMode)
                 if (helligkeit == 0)
                     helligkeit = 80;
                 licht->SetConfigEasy(typ, gruppe, Word(addr), lichter, helligkeit,
-                                 static_cast<int>(Round(Real(row, "Hue", 0.5))),
-                                 static_cast<int>(Round(Real(row, "Saturation", 0.4))));
+                                     static_cast<int>(Round(Real(row, "Hue", 0.5))),
+                                     static_cast<int>(Round(Real(row, "Saturation", 0.4))));
                 outside = addr < 1 || addr > static_cast<int>(kMaxEasyAddr);
                 break;
             }

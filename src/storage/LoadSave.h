@@ -48,7 +48,7 @@ public:
 
     // Fills the module chain (pmModule) from the module table: this PC's modules in "Nummer"
     // order, "Light Module" 40 outputs, "Power Module" 24; any other entry ends the chain.
-    void ReadModulListe();
+    void ReadModuleList();
 
     bool Modified = false; // the layout was edited since the last save
     int LetzterPunkt = 0;  // the largest y position of any loaded light

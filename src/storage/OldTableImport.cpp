@@ -53,7 +53,7 @@ bool ImportModules(TSqlTable& target, const QList<TOldRow>& rows, const QString&
     return true;
 }
 
-bool ImportGruppen(TSqlTable& target, const QList<TOldRow>& rows)
+bool ImportGroups(TSqlTable& target, const QList<TOldRow>& rows)
 {
     if (target.Delete({}) < 0)
         return false;
@@ -73,7 +73,7 @@ bool ImportGruppen(TSqlTable& target, const QList<TOldRow>& rows)
     return true;
 }
 
-bool ImportZeiten(TSqlTable& target, const QList<TOldRow>& rows)
+bool ImportTimes(TSqlTable& target, const QList<TOldRow>& rows)
 {
     if (target.Delete({}) < 0)
         return false;
@@ -87,7 +87,7 @@ bool ImportZeiten(TSqlTable& target, const QList<TOldRow>& rows)
     return true;
 }
 
-bool ImportPunkte(TSqlTable& target, const QList<TOldRow>& rows, const QString& head)
+bool ImportPoints(TSqlTable& target, const QList<TOldRow>& rows, const QString& head)
 {
     if (target.Delete({{QStringLiteral("Name"), head}}) < 0)
         return false;
@@ -182,7 +182,7 @@ bool ImportLabels(TSqlTable& target, const QList<TOldRow>& rows)
     return true;
 }
 
-bool ImportEinschaltwerte(TSqlTable& target, const QList<TOldRow>& rows, const QString& head)
+bool ImportStartValues(TSqlTable& target, const QList<TOldRow>& rows, const QString& head)
 {
     if (target.Delete({{QStringLiteral("Name"), head}}) < 0)
         return false;
@@ -274,17 +274,17 @@ TImportResult ImportOldData(TDM& dm, IOldTableReader& reader, const QString& fol
         else if (table == QLatin1String("LichtModuleQ"))
             ok = InTransaction([&] { return ImportModules(dm.LichtModuleQ, rows, head); });
         else if (table == QLatin1String("LichtGruppen"))
-            ok = InTransaction([&] { return ImportGruppen(dm.LichtGruppen, rows); });
+            ok = InTransaction([&] { return ImportGroups(dm.LichtGruppen, rows); });
         else if (table == QLatin1String("LichtZeiten"))
-            ok = InTransaction([&] { return ImportZeiten(dm.LichtZeiten, rows); });
+            ok = InTransaction([&] { return ImportTimes(dm.LichtZeiten, rows); });
         else if (table == QLatin1String("LichtPunkte"))
-            ok = InTransaction([&] { return ImportPunkte(dm.LichtPunkte, rows, head); });
+            ok = InTransaction([&] { return ImportPoints(dm.LichtPunkte, rows, head); });
         else if (table == QLatin1String("LichtSounds"))
             ok = InTransaction([&] { return ImportSounds(dm.LichtSounds, rows, head); });
         else if (table == QLatin1String("LichtLabel"))
             ok = InTransaction([&] { return ImportLabels(dm.LichtLabel, rows); });
         else if (table == QLatin1String("Einschaltwerte"))
-            ok = InTransaction([&] { return ImportEinschaltwerte(dm.Einschaltwerte, rows, head); });
+            ok = InTransaction([&] { return ImportStartValues(dm.Einschaltwerte, rows, head); });
         else if (table == QLatin1String("LichtDruck"))
             ok = InTransaction([&] { return dm.LichtDruck.Delete({}) >= 0; }); // scratch rows only
         else if (table == QLatin1String("SyncIP"))
@@ -339,8 +339,9 @@ bool ImportOldSettings(const QString& file)
     const int hsi = ini.ReadInteger(QStringLiteral("Hardware"), QStringLiteral("HSI88"), 0);
     ini.WriteInteger(QStringLiteral("Hardware2"), QStringLiteral("HSIPort"), hsi);
     ini.WriteBool(QStringLiteral("Hardware2"), QStringLiteral("HSI88Aktiv"), hsi >= 1);
-    const int raum = ini.ReadInteger(QStringLiteral("Raumlicht"), QStringLiteral("Typ"), 0);
-    ini.WriteInteger(QStringLiteral("Raumlicht"), QStringLiteral("Typ"), raum >= 2 && raum <= 5 ? raum - 1 : 0);
+    const int roomType = ini.ReadInteger(QStringLiteral("Raumlicht"), QStringLiteral("Typ"), 0);
+    ini.WriteInteger(QStringLiteral("Raumlicht"), QStringLiteral("Typ"),
+                     roomType >= 2 && roomType <= 5 ? roomType - 1 : 0);
     ini.UpdateFile();
     return true;
 }

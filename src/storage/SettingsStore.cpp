@@ -1,11 +1,11 @@
 #include "storage/SettingsStore.h"
 
 #include "platform/Random.h"
+#include "settings/ProgramSettings.h"
 #include "storage/ConnectionSettings.h"
 #include "storage/FBIniFile.h"
 #include "storage/IniFile.h"
 #include "storage/KorvellFolders.h"
-#include "settings/ProgramSettings.h"
 #include "storage/ValueText.h"
 #include "storage/WindowMessages.h"
 
@@ -58,7 +58,7 @@ struct TimeKey {
 
 struct StufenKey {
     const char* Key; // in "Raumlicht"
-    TFarbStufen* Var;
+    TColourSteps* Var;
 };
 
 const std::vector<BoolKey>& BoolKeys()
@@ -242,9 +242,8 @@ const std::vector<TextKey>& TextKeys()
 const std::vector<TimeKey>& TimeKeys()
 {
     static const std::vector<TimeKey> keys = {
-        {"Edit", "StartZeit", &pmStartZeit}, {"Tag", "Morgen", &pmMorgen},
-        {"Tag", "Tag", &pmTag},         {"Tag", "Abend", &pmAbend},
-        {"Tag", "Nacht", &pmNacht},
+        {"Edit", "StartZeit", &pmStartZeit}, {"Tag", "Morgen", &pmMorgen}, {"Tag", "Tag", &pmTag},
+        {"Tag", "Abend", &pmAbend},          {"Tag", "Nacht", &pmNacht},
     };
     return keys;
 }
@@ -310,7 +309,7 @@ int ReadLanguage(TFBIniFile& ini)
     return language < 1 || language > 3 ? pmLanguage.Default() : language;
 }
 
-QString FarbStufenText(const TFarbStufenWerte& s)
+QString ColourStepsText(const TColourStepValues& s)
 {
     return QStringLiteral("%1,%2,%3,%4,%5").arg(s[0]).arg(s[1]).arg(s[2]).arg(s[3]).arg(s[4]);
 }
@@ -341,7 +340,7 @@ void ReadFromIni(TFBIniFile& ini)
         pmHardwareTyp = 2;
 
     for (const StufenKey& k : StufenKeys())
-        k.Var->Set(ParseFarbStufen(ini.ReadString(QStringLiteral("Raumlicht"), L(k.Key), QString())));
+        k.Var->Set(ParseColourSteps(ini.ReadString(QStringLiteral("Raumlicht"), L(k.Key), QString())));
     // The room light's limits follow the first and last dawn step of each colour.
     const auto weiss = pmWeissStufenMorgen.Get(), rot = pmRotStufenMorgen.Get();
     const auto gruen = pmGruenStufenMorgen.Get(), blau = pmBlauStufenMorgen.Get();
@@ -356,8 +355,8 @@ void ReadFromIni(TFBIniFile& ini)
 
     for (SharedColor* color : {&pmZeitModell, &pmZeitSystem}) {
         const QString key = color == &pmZeitModell ? QStringLiteral("ColorModell") : QStringLiteral("ColorSystem");
-        const int stored = ini.ReadInteger(QStringLiteral("Zeitsteuerung"), key,
-                                           static_cast<int>(ColorToValue(color->Default())));
+        const int stored =
+            ini.ReadInteger(QStringLiteral("Zeitsteuerung"), key, static_cast<int>(ColorToValue(color->Default())));
         color->Set(ValueToColor(static_cast<std::uint32_t>(stored)));
     }
 
@@ -379,7 +378,7 @@ void WriteToIni(TFBIniFile& ini)
     for (const GuardKey& k : GuardKeys())
         ini.WriteString(QStringLiteral("Hardware2"), L(k.Key), QString::fromStdString(GuardToText(*k.Var)));
     for (const StufenKey& k : StufenKeys())
-        ini.WriteString(QStringLiteral("Raumlicht"), L(k.Key), FarbStufenText(k.Var->Get()));
+        ini.WriteString(QStringLiteral("Raumlicht"), L(k.Key), ColourStepsText(k.Var->Get()));
 }
 
 void ReadFromIni()
@@ -409,7 +408,8 @@ void LoadDefaults()
     };
     for (const IntKey& k : ints)
         *k.Var = ReadLimited(ini, k);
-    for (const BoolKey& k : {BoolKey{"Sound", "Loop", &pmDefaultSound.Loop}, BoolKey{"Light", "Sound", &pmDefaultLicht.Sound}})
+    for (const BoolKey& k :
+         {BoolKey{"Sound", "Loop", &pmDefaultSound.Loop}, BoolKey{"Light", "Sound", &pmDefaultLicht.Sound}})
         *k.Var = ini.ReadBool(L(k.Group), L(k.Key), k.Var->Default());
     // Lights and sound points share the group and the comment.
     pmDefaultSound.Gruppe = pmDefaultLicht.Gruppe.Load();
@@ -547,9 +547,9 @@ void StartSettingsUnit(const QStringList& arguments)
     pmSQL.RealIni = GetDatabaseINIfdbFile(pmSQL);
     // For an embedded database the resolved folder becomes the configured one. A server's folder
     // is a path on the server and cannot be checked here; it is kept as configured.
-    if (pmSQL.DataStandort == stIntegriert && !pmSQL.RealDatabase.isEmpty())
+    if (pmSQL.DataStandort == dlEmbedded && !pmSQL.RealDatabase.isEmpty())
         pmSQL.DataPfad = QFileInfo(pmSQL.RealDatabase).absolutePath();
-    if (pmSQL.IniStandort == stIntegriert && !pmSQL.RealIni.isEmpty())
+    if (pmSQL.IniStandort == dlEmbedded && !pmSQL.RealIni.isEmpty())
         pmSQL.IniPfad = QFileInfo(pmSQL.RealIni).absolutePath();
     pmSQL.RealDBIni = GetDatabaseIniFile(arguments);
     if (pmSQL.RealDBIni.isEmpty())

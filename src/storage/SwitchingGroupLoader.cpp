@@ -14,7 +14,7 @@
 namespace kv {
 namespace {
 
-int Zahl(const QVariant& v)
+int Number(const QVariant& v)
 {
     if (v.isNull() || !v.isValid())
         return 0;
@@ -25,10 +25,10 @@ int Zahl(const QVariant& v)
     return static_cast<int>(n);
 }
 
-bool Flag(const QVariant& v) { return Zahl(v) != 0; }
+bool Flag(const QVariant& v) { return Number(v) != 0; }
 
 // A TIME column as ms of the day; -1 when it is NULL or no time of day.
-int Uhrzeit(const QVariant& v)
+int TimeOfDay(const QVariant& v)
 {
     if (v.isNull() || !v.isValid())
         return -1;
@@ -42,54 +42,54 @@ int Uhrzeit(const QVariant& v)
     if (!t.isValid())
         return -1;
     const int ms = t.msecsSinceStartOfDay();
-    return ms >= 0 && ms <= kMaxModellzeit ? ms : -1;
+    return ms >= 0 && ms <= kMaxModelTime ? ms : -1;
 }
 
-bool Fehler(const QSqlQuery& q, QString* aFehler)
+bool Fail(const QSqlQuery& q, QString* aError)
 {
-    if (aFehler)
-        *aFehler = q.lastError().text();
+    if (aError)
+        *aError = q.lastError().text();
     return false;
 }
 
 } // namespace
 
-bool LoadGruppenZeilen(QSqlDatabase& aDb, std::vector<TGruppenZeile>& aZeilen, QString* aFehler)
+bool LoadGroupRows(QSqlDatabase& aDb, std::vector<TGroupRow>& aRows, QString* aError)
 {
-    aZeilen.clear();
-    QSqlQuery gruppen(aDb);
-    gruppen.setForwardOnly(true);
-    if (!gruppen.exec(QStringLiteral(
+    aRows.clear();
+    QSqlQuery groupQuery(aDb);
+    groupQuery.setForwardOnly(true);
+    if (!groupQuery.exec(QStringLiteral(
             "select \"Nummer\", \"Beschreibung\", \"InModul\", \"InPort\", \"Wetter\", \"LedModul\", \"LedRot\", "
             "\"LedGruen\", \"Laufzeit\", \"Pause\", \"Manuell\" from \"LichtGruppen\" order by \"Nummer\"")))
-        return Fehler(gruppen, aFehler);
-    while (gruppen.next()) {
-        TGruppenZeile z;
-        z.Nummer = Zahl(gruppen.value(0));
-        z.Beschreibung = gruppen.value(1).toString().toStdString();
-        z.InModul = Zahl(gruppen.value(2));
-        z.InPort = Zahl(gruppen.value(3));
-        z.Wetter = Zahl(gruppen.value(4));
-        z.LedModul = Zahl(gruppen.value(5));
-        z.LedRot = Zahl(gruppen.value(6));
-        z.LedGruen = Zahl(gruppen.value(7));
-        z.Laufzeit = Zahl(gruppen.value(8));
-        z.Pause = Zahl(gruppen.value(9));
-        z.Manuell = Flag(gruppen.value(10));
-        aZeilen.push_back(std::move(z));
+        return Fail(groupQuery, aError);
+    while (groupQuery.next()) {
+        TGroupRow z;
+        z.Nummer = Number(groupQuery.value(0));
+        z.Beschreibung = groupQuery.value(1).toString().toStdString();
+        z.InModul = Number(groupQuery.value(2));
+        z.InPort = Number(groupQuery.value(3));
+        z.Wetter = Number(groupQuery.value(4));
+        z.LedModul = Number(groupQuery.value(5));
+        z.LedRot = Number(groupQuery.value(6));
+        z.LedGruen = Number(groupQuery.value(7));
+        z.Laufzeit = Number(groupQuery.value(8));
+        z.Pause = Number(groupQuery.value(9));
+        z.Manuell = Flag(groupQuery.value(10));
+        aRows.push_back(std::move(z));
     }
 
-    QSqlQuery zeiten(aDb);
-    zeiten.setForwardOnly(true);
-    if (!zeiten.prepare(QStringLiteral("select \"Ein\", \"Aus\" from \"LichtZeiten\" where \"Referenz\" = ?")))
-        return Fehler(zeiten, aFehler);
-    for (TGruppenZeile& z : aZeilen) {
-        zeiten.bindValue(0, z.Nummer);
-        if (!zeiten.exec())
-            return Fehler(zeiten, aFehler);
-        while (zeiten.next())
-            z.Zeiten.push_back({Uhrzeit(zeiten.value(0)), Uhrzeit(zeiten.value(1))});
-        zeiten.finish();
+    QSqlQuery timeQuery(aDb);
+    timeQuery.setForwardOnly(true);
+    if (!timeQuery.prepare(QStringLiteral("select \"Ein\", \"Aus\" from \"LichtZeiten\" where \"Referenz\" = ?")))
+        return Fail(timeQuery, aError);
+    for (TGroupRow& z : aRows) {
+        timeQuery.bindValue(0, z.Nummer);
+        if (!timeQuery.exec())
+            return Fail(timeQuery, aError);
+        while (timeQuery.next())
+            z.Zeiten.push_back({TimeOfDay(timeQuery.value(0)), TimeOfDay(timeQuery.value(1))});
+        timeQuery.finish();
     }
     return true;
 }

@@ -13,10 +13,10 @@ class QSqlDatabase;
 
 namespace kv {
 
-// Fills aZeilen with every group row in "Nummer" order, each with its time rows. NULL or
+// Fills aRows with every group row in "Nummer" order, each with its time rows. NULL or
 // unreadable numbers count as 0, NULL flags as false, and a time that is NULL or not a time of
 // day is passed on as -1 (the clock drops it). Answers false with the database's message in
-// aFehler when a query fails; aZeilen then holds what was read before.
-bool LoadGruppenZeilen(QSqlDatabase& aDb, std::vector<TGruppenZeile>& aZeilen, QString* aFehler = nullptr);
+// aError when a query fails; aRows then holds what was read before.
+bool LoadGroupRows(QSqlDatabase& aDb, std::vector<TGroupRow>& aRows, QString* aError = nullptr);
 
 } // namespace kv

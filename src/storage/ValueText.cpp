@@ -190,7 +190,7 @@ QDateTime ParseDateTimeText(const QString& text, bool* ok)
     return value;
 }
 
-std::array<int, 5> ParseFarbStufen(const QString& text)
+std::array<int, 5> ParseColourSteps(const QString& text)
 {
     std::array<int, 5> steps{0, 0, 0, 0, 0};
     if (text.trimmed().isEmpty())

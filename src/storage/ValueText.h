@@ -32,6 +32,6 @@ QDateTime ParseDateTimeText(const QString& text, bool* ok);
 
 // Five colour steps from their text "a,b,c,d,e": each piece a number (0 when not), limited to
 // 0..255; missing pieces are 0.
-std::array<int, 5> ParseFarbStufen(const QString& text);
+std::array<int, 5> ParseColourSteps(const QString& text);
 
 } // namespace kv

@@ -17,89 +17,89 @@ namespace kv::test {
 inline constexpr int kH = 3'600'000;
 inline constexpr int kMin = 60'000;
 inline constexpr int kS = 1000;
-inline int Uhr(int h, int m, int s = 0, int ms = 0) { return h * kH + m * kMin + s * kS + ms; }
-inline double Tag(int h, int m, int s = 0) { return (h * 3600.0 + m * 60.0 + s) / 86400.0; }
+inline int ModelMs(int h, int m, int s = 0, int ms = 0) { return h * kH + m * kMin + s * kS + ms; }
+inline double DayFraction(int h, int m, int s = 0) { return (h * 3600.0 + m * 60.0 + s) / 86400.0; }
 
-struct RecordingAnzeige : IZeitgeberAnzeige {
-    std::vector<int> Zeiten;
-    std::vector<std::string> Meldungen; // phase, speed and FaktorZeit messages in order
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> Uhr;
-    std::vector<std::pair<std::string, bool>> Gruppen;
+struct RecordingDisplay : IClockDisplay {
+    std::vector<int> Times;
+    std::vector<std::string> Messages; // phase, speed and FaktorZeit messages in order
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> ClockCalls;
+    std::vector<std::pair<std::string, bool>> Groups;
 
-    void ZeitAnzeigen(int aNowTime) override { Zeiten.push_back(aNowTime); }
-    void PhaseAnzeigen(TTagesphase aPhase, int) override { Meldungen.push_back("12:" + std::to_string(aPhase)); }
-    void SpeedAnzeigen(int aFaktor) override { Meldungen.push_back("10:" + std::to_string(aFaktor)); }
-    void FaktorZeitSetzen(int aFaktor) override { Meldungen.push_back("F:" + std::to_string(aFaktor)); }
-    void UhrSetTime(std::uint32_t a, std::uint32_t b) override { Uhr.emplace_back(a, b); }
-    void GruppeGeschaltet(const std::string& aName, bool aAktiv) override { Gruppen.emplace_back(aName, aAktiv); }
+    void ShowTime(int aNowTime) override { Times.push_back(aNowTime); }
+    void ShowPhase(TTagesphase aPhase, int) override { Messages.push_back("12:" + std::to_string(aPhase)); }
+    void ShowSpeed(int aFaktor) override { Messages.push_back("10:" + std::to_string(aFaktor)); }
+    void SetFaktorZeit(int aFaktor) override { Messages.push_back("F:" + std::to_string(aFaktor)); }
+    void UhrSetTime(std::uint32_t a, std::uint32_t b) override { ClockCalls.emplace_back(a, b); }
+    void GroupSwitched(const std::string& aName, bool aAktiv) override { Groups.emplace_back(aName, aAktiv); }
 };
 
 // Carries batches out at once, as the main thread would, and keeps a log of them; or keeps them
-// back (Halten) to be carried out later.
-struct RecordingSchalter : ILichtSchalter {
-    struct Eintrag {
+// back (HoldBack) to be carried out later.
+struct RecordingSwitcher : ILightSwitcher {
+    struct Entry {
         std::vector<TLicht*> On, Off;
     };
-    std::vector<Eintrag> Log;
-    bool Halten = false;
-    std::vector<TSchaltAuftrag> Gehalten;
+    std::vector<Entry> Log;
+    bool HoldBack = false;
+    std::vector<TSwitchBatch> HeldBack;
 
-    void Schalten(TSchaltAuftrag a) override
+    void Switch(TSwitchBatch a) override
     {
         Log.push_back({a.On, a.Off});
-        if (Halten)
-            Gehalten.push_back(std::move(a));
+        if (HoldBack)
+            HeldBack.push_back(std::move(a));
         else
             SyncLichtOnOffListe(a);
     }
 };
 
-struct RecordingWetter : IWetterSteuerung {
-    std::vector<std::string> Aufrufe;
-    Tick Ende = 0; // what RegenStart / WolkenStart answer
-    bool Aktiv = false;
-    int AktivFragen = 0;
+struct RecordingWeather : IWeatherControl {
+    std::vector<std::string> Calls;
+    Tick EndTick = 0; // what RegenStart / WolkenStart answer
+    bool Active = false;
+    int ActiveQueries = 0;
 
     Tick WolkenStart() override
     {
-        Aufrufe.push_back("Wolken");
-        return Ende;
+        Calls.push_back("Wolken");
+        return EndTick;
     }
     Tick RegenStart() override
     {
-        Aufrufe.push_back("Regen");
-        return Ende;
+        Calls.push_back("Regen");
+        return EndTick;
     }
-    void UnwetterStart() override { Aufrufe.push_back("Unwetter"); }
-    void MorgenStart(TRaumStartOptionen o) override { Aufrufe.push_back("Morgen/" + std::to_string(o)); }
-    void TagStart(TRaumStartOptionen o) override { Aufrufe.push_back("Tag/" + std::to_string(o)); }
-    void AbendStart(TRaumStartOptionen o) override { Aufrufe.push_back("Abend/" + std::to_string(o)); }
-    void NachtStart(TRaumStartOptionen o) override { Aufrufe.push_back("Nacht/" + std::to_string(o)); }
+    void UnwetterStart() override { Calls.push_back("Unwetter"); }
+    void MorgenStart(TRaumStartOptionen o) override { Calls.push_back("Morgen/" + std::to_string(o)); }
+    void TagStart(TRaumStartOptionen o) override { Calls.push_back("Tag/" + std::to_string(o)); }
+    void AbendStart(TRaumStartOptionen o) override { Calls.push_back("Abend/" + std::to_string(o)); }
+    void NachtStart(TRaumStartOptionen o) override { Calls.push_back("Nacht/" + std::to_string(o)); }
     bool GetWetterAktiv() override
     {
-        ++AktivFragen;
-        return Aktiv;
+        ++ActiveQueries;
+        return Active;
     }
-    void StopSounds() override { Aufrufe.push_back("Stop"); }
+    void StopSounds() override { Calls.push_back("Stop"); }
 };
 
-struct RecordingDevo : IDevoAutark {
+struct RecordingDevo : IDevoStandalone {
     std::vector<std::pair<std::string, Tick>> Log;
-    Tick Jetzt = 0; // set by the test before each step, to log when a call came
-    void AutarkStart() override { Log.emplace_back("Start", Jetzt); }
-    void AutarkStop() override { Log.emplace_back("Stop", Jetzt); }
+    Tick Now = 0; // set by the test before each step, to log when a call came
+    void StartStandalone() override { Log.emplace_back("Start", Now); }
+    void StopStandalone() override { Log.emplace_back("Stop", Now); }
 };
 
-struct RecordingGenerator : IGeneratorZeit {
-    std::vector<double> Zeiten;
-    void SetTime(double aZeit) override { Zeiten.push_back(aZeit); }
+struct RecordingGenerator : IGeneratorTime {
+    std::vector<double> Times;
+    void SetTime(double aZeit) override { Times.push_back(aZeit); }
 };
 
-struct MelderMap : IMelderGruppen {
+struct PushButtonMapDouble : IPushButtonMap {
     std::map<std::pair<int, int>, int> Gruppe;
-    std::map<std::pair<int, int>, bool> Belegt;
-    bool HatObjekt(int m, int p) const override { return Belegt.count({m, p}) > 0; }
-    void SetGruppe(int m, int p, int n) override { Gruppe[{m, p}] = n; }
+    std::map<std::pair<int, int>, bool> Taken;
+    bool HasObject(int m, int p) const override { return Taken.count({m, p}) > 0; }
+    void SetGroup(int m, int p, int n) override { Gruppe[{m, p}] = n; }
 };
 
 // Restores every setting the clock tests touch, and empties the run lists and buffers.
@@ -140,12 +140,12 @@ private:
         for (auto& m : pmModule)
             m = 0;
         ClearShiftBuffers();
-        DruckknopfLeds.AlleAbmelden();
+        PushButtonIndicators.WithdrawAll();
     }
 };
 
 // The same phase speed everywhere, so that a test of one speed sees no phase speed change.
-inline void AllePhasen(int aFaktor)
+inline void AllPhases(int aFaktor)
 {
     pmMorgenDauer = aFaktor;
     pmTagDauer = aFaktor;

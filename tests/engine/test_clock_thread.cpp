@@ -3,8 +3,8 @@
 // sleeps to make time pass; the tests wait (with a time-out) for what the clock does.
 
 #include "engine/ClockBusSignal.h"
-#include "engine/ClockThread.h"
 #include "engine/SessionBusNames.h"
+#include "engine/Zeitgeber.h"
 
 #include "ClockDoubles.h"
 
@@ -33,12 +33,12 @@ QCoreApplication& App()
     return app;
 }
 
-TGruppenZeile Gruppe(int nummer, std::vector<std::pair<int, int>> zeiten, int wetter = 0)
+TGroupRow GroupRow(int nummer, std::vector<std::pair<int, int>> zeiten, int weather = 0)
 {
-    TGruppenZeile z;
+    TGroupRow z;
     z.Nummer = nummer;
     z.Beschreibung = "Gruppe " + std::to_string(nummer);
-    z.Wetter = wetter;
+    z.Wetter = weather;
     for (auto [ein, aus] : zeiten)
         z.Zeiten.push_back({ein, aus});
     return z;
@@ -60,19 +60,19 @@ protected:
 };
 
 // A weather stand-in that notes on which thread it was asked.
-struct MainThreadWetter : RecordingWetter {
-    std::atomic<bool> AufHauptthread{true};
+struct MainThreadWeather : RecordingWeather {
+    std::atomic<bool> OnMainThread{true};
     bool GetWetterAktiv() override
     {
         if (QThread::currentThread() != QCoreApplication::instance()->thread())
-            AufHauptthread = false;
-        return RecordingWetter::GetWetterAktiv();
+            OnMainThread = false;
+        return RecordingWeather::GetWetterAktiv();
     }
     void StopSounds() override
     {
         if (QThread::currentThread() != QCoreApplication::instance()->thread())
-            AufHauptthread = false;
-        RecordingWetter::StopSounds();
+            OnMainThread = false;
+        RecordingWeather::StopSounds();
     }
 };
 
@@ -80,30 +80,30 @@ struct MainThreadWetter : RecordingWetter {
 
 TEST_F(ClockThread, StartEarlyWakeStopJoin)
 {
-    AllePhasen(0); // "1x": the next regular tick is 20 s away
+    AllPhases(0); // "1x": the next regular tick is 20 s away
     TLicht* l = Light(4);
-    TLicht* immer = Light(kGruppeImmer, 2);
-    TZeitgeber z(Tag(12, 0), 0, {Gruppe(4, {{Uhr(19, 0), Uhr(22, 0)}})}, {});
+    TLicht* always = Light(kGroupAlways, 2);
+    TZeitgeber z(DayFraction(12, 0), 0, {GroupRow(4, {{ModelMs(19, 0), ModelMs(22, 0)}})}, {});
     std::vector<int> zeiten;
-    std::vector<std::pair<QString, bool>> gruppen;
+    std::vector<std::pair<QString, bool>> groups;
     // Received on this (the main) thread, as the main window receives them.
     QObject::connect(&z, &TZeitgeber::timeChanged, &z, [&](int t) { zeiten.push_back(t); });
-    QObject::connect(&z, &TZeitgeber::groupSwitched, &z, [&](const QString& n, bool a) { gruppen.emplace_back(n, a); });
+    QObject::connect(&z, &TZeitgeber::groupSwitched, &z, [&](const QString& n, bool a) { groups.emplace_back(n, a); });
 
     z.Start();
     EXPECT_TRUE(z.Running());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !zeiten.empty() && immer->GetOn(); }, 5000));
-    EXPECT_EQ(zeiten.front(), Uhr(12, 0));
-    EXPECT_EQ(z.Kern().GetNowTime(), Uhr(12, 0, 20));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !zeiten.empty() && always->GetOn(); }, 5000));
+    EXPECT_EQ(zeiten.front(), ModelMs(12, 0));
+    EXPECT_EQ(z.Engine().GetNowTime(), ModelMs(12, 0, 20));
     EXPECT_FALSE(l->GetOn());
 
     z.SetSchaltgruppeAktiv(4, true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return l->GetOn(); }, 5000)) << "the command did not wake the clock";
-    EXPECT_EQ(z.Kern().GetNowTime(), Uhr(12, 0, 20)); // the wake did not advance the model time
+    EXPECT_EQ(z.Engine().GetNowTime(), ModelMs(12, 0, 20)); // the wake did not advance the model time
     EXPECT_EQ(zeiten.size(), 1u);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !gruppen.empty(); }, 1000));
-    ASSERT_EQ(gruppen.size(), 1u);
-    EXPECT_EQ(gruppen[0].first, QString("Gruppe 4"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !groups.empty(); }, 1000));
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0].first, QString("Gruppe 4"));
 
     QElapsedTimer timer;
     timer.start();
@@ -115,18 +115,18 @@ TEST_F(ClockThread, StartEarlyWakeStopJoin)
 
 TEST_F(ClockThread, StopWhileTheClockWaitsForTheMainThreadDropsTheBatch)
 {
-    AllePhasen(0);
+    AllPhases(0);
     TLicht* l = Light(4);
-    TZeitgeber z(Tag(20, 0), 0, {Gruppe(4, {{Uhr(19, 0), Uhr(22, 0)}})}, {});
+    TZeitgeber z(DayFraction(20, 0), 0, {GroupRow(4, {{ModelMs(19, 0), ModelMs(22, 0)}})}, {});
     std::atomic<bool> tick{false};
     QObject::connect(
         &z, &TZeitgeber::timeChanged, &z, [&](int) { tick = true; }, Qt::DirectConnection);
     z.Start();
     // The first tick shows the time, then hands the main thread a batch and waits for it; this
     // thread does not run its event loop, so the batch stays queued.
-    QElapsedTimer warten;
-    warten.start();
-    while (!tick.load() && warten.elapsed() < 5000)
+    QElapsedTimer waited;
+    waited.start();
+    while (!tick.load() && waited.elapsed() < 5000)
         QThread::yieldCurrentThread();
     ASSERT_TRUE(tick.load());
     z.Stop();
@@ -138,47 +138,47 @@ TEST_F(ClockThread, StopWhileTheClockWaitsForTheMainThreadDropsTheBatch)
 
 TEST_F(ClockThread, WeatherIsAskedOnTheMainThread)
 {
-    AllePhasen(0);
+    AllPhases(0);
     pmMorgen = 6.0 / 24;
     pmNacht = 20.0 / 24;
-    MainThreadWetter wetter;
-    wetter.Aktiv = true;
+    MainThreadWeather weather;
+    weather.Active = true;
     TLicht* l = Light(7);
-    TZeitgeberUmgebung umgebung;
-    umgebung.Wetter = [&wetter]() -> IWetterSteuerung* { return &wetter; };
+    TClockEnvironment environment;
+    environment.Wetter = [&weather]() -> IWeatherControl* { return &weather; };
     {
-        TZeitgeber z(Tag(12, 0), 0, {Gruppe(7, {{Uhr(20, 0), Uhr(1, 0)}}, 2)}, umgebung);
+        TZeitgeber z(DayFraction(12, 0), 0, {GroupRow(7, {{ModelMs(20, 0), ModelMs(1, 0)}}, 2)}, environment);
         z.Start();
         ASSERT_TRUE(QTest::qWaitFor([&] { return l->GetOn(); }, 5000));
         z.Stop();
     }
-    EXPECT_GE(wetter.AktivFragen, 1);
-    EXPECT_EQ(wetter.Aufrufe.back(), "Stop"); // the clock's weather sounds end with it
-    EXPECT_TRUE(wetter.AufHauptthread);
+    EXPECT_GE(weather.ActiveQueries, 1);
+    EXPECT_EQ(weather.Calls.back(), "Stop"); // the clock's weather sounds end with it
+    EXPECT_TRUE(weather.OnMainThread);
 }
 
 TEST_F(ClockThread, OneRunningClock)
 {
-    AllePhasen(0);
-    int verbunden = 0;
-    TZeitgeber* a = ZeitgeberStart(Tag(8, 0), 0, {}, {}, [&](TZeitgeber&) { ++verbunden; });
+    AllPhases(0);
+    int connected = 0;
+    TZeitgeber* a = ZeitgeberStart(DayFraction(8, 0), 0, {}, {}, [&](TZeitgeber&) { ++connected; });
     ASSERT_EQ(Zeitgeber(), a);
     EXPECT_TRUE(a->Running());
-    TZeitgeber* b = ZeitgeberStart(Tag(9, 0), 0, {}, {}, [&](TZeitgeber&) { ++verbunden; });
+    TZeitgeber* b = ZeitgeberStart(DayFraction(9, 0), 0, {}, {}, [&](TZeitgeber&) { ++connected; });
     EXPECT_EQ(Zeitgeber(), b);
-    EXPECT_EQ(verbunden, 2);
+    EXPECT_EQ(connected, 2);
     ZeitgeberStop();
     EXPECT_EQ(Zeitgeber(), nullptr);
 }
 
 namespace {
 
-class UhrEmpfaenger : public QObject {
+class ClockReceiver : public QObject {
     Q_OBJECT
 public:
-    std::vector<std::pair<quint32, quint32>> Empfangen;
+    std::vector<std::pair<quint32, quint32>> Received;
 public slots:
-    void SetTime(uint a, uint b) { Empfangen.emplace_back(a, b); }
+    void SetTime(uint a, uint b) { Received.emplace_back(a, b); }
 };
 
 } // namespace
@@ -190,20 +190,19 @@ TEST_F(ClockThread, ExternalClockGetsTheTimeOnTheSessionBus)
         GTEST_SKIP()
             << "No D-Bus session bus: run the tests under dbus-run-session to check the external-clock signal.";
 
-    UhrEmpfaenger empfaenger;
-    ASSERT_TRUE(
-        bus.connect(QString(), kBusPfad, kBusInterface, kBusUhrSetTime, &empfaenger, SLOT(SetTime(uint, uint))));
-    TUhrSignal signal;
-    EXPECT_TRUE(signal.BusVorhanden());
+    ClockReceiver receiver;
+    ASSERT_TRUE(bus.connect(QString(), kBusPath, kBusInterface, kBusUhrSetTime, &receiver, SLOT(SetTime(uint, uint))));
+    TClockBusSignal signal;
+    EXPECT_TRUE(signal.BusAvailable());
 
-    AllePhasen(3);
-    TZeitgeber z(Tag(19, 5, 30), 3, {}, {});
-    QObject::connect(&z, &TZeitgeber::uhrSetTime, &signal, &TUhrSignal::Senden);
+    AllPhases(3);
+    TZeitgeber z(DayFraction(19, 5, 30), 3, {}, {});
+    QObject::connect(&z, &TZeitgeber::uhrSetTime, &signal, &TClockBusSignal::Send);
     z.Start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !empfaenger.Empfangen.empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !receiver.Received.empty(); }, 5000));
     z.Stop();
-    EXPECT_EQ(empfaenger.Empfangen[0], std::make_pair(quint32{19 * 65536 + 5}, quint32{65536 + 3}));
-    bus.disconnect(QString(), kBusPfad, kBusInterface, kBusUhrSetTime, &empfaenger, SLOT(SetTime(uint, uint)));
+    EXPECT_EQ(receiver.Received[0], std::make_pair(quint32{19 * 65536 + 5}, quint32{65536 + 3}));
+    bus.disconnect(QString(), kBusPath, kBusInterface, kBusUhrSetTime, &receiver, SLOT(SetTime(uint, uint)));
 }
 
 #include "test_clock_thread.moc"

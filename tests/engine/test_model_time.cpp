@@ -23,11 +23,11 @@ TEST(ModelTime, ConversionsStayInsideTheDay)
         int Out;
     };
     const Case cases[] = {
-        {0.25, Uhr(6, 0)},
-        {1.25, Uhr(6, 0)},  // the date part does not count
-        {-1.25, Uhr(6, 0)}, // nor its sign
-        {0.1, Uhr(2, 24)},  // the start of the weather window
-        {0.98, Uhr(23, 31, 12)},
+        {0.25, ModelMs(6, 0)},
+        {1.25, ModelMs(6, 0)},  // the date part does not count
+        {-1.25, ModelMs(6, 0)}, // nor its sign
+        {0.1, ModelMs(2, 24)},  // the start of the weather window
+        {0.98, ModelMs(23, 31, 12)},
         {0.999999999999, 0}, // rounds up to the next midnight
         {std::numeric_limits<double>::quiet_NaN(), 0},
         {std::numeric_limits<double>::infinity(), 0},
@@ -37,7 +37,7 @@ TEST(ModelTime, ConversionsStayInsideTheDay)
         EXPECT_EQ(DateTimeToqbTime(c.In), c.Out);
     }
 
-    for (int t : {1, 999, Uhr(6, 0), Uhr(19, 0), Uhr(23, 59, 59, 500), 86'399'999}) {
+    for (int t : {1, 999, ModelMs(6, 0), ModelMs(19, 0), ModelMs(23, 59, 59, 500), 86'399'999}) {
         SCOPED_TRACE(testing::Message() << "model time " << t);
         EXPECT_EQ(DateTimeToqbTime(qbTimeToDateTime(t)), t);
     }
@@ -56,15 +56,15 @@ TEST(ModelTime, PhaseTableAtItsBoundaries)
     };
     const Case cases[] = {
         {0, tpNacht},
-        {Uhr(2, 0), tpNacht},
-        {Uhr(5, 59, 59, 999), tpNacht},
-        {Uhr(6, 0), tpMorgen},
-        {Uhr(7, 59, 59, 999), tpMorgen},
-        {Uhr(8, 0), tpTag},
-        {Uhr(18, 0), tpAbend},
-        {Uhr(21, 59, 59, 999), tpAbend},
-        {Uhr(22, 0), tpNacht},
-        {Uhr(23, 59, 59, 500), tpNacht},
+        {ModelMs(2, 0), tpNacht},
+        {ModelMs(5, 59, 59, 999), tpNacht},
+        {ModelMs(6, 0), tpMorgen},
+        {ModelMs(7, 59, 59, 999), tpMorgen},
+        {ModelMs(8, 0), tpTag},
+        {ModelMs(18, 0), tpAbend},
+        {ModelMs(21, 59, 59, 999), tpAbend},
+        {ModelMs(22, 0), tpNacht},
+        {ModelMs(23, 59, 59, 500), tpNacht},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "model time " << c.Zeit);
@@ -109,7 +109,7 @@ TEST(ModelTime, ThirdOfAPhaseInRealTime)
 
 TEST(ModelTime, ExternalClockTakesHoursAndMinutes)
 {
-    EXPECT_EQ(UhrStundenMinuten(Uhr(19, 5, 30)), 19u * 65536 + 5);
-    EXPECT_EQ(UhrStundenMinuten(0), 0u);
-    EXPECT_EQ(UhrStundenMinuten(86'399'999), 23u * 65536 + 59);
+    EXPECT_EQ(ClockHoursMinutes(ModelMs(19, 5, 30)), 19u * 65536 + 5);
+    EXPECT_EQ(ClockHoursMinutes(0), 0u);
+    EXPECT_EQ(ClockHoursMinutes(86'399'999), 23u * 65536 + 59);
 }

@@ -46,7 +46,7 @@ TEST_F(Statistik, CountsListsAndSumsTheCurrentOfLitLights)
     AddLamp(RunListeEasy, 0, true); // no consumption set: 50 mA
     AddLamp(RunListeDCC, 500, true);
     AddLamp(RunListeHigh, 300, false);
-    const TStatistikWerte w = ComputeStatistik();
+    const TStatisticsValues w = ComputeStatistics();
     EXPECT_EQ(w.Lichter, 4);
     EXPECT_EQ(w.Ein, 3);
     EXPECT_NEAR(w.Ampere, 0.57, 1e-9);
@@ -54,7 +54,7 @@ TEST_F(Statistik, CountsListsAndSumsTheCurrentOfLitLights)
     EXPECT_EQ(PowerText(w.Ampere), "0.57 Amp.");
 }
 
-TEST(StatistikText, FixedWidthFieldsAndACutForLongValues)
+TEST(StatisticsText, FixedWidthFieldsAndACutForLongValues)
 {
     struct Case {
         std::string ip;
@@ -69,15 +69,15 @@ TEST(StatistikText, FixedWidthFieldsAndACutForLongValues)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "address \"" << c.ip << "\", " << c.lichter << " lights");
-        const std::string text = StatistikText(c.ip, c.lichter, c.ein, c.power);
+        const std::string text = StatisticsText(c.ip, c.lichter, c.ein, c.power);
         EXPECT_EQ(text, c.text);
         EXPECT_LE(text.size(), 32u);
     }
 }
 
-TEST(StatistikText, DatagramIsUtf16LittleEndianInSixtyFourBytes)
+TEST(StatisticsText, DatagramIsUtf16LittleEndianInSixtyFourBytes)
 {
-    const auto d = StatistikDatagram("N12");
+    const auto d = StatisticsDatagram("N12");
     EXPECT_EQ(d.size(), 64u);
     const std::uint8_t head[] = {'N', 0, '1', 0, '2', 0, 0, 0};
     for (std::size_t i = 0; i < sizeof head; ++i)
@@ -90,9 +90,9 @@ TEST_F(Statistik, ReporterSendsTheDatagramAndPostsTheStatusText)
     QUdpSocket receiver;
     ASSERT_TRUE(receiver.bind(QHostAddress::LocalHost, 0));
     QUdpSocket socket;
-    TStatistikReporter reporter(socket);
+    TStatisticsReporter reporter(socket);
     reporter.SetReceiver(QHostAddress::LocalHost, receiver.localPort());
-    QSignalSpy status(&reporter, &TStatistikReporter::powerTextChanged);
+    QSignalSpy status(&reporter, &TStatisticsReporter::powerTextChanged);
     MyIP = "127.0.0.1";
 
     AddLamp(RunListeLow, 20, true);
@@ -113,7 +113,7 @@ TEST_F(Statistik, ReporterSendsTheDatagramAndPostsTheStatusText)
     QByteArray bytes(static_cast<int>(receiver.pendingDatagramSize()), 0);
     receiver.readDatagram(bytes.data(), bytes.size());
     ASSERT_EQ(bytes.size(), 64);
-    const auto expected = StatistikDatagram("N           127.0.0.1   2   1  1");
+    const auto expected = StatisticsDatagram("N           127.0.0.1   2   1  1");
     EXPECT_EQ(bytes, QByteArray(reinterpret_cast<const char*>(expected.data()), 64));
 
     reporter.ClearStatistiken();
@@ -122,6 +122,6 @@ TEST_F(Statistik, ReporterSendsTheDatagramAndPostsTheStatusText)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     ASSERT_TRUE(receiver.hasPendingDatagrams());
     receiver.readDatagram(bytes.data(), bytes.size());
-    const auto cleared = StatistikDatagram("N           127.0.0.1   0   0  0");
+    const auto cleared = StatisticsDatagram("N           127.0.0.1   0   0  0");
     EXPECT_EQ(bytes, QByteArray(reinterpret_cast<const char*>(cleared.data()), 64));
 }

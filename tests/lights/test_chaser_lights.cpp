@@ -21,9 +21,9 @@ namespace {
 OutputPattern Outputs(PassHarness& h, TLichtChaser& l)
 {
     std::vector<TLicht*> slaves;
-    for (int k = 2; k <= l.Ausgaenge(); ++k)
+    for (int k = 2; k <= l.OutputCount(); ++k)
         slaves.push_back(l.Teil(k));
-    return OutputPattern(h, l, slaves, std::string(static_cast<std::size_t>(l.Ausgaenge()), 'X'));
+    return OutputPattern(h, l, slaves, std::string(static_cast<std::size_t>(l.OutputCount()), 'X'));
 }
 
 struct ProgramCase {
@@ -60,10 +60,10 @@ std::string CycleSequence(PassHarness& h, TLichtChaser& l, std::size_t aCycles, 
 {
     std::string seq;
     for (Tick t = 0; t < aLimit && seq.size() < aCycles; ++t, h.Advance(1)) {
-        const int nr = l.ProgrammNr;
+        const int nr = l.ProgramNumber;
         const int phase = l.Phase;
         h.Step(l);
-        if (l.Phase == 1 && phase == l.Schritte(nr))
+        if (l.Phase == 1 && phase == l.Steps(nr))
             seq.push_back(static_cast<char>('0' + nr));
     }
     return seq;
@@ -98,7 +98,7 @@ TEST(ChaserLight, FairgroundProgramsShowTheirPatternsAndTimes)
         PassHarness h;
         TLichtKirmes l;
         l.SetKirmes(c.nr, 0);
-        EXPECT_EQ(l.Schritte(c.nr), static_cast<int>(c.steps.size()));
+        EXPECT_EQ(l.Steps(c.nr), static_cast<int>(c.steps.size()));
         ExpectTwoCycles(h, l, c);
     }
 }
@@ -259,10 +259,10 @@ TEST(ChaserLight, RandomGroupsNeverRepeatAProgramAndRunTwoToFourCycles)
             std::unique_ptr<TLichtChaser> l;
             if (kirmes) {
                 l = std::make_unique<TLichtKirmes>();
-                l->SetKirmes(1, kChaserZufall);
+                l->SetKirmes(1, kChaserRandom);
             } else {
                 l = std::make_unique<TLichtReklame>();
-                l->SetReklame(1, kChaserZufall);
+                l->SetReklame(1, kChaserRandom);
             }
             l->SetOn();
             const std::string seq = CycleSequence(h, *l, 400);
@@ -296,7 +296,7 @@ TEST(ChaserLight, RandomGroupSwitchedOnAgainStartsLikeANewLight)
     RandomSeed(99);
     PassHarness h;
     TLichtKirmes l;
-    l.SetKirmes(1, kChaserZufall);
+    l.SetKirmes(1, kChaserRandom);
     l.SetOn();
     (void)CycleSequence(h, l, 7);
     l.SetOff();
@@ -362,19 +362,19 @@ TEST(ChaserLight, AProgramChangeDuringAPassNeverIndexesPastTheTable)
     for (const Torn& t :
          {Torn{42, 3, "....XX.."}, Torn{0, -5, "XX......"}, Torn{9, 77, "X......X"}, Torn{-1, 1000, "XX......"}}) {
         SCOPED_TRACE(testing::Message() << "program " << t.nr << ", phase " << t.phase);
-        l.ProgrammNr = t.nr;
+        l.ProgramNumber = t.nr;
         l.Phase = t.phase;
         h.Advance(1000);
         EXPECT_EQ(out.Step(), t.shows);
     }
     l.Dynamisch = 1; // a group whose position was torn as well
-    l.ProgrammAkt = 1000;
-    l.ProgrammNr = 4;
+    l.ProgramPosition = 1000;
+    l.ProgramNumber = 4;
     l.Phase = 4;
-    l.ProgrammCnt = 99;
+    l.ProgramCycles = 99;
     h.Advance(1000);
     (void)out.Step();
-    EXPECT_EQ(l.ProgrammNr, 1) << "the group begins again";
+    EXPECT_EQ(l.ProgramNumber, 1) << "the group begins again";
 }
 
 TEST(ChaserLight, RgbVariantShowsOneToneComponentPerSecond)
@@ -410,7 +410,7 @@ TEST(ChaserLight, SlavesFollowTheLightsAddressAndLeaveTheRunListWithIt)
         }
         EXPECT_EQ(k.Teil(9), nullptr);
         TLichtReklame r;
-        EXPECT_EQ(r.Ausgaenge(), 4);
+        EXPECT_EQ(r.OutputCount(), 4);
         EXPECT_NE(r.Teil(4), nullptr);
         EXPECT_EQ(r.Teil(5), nullptr);
         slaves.push_back(r.Teil(4));
@@ -456,9 +456,9 @@ TEST(ChaserLight, ProgramChangesOnTheMainThreadWhileAnOutputThreadStepsStaySafe)
         case 1: l.SetOff(); break;
         case 2:
             if (dynamic_cast<TLichtKirmes*>(&l))
-                l.SetKirmes(1 + Random(9), Random(2) ? 0 : (Random(2) ? kChaserZufall : 1 + Random(4)));
+                l.SetKirmes(1 + Random(9), Random(2) ? 0 : (Random(2) ? kChaserRandom : 1 + Random(4)));
             else
-                l.SetReklame(1 + Random(8), Random(2) ? 0 : (Random(2) ? kChaserZufall : 1 + Random(7)));
+                l.SetReklame(1 + Random(8), Random(2) ? 0 : (Random(2) ? kChaserRandom : 1 + Random(7)));
             break;
         default: l.SetOn(); break;
         }

@@ -118,19 +118,19 @@ TEST(RedRoom, FadesInFlashesTwiceFadesOutAndSwitchesOff)
 TEST(RedRoom, FlashesAtSixtyAndEightyPercentOfTheVisitRounded)
 {
     struct Case {
-        int draw, sekunden, blitz1, blitz2;
+        int draw, seconds, blitz1, blitz2;
     };
     const Case cases[] = {{0, 30, 18, 24}, {25, 55, 33, 44}, {39, 69, 41, 55}, {3, 33, 20, 26}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.sekunden);
+        SCOPED_TRACE(c.seconds);
         PassHarness h;
         TLichtErotik e;
         Configure(e);
         ScriptedRandom r({c.draw});
         e.SetOn();
         const Tick t0 = GetTickCount();
-        EXPECT_EQ(e.DauerSek, c.sekunden);
-        EXPECT_EQ(e.Dauer - t0, 1000u * static_cast<Tick>(c.sekunden));
+        EXPECT_EQ(e.DauerSek, c.seconds);
+        EXPECT_EQ(e.Dauer - t0, 1000u * static_cast<Tick>(c.seconds));
         EXPECT_EQ(e.Blitz1 - t0, 1000u * static_cast<Tick>(c.blitz1));
         EXPECT_EQ(e.Blitz2 - t0, 1000u * static_cast<Tick>(c.blitz2));
     }
@@ -176,7 +176,8 @@ TEST(StreetNeon, ThreeLampsStartIndependently)
                 EXPECT_EQ(v[k], 255) << "lamp " << k << " burns from its start time, at " << t;
             }
         }
-        mixed |= n.stInitKanal[kKanalB] == false && n.stInitKanal[kKanalR] && n.stInitKanal[kKanalG] && v[2] == 255;
+        mixed |= n.stInitChannel[kChannelB] == false && n.stInitChannel[kChannelR] && n.stInitChannel[kChannelG] &&
+                 v[2] == 255;
         EXPECT_EQ(n.stInit.Load(), t < 2901) << t;
         last = c;
     }
@@ -240,7 +241,7 @@ TEST(StreetGas, IgnitionFlickersFaintlyInAboutOnePassOfTwenty)
     int passes = 0, lit = 0;
     for (Tick t = 0; t < 3000; ++t, h.Advance(1)) {
         const TRGB c = h.StepRGB(g);
-        if (g.PhaseKanal[kKanalR] == 1) {
+        if (g.PhaseChannel[kChannelR] == 1) {
             ++passes;
             EXPECT_TRUE(c.R == 0 || c.R == 51) << t;
             lit += c.R != 0;

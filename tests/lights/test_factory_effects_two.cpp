@@ -53,11 +53,11 @@ TEST(FactoryEffectsTwo, TrafficLightsStartFlashingExceptTheSleepingOne)
     for (int typ : {36, 37, 43, 75}) {
         SCOPED_TRACE(testing::Message() << "type " << typ);
         auto l = CreateLicht(lsVIZ, typ);
-        auto* a = dynamic_cast<TLichtAmpelBasis*>(l.get());
+        auto* a = dynamic_cast<TLichtAmpelBase*>(l.get());
         ASSERT_NE(a, nullptr);
         EXPECT_FALSE(a->Demo);
         EXPECT_EQ(a->stInit.Load(), typ != 36);
-        EXPECT_EQ(a->Phase, typ == 36 ? 0 : kAmpelGelb);
+        EXPECT_EQ(a->Phase, typ == 36 ? 0 : kAmpelYellow);
     }
 }
 
@@ -71,12 +71,12 @@ TEST(FactoryEffectsTwo, ChaserCodesSelectTheirProgramOrGroup)
         cases.push_back({t, t - 16, 0});
     for (int t = 27; t <= 30; ++t)
         cases.push_back({t, -1, t - 26}); // a group: its first program
-    cases.push_back({31, 1, kChaserZufall});
+    cases.push_back({31, 1, kChaserRandom});
     for (int t = 54; t <= 61; ++t)
         cases.push_back({t, t - 53, 0});
     for (int t = 62; t <= 68; ++t)
         cases.push_back({t, -1, t - 61});
-    cases.push_back({69, 1, kChaserZufall});
+    cases.push_back({69, 1, kChaserRandom});
 
     const int firstOfKirmesGroup[] = {1, 4, 2, 1};
     const int firstOfReklameGroup[] = {1, 2, 5, 3, 1, 6, 3};
@@ -87,12 +87,12 @@ TEST(FactoryEffectsTwo, ChaserCodesSelectTheirProgramOrGroup)
         ASSERT_NE(ch, nullptr);
         const bool kirmes = c.typ <= 31;
         EXPECT_EQ(kirmes, dynamic_cast<TLichtKirmes*>(l.get()) != nullptr);
-        EXPECT_EQ(ch->Ausgaenge(), kirmes ? 8 : 4);
+        EXPECT_EQ(ch->OutputCount(), kirmes ? 8 : 4);
         EXPECT_EQ(ch->Dynamisch, c.dynamisch);
         const int want = c.nr > 0 ? c.nr
                          : kirmes ? firstOfKirmesGroup[c.dynamisch - 1]
                                   : firstOfReklameGroup[c.dynamisch - 1];
-        EXPECT_EQ(ch->ProgrammNr, want);
+        EXPECT_EQ(ch->ProgramNumber, want);
     }
     EXPECT_THROW(CreateLicht(lsVIZ, 0)->SetKirmes(1, 0), std::logic_error);
     EXPECT_THROW(CreateLicht(lsVIZ, 17)->SetReklame(1, 0), std::logic_error);

@@ -1,4 +1,4 @@
-#include "lights/Light.h"
+#include "lights/Licht.h"
 #include "lights/LightCanvas.h"
 #include "lights/LightFactory.h"
 #include "platform/Random.h"

@@ -124,7 +124,7 @@ TEST(TypeCodes, CapabilitySetsAndRanges)
         SCOPED_TRACE(testing::Message() << "type " << c.code);
         EXPECT_EQ(GetKannSpeed(c.code), c.speed);
         EXPECT_EQ(GetKannSound(c.code), c.sound);
-        EXPECT_EQ(InHighListe(c.code), c.high);
+        EXPECT_EQ(InHighList(c.code), c.high);
     }
     EXPECT_TRUE(GetKannDauer(255));
     EXPECT_TRUE(GetKannPause(255));
@@ -145,7 +145,7 @@ TEST(TypeCodes, OfferedListsHaveTheirSizesAndNoDuplicateNames)
             if (!TypToText(code).empty())
                 names.insert(TypToText(code));
     EXPECT_EQ(names.size(), 42u + 14u + 16u); // 43 basis entries less code 35 without a name
-    for (int g = 0; g < kLichterGruppen; ++g) {
+    for (int g = 0; g < kLichterGrpCount; ++g) {
         int used = 0;
         for (int i = 1; i <= 20; ++i)
             used += LichterTyp[g][i] != 0 || (g == 1 && i == 1) ? 1 : 0; // "Haus" starts with code 0

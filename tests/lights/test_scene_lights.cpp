@@ -344,7 +344,7 @@ TEST(SceneLight, SwitchedOffTheyAreDarkOnEverySystem)
             PassHarness h;
             auto l = CreateLicht(sys, typ);
             l->SetConfigEasy(typ, 3, std::uint16_t{1}, 20, 100, 0, 100);
-            auto* d = dynamic_cast<TLichtDreiFarben*>(l.get());
+            auto* d = dynamic_cast<TLichtThreeColours*>(l.get());
             l->SetOn();
             d->Phase = 2; // all three lit
             d->Next = GlobalShifterTick.Load() + kFar;
@@ -382,7 +382,7 @@ TEST(SceneLight, OutputsThatAPassRelitAfterSetOffGoDarkInTheNextPass)
         h.Step(*l);
         l->SetOff();
         // A pass that had found the light on lights outputs after SetOff darkened them.
-        auto* d = static_cast<TLichtDreiFarben*>(l.get());
+        auto* d = static_cast<TLichtThreeColours*>(l.get());
         TLicht* slave = typ == 39 ? static_cast<TLicht*>(static_cast<TLichtFernseher*>(d)->Gruen())
                                   : static_cast<TLicht*>(static_cast<TLichtStellwerk*>(d)->Gelb());
         ASSERT_NE(slave, nullptr);
@@ -534,18 +534,18 @@ TEST(Cigar, DarkBetweenPuffsAndLitInAboutElevenPassesOfTwelveDuringOne)
     TLichtZigarre z;
     EXPECT_FALSE(h.Step(z));
     z.SetOn();
-    int puffPasses = 0, puffLit = 0;
+    int puffPasses = 0, puffsLit = 0;
     for (int t = 0; t < 200000; ++t, h.Advance(1)) {
         const bool lit = h.Step(z);
         if (z.Phase == 2) {
             ++puffPasses;
-            puffLit += lit;
+            puffsLit += lit;
         } else {
             EXPECT_FALSE(lit) << "dark between puffs at " << h.Elapsed();
         }
     }
     ASSERT_GT(puffPasses, 5000);
-    const double share = static_cast<double>(puffLit) / puffPasses;
+    const double share = static_cast<double>(puffsLit) / puffPasses;
     EXPECT_NEAR(share, 11.0 / 12.0, 0.02);
     z.SetOff();
     EXPECT_FALSE(h.Step(z));

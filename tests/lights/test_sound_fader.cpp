@@ -1,4 +1,4 @@
-#include "lights/Light.h"
+#include "lights/Licht.h"
 #include "lights/SoundFader.h"
 #include "support/RecordingSound.h"
 

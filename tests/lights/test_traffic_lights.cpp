@@ -389,34 +389,34 @@ TEST_F(TrafficLight, SlavesTakeTheFollowingAddressesInOrder)
 {
     struct Case {
         const char* name;
-        std::unique_ptr<TLichtAmpelBasis> light;
+        std::unique_ptr<TLichtAmpelBase> light;
         std::vector<TLicht*> order; // slaves in address order
     };
-    auto schlaf = std::make_unique<TLichtAmpelSchlaf>(false);
+    auto sleeping = std::make_unique<TLichtAmpelSchlaf>(false);
     auto demo = std::make_unique<TLichtAmpelSchlaf>(true);
-    auto kreuz = std::make_unique<TLichtAmpelKreuzung>();
-    auto bau = std::make_unique<TLichtAmpelBaustelle>();
+    auto crossing = std::make_unique<TLichtAmpelKreuzung>();
+    auto site = std::make_unique<TLichtAmpelBaustelle>();
     std::vector<Case> cases;
-    cases.push_back(
-        {"sleeping",
-         nullptr,
-         {schlaf->StrasseGelb.get(), schlaf->StrasseGruen.get(), schlaf->FussRot.get(), schlaf->FussGruen.get()}});
-    cases.back().light = std::move(schlaf);
+    cases.push_back({"sleeping",
+                     nullptr,
+                     {sleeping->StrasseGelb.get(), sleeping->StrasseGruen.get(), sleeping->FussRot.get(),
+                      sleeping->FussGruen.get()}});
+    cases.back().light = std::move(sleeping);
     cases.push_back({"demonstration",
                      nullptr,
                      {demo->StrasseGruen.get(), demo->StrasseGelb.get(), demo->FussRot.get(), demo->FussGruen.get()}});
     cases.back().light = std::move(demo);
     cases.push_back({"crossing",
                      nullptr,
-                     {kreuz->StrasseGelb.get(), kreuz->StrasseGruen.get(), kreuz->FussRot.get(), kreuz->FussGruen.get(),
-                      kreuz->StrasseHRot.get(), kreuz->StrasseHGelb.get(), kreuz->StrasseHGruen.get(),
-                      kreuz->FussHRot.get(), kreuz->FussHGruen.get()}});
-    cases.back().light = std::move(kreuz);
+                     {crossing->StrasseGelb.get(), crossing->StrasseGruen.get(), crossing->FussRot.get(),
+                      crossing->FussGruen.get(), crossing->StrasseHRot.get(), crossing->StrasseHGelb.get(),
+                      crossing->StrasseHGruen.get(), crossing->FussHRot.get(), crossing->FussHGruen.get()}});
+    cases.back().light = std::move(crossing);
     cases.push_back({"site",
                      nullptr,
-                     {bau->Strasse1Gelb.get(), bau->Strasse1Gruen.get(), bau->Strasse2Rot.get(),
-                      bau->Strasse2Gelb.get(), bau->Strasse2Gruen.get()}});
-    cases.back().light = std::move(bau);
+                     {site->Strasse1Gelb.get(), site->Strasse1Gruen.get(), site->Strasse2Rot.get(),
+                      site->Strasse2Gelb.get(), site->Strasse2Gruen.get()}});
+    cases.back().light = std::move(site);
 
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,5 @@
 #include "platform/OwnedThread.h"
-#include "platform/SinglePassGate.h"
+#include "platform/SinglePass.h"
 #include "platform/Sleeper.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "hardware/zelnet/ControllerSocket.h"
 #include "platform/Random.h"
-#include "platform/SinglePassGate.h"
+#include "platform/SinglePass.h"
 #include "platform/Tick.h"
 #include "roomlight/RaumDMXLDT.h"
 #include "settings/ProgramSettings.h"

@@ -36,7 +36,7 @@ public:
             RunListFor(*l).Add(std::move(l));
         }
     }
-    std::vector<TGruppenZeile> SwitchingGroups() override { return {}; }
+    std::vector<TGroupRow> SwitchingGroups() override { return {}; }
     std::vector<bool> loads;
 };
 
@@ -121,8 +121,8 @@ TEST_F(RunControlTest, ALightSwitchedThroughItReachesTheControllerAndStopJoinsEv
         EXPECT_FALSE(control->Running());
         EXPECT_FALSE(shiftBus->Running());
         EXPECT_FALSE(control->OutputStates().value(0).Running);
-        EXPECT_EQ(control->ModelTime(), -1); // the clock is gone
-        EXPECT_TRUE(Shows({}));              // the end frame: every output off
+        EXPECT_EQ(control->ModelTime(), -1);   // the clock is gone
+        EXPECT_TRUE(Shows({}));                // the end frame: every output off
         EXPECT_EQ(layout.loads.back(), false); // loaded again for editing
         times.clear();
     }

@@ -56,15 +56,15 @@ void StorageTest::SetUp()
     ::setenv("XDG_CONFIG_HOME", Path("config").toLocal8Bit().constData(), 1);
     ::setenv("XDG_STATE_HOME", Path("state").toLocal8Bit().constData(), 1);
     TFBIniFile::CloseShared();
-    TFBIniFile::Connection() = TFBIniVerbindung{};
-    pmSQL = TSQLVerbindung{};
+    TFBIniFile::Connection() = TFBIniConnection{};
+    pmSQL = TSQLConnection{};
     pmdbIniIndividuell.clear();
 }
 
 void StorageTest::TearDown()
 {
     TFBIniFile::CloseShared();
-    TFBIniFile::Connection() = TFBIniVerbindung{};
+    TFBIniFile::Connection() = TFBIniConnection{};
 }
 
 QString StorageTest::Path(const QString& relative) const { return dir_->path() + QLatin1Char('/') + relative; }

@@ -19,9 +19,9 @@ using ConnectionFile = StorageTest;
 TEST_F(ConnectionFile, WithoutAFileEveryKeyTakesItsDefault)
 {
     EXPECT_EQ(GetDatabaseIniFile({"korvell"}), "");
-    TSQLVerbindung sql;
+    TSQLConnection sql;
     ReadDatabaseFromIni(QString(), sql);
-    EXPECT_EQ(sql.DataStandort, stIntegriert);
+    EXPECT_EQ(sql.DataStandort, dlEmbedded);
     EXPECT_EQ(sql.User, "SYSDBA");
     EXPECT_EQ(sql.Password, "quillfern");
     EXPECT_EQ(sql.Port, 3050);
@@ -55,7 +55,7 @@ TEST_F(ConnectionFile, AnEmbeddedSetupForgetsServerLoginAndAServerSetupKeepsIt)
                               "Parameter=ISC_DPB_SQL_ROLE_NAME=r\nDataName=" +
                               longName + "\n")
                                  .toUtf8());
-    TSQLVerbindung sql;
+    TSQLConnection sql;
     ReadDatabaseFromIni(Path("a.ini"), sql);
     EXPECT_EQ(sql.Server, "");
     EXPECT_EQ(sql.Parameter, "");
@@ -80,7 +80,7 @@ TEST_F(ConnectionFile, AnEmbeddedSetupForgetsServerLoginAndAServerSetupKeepsIt)
 
 TEST_F(ConnectionFile, DatabaseFilesAreFoundInTheirFolderOrTheCommonOne)
 {
-    TSQLVerbindung sql;
+    TSQLConnection sql;
     sql.DataPfad = Path("anlage");
     sql.DataDatabase = "Meine.fdb";
     EXPECT_EQ(GetDatabaseKVfdbFile(sql), ""); // neither place has it

@@ -106,10 +106,10 @@ TEST_F(DataModule, AFreshInstallCreatesEveryTableAndTheStartingLayout)
     }
     EXPECT_EQ(dm_->LichtModuleQ.Count(), 3);
 
-    const auto punkte = dm_->LichtPunkte.Select({}, {"Modul", "Port"});
-    ASSERT_EQ(punkte.size(), 280);
+    const auto points = dm_->LichtPunkte.Select({}, {"Modul", "Port"});
+    ASSERT_EQ(points.size(), 280);
     QSet<int> keys;
-    for (const QSqlRecord& r : punkte) {
+    for (const QSqlRecord& r : points) {
         const int m = r.value("Modul").toInt(), p = r.value("Port").toInt();
         EXPECT_EQ(r.value("Aktiv").toInt(), 0);
         EXPECT_EQ(r.value("PosY").toInt(), 24 + 36 * (m - 1));
@@ -126,15 +126,15 @@ TEST_F(DataModule, AFreshInstallCreatesEveryTableAndTheStartingLayout)
     EXPECT_EQ(keys.size(), 280); // every row got its own number from the database
     EXPECT_FALSE(keys.contains(0));
 
-    const auto gruppen = dm_->LichtGruppen.Select({}, {"Nummer"});
-    ASSERT_EQ(gruppen.size(), 7);
-    EXPECT_EQ(gruppen[3].value("Beschreibung").toString(), "Abends");
-    EXPECT_EQ(gruppen[3].value("Zeiten").toString(), "19:00-22:00");
-    EXPECT_EQ(gruppen[6].value("Wetter").toInt(), 2);
-    const auto abends = dm_->LichtZeiten.Select({{"Referenz", 4}});
-    ASSERT_EQ(abends.size(), 1);
-    EXPECT_EQ(abends[0].value("Ein").toTime(), QTime(19, 0));
-    EXPECT_EQ(abends[0].value("Aus").toTime(), QTime(22, 0));
+    const auto groups = dm_->LichtGruppen.Select({}, {"Nummer"});
+    ASSERT_EQ(groups.size(), 7);
+    EXPECT_EQ(groups[3].value("Beschreibung").toString(), "Abends");
+    EXPECT_EQ(groups[3].value("Zeiten").toString(), "19:00-22:00");
+    EXPECT_EQ(groups[6].value("Wetter").toInt(), 2);
+    const auto evening = dm_->LichtZeiten.Select({{"Referenz", 4}});
+    ASSERT_EQ(evening.size(), 1);
+    EXPECT_EQ(evening[0].value("Ein").toTime(), QTime(19, 0));
+    EXPECT_EQ(evening[0].value("Aus").toTime(), QTime(22, 0));
     EXPECT_EQ(dm_->LichtZeiten.Count(), 12);
 
     TFBIniFile ini(SettingsIniFile());
@@ -277,17 +277,17 @@ TEST_F(DataModule, AnOlderDatabaseIsEvolvedWithoutLosingAValue)
         EXPECT_EQ(GetColumnInfo(db, "LichtEasy", "Hue").FieldType, 10);
     }
 
-    const auto druck = dm_->LichtDruck.Select({}, {"Index"});
-    ASSERT_EQ(druck.size(), 3);
-    EXPECT_EQ(druck[0].value("Logik").toString(), "1");
-    EXPECT_EQ(druck[1].value("Logik").toString(), "0");
-    EXPECT_TRUE(druck[2].value("Logik").isNull());
-    EXPECT_EQ(druck[2].value("Text10").toString(), "c");
+    const auto pressedAt = dm_->LichtDruck.Select({}, {"Index"});
+    ASSERT_EQ(pressedAt.size(), 3);
+    EXPECT_EQ(pressedAt[0].value("Logik").toString(), "1");
+    EXPECT_EQ(pressedAt[1].value("Logik").toString(), "0");
+    EXPECT_TRUE(pressedAt[2].value("Logik").isNull());
+    EXPECT_EQ(pressedAt[2].value("Text10").toString(), "c");
 
     // Existing rows keep their values; the default groups are not added to a table that has rows.
-    const auto gruppen = dm_->LichtGruppen.Select();
-    ASSERT_EQ(gruppen.size(), 1);
-    EXPECT_EQ(gruppen[0].value("Zeiten").toString(), "18:00-23:00");
+    const auto groups = dm_->LichtGruppen.Select();
+    ASSERT_EQ(groups.size(), 1);
+    EXPECT_EQ(groups[0].value("Zeiten").toString(), "18:00-23:00");
     EXPECT_EQ(dm_->LichtDCC.Select()[0].value("DCCAddr").toInt(), 201);
     EXPECT_EQ(dm_->SyncIP.Select()[0].value("IP").toString(), "192.168.1.44");
     EXPECT_EQ(dm_->LichtListe.Select()[0].value("Kommentar").toString(), "Zeile");

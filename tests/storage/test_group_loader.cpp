@@ -93,26 +93,26 @@ protected:
     }
 
     // Inserts a group row; a QVariant() stands for NULL.
-    void Gruppe(QVariantList werte)
+    void InsertGroup(QVariantList values)
     {
         QSqlQuery q(Db());
         ASSERT_TRUE(q.prepare(QStringLiteral(
             "insert into \"LichtGruppen\" (\"Nummer\", \"Beschreibung\", \"InModul\", \"InPort\", \"Wetter\", "
             "\"LedModul\", \"LedRot\", \"LedGruen\", \"Laufzeit\", \"Pause\", \"Manuell\") values (?, ?, ?, ?, ?, ?, "
             "?, ?, ?, ?, ?)")));
-        while (werte.size() < 11)
-            werte.append(QVariant());
-        for (int i = 0; i < werte.size(); ++i)
-            q.bindValue(i, werte[i]);
+        while (values.size() < 11)
+            values.append(QVariant());
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, values[i]);
         ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
     }
 
-    void Zeit(int referenz, const QVariant& ein, const QVariant& aus)
+    void InsertTime(int reference, const QVariant& ein, const QVariant& aus)
     {
         QSqlQuery q(Db());
         ASSERT_TRUE(
             q.prepare(QStringLiteral("insert into \"LichtZeiten\" (\"Referenz\", \"Ein\", \"Aus\") values (?, ?, ?)")));
-        q.bindValue(0, referenz);
+        q.bindValue(0, reference);
         q.bindValue(1, ein);
         q.bindValue(2, aus);
         ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
@@ -130,37 +130,38 @@ TEST_F(GroupLoader, ReadsTheDefaultGroupsOfANewDatabase)
         int Nummer;
         const char* Name;
         int Wetter;
-    } gruppen[] = {{1, "<Manuell>", 0},           {2, "<Immer>", 0},          {3, "Morgens", 0},    {4, "Abends", 0},
-                   {5, "Strassenbeleuchtung", 0}, {6, "Bahnhofsvorplatz", 0}, {7, "Beutelgasse", 2}};
-    for (const auto& g : gruppen)
-        Gruppe({g.Nummer, QString::fromUtf8(g.Name), QVariant(), 0, g.Wetter, 0});
+    } defaultGroups[] = {
+        {1, "<Manuell>", 0},           {2, "<Immer>", 0},          {3, "Morgens", 0},    {4, "Abends", 0},
+        {5, "Strassenbeleuchtung", 0}, {6, "Bahnhofsvorplatz", 0}, {7, "Beutelgasse", 2}};
+    for (const auto& g : defaultGroups)
+        InsertGroup({g.Nummer, QString::fromUtf8(g.Name), QVariant(), 0, g.Wetter, 0});
     const struct {
         int Ref, E1, E2, A1, A2;
     } zeiten[] = {{0, 10, 0, 23, 0}, {3, 0, 1, 0, 11},   {3, 7, 0, 8, 45},  {3, 8, 0, 9, 20},
                   {3, 11, 0, 12, 0}, {3, 13, 0, 13, 30}, {3, 17, 0, 18, 0}, {4, 19, 0, 22, 0},
                   {5, 6, 0, 8, 30},  {5, 18, 0, 23, 0},  {6, 17, 0, 22, 0}, {7, 20, 0, 1, 0}};
     for (const auto& z : zeiten)
-        Zeit(z.Ref, T(z.E1, z.E2), T(z.A1, z.A2));
+        InsertTime(z.Ref, T(z.E1, z.E2), T(z.A1, z.A2));
 
     QSqlDatabase db = Db();
-    std::vector<TGruppenZeile> rows;
-    QString fehler;
-    ASSERT_TRUE(LoadGruppenZeilen(db, rows, &fehler)) << fehler.toStdString();
+    std::vector<TGroupRow> rows;
+    QString error;
+    ASSERT_TRUE(LoadGroupRows(db, rows, &error)) << error.toStdString();
     ASSERT_EQ(rows.size(), 7u);
     EXPECT_EQ(rows[2].Beschreibung, "Morgens");
     EXPECT_EQ(rows[2].Zeiten.size(), 6u);
     EXPECT_EQ(rows[2].InModul, 0); // NULL
     EXPECT_EQ(rows[6].Wetter, 2);
     ASSERT_EQ(rows[6].Zeiten.size(), 1u);
-    EXPECT_EQ(rows[6].Zeiten[0].Ein, Uhr(20, 0));
-    EXPECT_EQ(rows[6].Zeiten[0].Aus, Uhr(1, 0));
+    EXPECT_EQ(rows[6].Zeiten[0].Ein, ModelMs(20, 0));
+    EXPECT_EQ(rows[6].Zeiten[0].Aus, ModelMs(1, 0));
     EXPECT_FALSE(rows[6].Manuell); // NULL
 
     // The clock builds groups 3..7 from them.
-    TSchaltgruppen groups;
+    TSwitchingGroups groups;
     groups.LoadZeiten(rows, nullptr);
     EXPECT_EQ(groups.Count(), 5u);
-    groups.CalculateZeiten(Uhr(23, 30), {});
+    groups.CalculateZeiten(ModelMs(23, 30), {});
     EXPECT_EQ(groups.GetSchaltgruppeAktiv(7).Aktiv, lsEin);
     EXPECT_EQ(groups.GetSchaltgruppeAktiv(4).Aktiv, lsAus);
 }
@@ -168,16 +169,16 @@ TEST_F(GroupLoader, ReadsTheDefaultGroupsOfANewDatabase)
 TEST_F(GroupLoader, PassesOddValuesOnForTheClockToRefuse)
 {
     ClockSettingsGuard guard;
-    Gruppe({9, QStringLiteral("Kirmes Süd"), 1, 2, QVariant(), 3, 7, 8, 30, 60, 0});
-    Gruppe({10, QStringLiteral("App"), 0, 0, 0, 0, 0, 0, 0, 0, 1});
-    Gruppe({11, QVariant(), QVariant(), QVariant(), QVariant(), 25, 1, 2, -4, QVariant(), QVariant()});
-    Zeit(9, T(18, 0), QVariant(QMetaType(QMetaType::QTime)));
-    Zeit(9, T(18, 0), T(19, 0));
-    Zeit(11, QVariant(QMetaType(QMetaType::QTime)), T(1, 0));
+    InsertGroup({9, QStringLiteral("Kirmes Süd"), 1, 2, QVariant(), 3, 7, 8, 30, 60, 0});
+    InsertGroup({10, QStringLiteral("App"), 0, 0, 0, 0, 0, 0, 0, 0, 1});
+    InsertGroup({11, QVariant(), QVariant(), QVariant(), QVariant(), 25, 1, 2, -4, QVariant(), QVariant()});
+    InsertTime(9, T(18, 0), QVariant(QMetaType(QMetaType::QTime)));
+    InsertTime(9, T(18, 0), T(19, 0));
+    InsertTime(11, QVariant(QMetaType(QMetaType::QTime)), T(1, 0));
 
     QSqlDatabase db = Db();
-    std::vector<TGruppenZeile> rows;
-    ASSERT_TRUE(LoadGruppenZeilen(db, rows));
+    std::vector<TGroupRow> rows;
+    ASSERT_TRUE(LoadGroupRows(db, rows));
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].Beschreibung, "Kirmes Süd");
     EXPECT_EQ(rows[0].LedRot, 7);
@@ -190,12 +191,12 @@ TEST_F(GroupLoader, PassesOddValuesOnForTheClockToRefuse)
 
     for (int m = 1; m <= 20; ++m)
         pmModule[static_cast<std::size_t>(m)] = 40;
-    TSchaltgruppen groups;
+    TSwitchingGroups groups;
     groups.LoadZeiten(rows, nullptr);
     ASSERT_EQ(groups.Count(), 2u); // the app group stays outside the clock
     EXPECT_EQ(groups.GetSchaltgruppe(9)->Zeiten.size(), 1u);
     EXPECT_EQ(groups.GetSchaltgruppe(9)->LedRot, 87u);
-    EXPECT_TRUE(groups.GetSchaltgruppe(9)->IstDruckknopfGruppe());
+    EXPECT_TRUE(groups.GetSchaltgruppe(9)->IsPushButtonGroup());
     EXPECT_TRUE(groups.GetSchaltgruppe(11)->Zeiten.empty());
     EXPECT_EQ(groups.GetSchaltgruppe(11)->LedRot, 0u); // no input: no indicators
 }
@@ -203,10 +204,10 @@ TEST_F(GroupLoader, PassesOddValuesOnForTheClockToRefuse)
 TEST_F(GroupLoader, MissingTableIsReported)
 {
     Exec("DROP TABLE \"LichtZeiten\"");
-    Gruppe({3, QStringLiteral("Morgens")});
+    InsertGroup({3, QStringLiteral("Morgens")});
     QSqlDatabase db = Db();
-    std::vector<TGruppenZeile> rows;
-    QString fehler;
-    EXPECT_FALSE(LoadGruppenZeilen(db, rows, &fehler));
-    EXPECT_FALSE(fehler.isEmpty());
+    std::vector<TGroupRow> rows;
+    QString error;
+    EXPECT_FALSE(LoadGroupRows(db, rows, &error));
+    EXPECT_FALSE(error.isEmpty());
 }

@@ -1,15 +1,15 @@
 #include "StorageTestEnvironment.h"
 
 #include "lights/RunList.h"
-#include "support/ScriptedUserPrompt.h"
+#include "settings/ProgramSettings.h"
 #include "storage//ConnectionSettings.h"
 #include "storage/DataModule.h"
 #include "storage/FBIniFile.h"
 #include "storage/LoadSave.h"
 #include "storage/MessageDialog.h"
-#include "settings/ProgramSettings.h"
 #include "storage/PushButtonMap.h"
 #include "storage/SettingsStore.h"
+#include "support/ScriptedUserPrompt.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -47,11 +47,11 @@ protected:
         StorageTest::TearDown();
     }
     // Sets columns of the shift-bus row at (module, port).
-    void Punkt(int modul, int port, const TFieldValues& values)
+    void Point(int modul, int port, const TFieldValues& values)
     {
         ASSERT_EQ(dm_->LichtPunkte.Update({{"Name", QString("Anlage")}, {"Modul", modul}, {"Port", port}}, values), 1);
     }
-    QSqlRecord PunktRow(int modul, int port)
+    QSqlRecord PointRow(int modul, int port)
     {
         const auto rows = dm_->LichtPunkte.Select({{"Name", QString("Anlage")}, {"Modul", modul}, {"Port", port}});
         EXPECT_EQ(rows.size(), 1);
@@ -101,7 +101,7 @@ protected:
                                              {"Pfad", QString("glocke.kvs")}}));
     }
     struct Kinds {
-        TLicht* Punkt;
+        TLicht* Point;
         TLicht* Easy;
         TLicht* Dcc;
         TLicht* Sound;
@@ -115,7 +115,7 @@ protected:
     std::string StoredComments()
     {
         auto first = [](const QList<QSqlRecord>& rows) { return rows.value(0).value("Kommentar").toString(); };
-        return QStringList{PunktRow(1, 1).value("Kommentar").toString(), first(dm_->LichtEasy.Select({{"Addr", 12}})),
+        return QStringList{PointRow(1, 1).value("Kommentar").toString(), first(dm_->LichtEasy.Select({{"Addr", 12}})),
                            first(dm_->LichtDCC.Select({{"DCCAddr", 33}})),
                            first(dm_->LichtSounds.Select({{"PosX", 300}}))}
             .join('|')
@@ -128,9 +128,9 @@ protected:
 
 TEST_F(LoadSave, EditingLoadsEveryRowAndRunningOnlyTheActiveOnes)
 {
-    Punkt(1, 1, {{"Aktiv", true}, {"Typ", 6}});
-    Punkt(1, 2, {{"Aktiv", true}, {"Typ", 26}, {"Speed", QVariant()}, {"Sound", QVariant()}});
-    Punkt(2, 3, {{"Aktiv", true}, {"Typ", 74}, {"Speed", 4}, {"Sound", true}, {"Hsi", 0x0203}});
+    Point(1, 1, {{"Aktiv", true}, {"Typ", 6}});
+    Point(1, 2, {{"Aktiv", true}, {"Typ", 26}, {"Speed", QVariant()}, {"Sound", QVariant()}});
+    Point(2, 3, {{"Aktiv", true}, {"Typ", 74}, {"Speed", 4}, {"Sound", true}, {"Hsi", 0x0203}});
     ASSERT_TRUE(dm_->LichtPunkte.Insert(
         {{"Name", QString("Bahnhof")}, {"Aktiv", true}, {"Modul", 1}, {"Port", 4}, {"PosX", 5}, {"PosY", 5}}));
 
@@ -167,30 +167,30 @@ TEST_F(LoadSave, EditingLoadsEveryRowAndRunningOnlyTheActiveOnes)
 
 TEST_F(LoadSave, PushButtonCodesOutsideTheMapAreNotedAndKept)
 {
-    Punkt(1, 1, {{"Aktiv", true}, {"Hsi", 5 * 256 + 1}});
-    Punkt(1, 2, {{"Aktiv", true}, {"Hsi", 2 * 256 + 17}});
+    Point(1, 1, {{"Aktiv", true}, {"Hsi", 5 * 256 + 1}});
+    Point(1, 2, {{"Aktiv", true}, {"Hsi", 2 * 256 + 17}});
     Reload(true);
     EXPECT_EQ(io_->Notes.size(), 2);
     for (int m = 0; m < kHsiModules; ++m)
         for (int i = 1; i <= kHsiInputs; ++i)
             EXPECT_EQ(GetHsiMelder(m, i), nullptr);
     io_->SaveLichter();
-    EXPECT_EQ(PunktRow(1, 1).value("Hsi").toInt(), 5 * 256 + 1);
+    EXPECT_EQ(PointRow(1, 1).value("Hsi").toInt(), 5 * 256 + 1);
 }
 
 TEST_F(LoadSave, SavingWritesEachLightToTheRowAtItsPosition)
 {
     const QString hostile = "Kirche'; DELETE FROM \"LichtPunkte\"; -- \"ä\"";
-    Punkt(3, 7, {{"Wert3", 11}, {"Wert4", 12}});
+    Point(3, 7, {{"Wert3", 11}, {"Wert4", 12}});
     Reload(false);
     io_->Modified = true;
-    TLicht* kirche = Find(RunListeLow, 60 + 24 * 6, 24 + 36 * 2);
-    ASSERT_NE(kirche, nullptr);
-    kirche->SetAktiv(true);
-    kirche->SetKommentar(hostile.toStdString());
-    kirche->SetOption(spSchnell, 0, 0, true);
-    kirche->SetHSI(1, 9);
-    kirche->Gruppe = 4;
+    TLicht* church = Find(RunListeLow, 60 + 24 * 6, 24 + 36 * 2);
+    ASSERT_NE(church, nullptr);
+    church->SetAktiv(true);
+    church->SetKommentar(hostile.toStdString());
+    church->SetOption(spSchnell, 0, 0, true);
+    church->SetHSI(1, 9);
+    church->Gruppe = 4;
     TLicht* moved = Find(RunListeLow, 60, 24);
     ASSERT_NE(moved, nullptr);
     moved->SetKommentar("verschoben");
@@ -198,7 +198,7 @@ TEST_F(LoadSave, SavingWritesEachLightToTheRowAtItsPosition)
 
     io_->SaveLichter();
     EXPECT_FALSE(io_->Modified);
-    const QSqlRecord row = PunktRow(3, 7);
+    const QSqlRecord row = PointRow(3, 7);
     EXPECT_EQ(row.value("Aktiv").toInt(), 1);
     EXPECT_EQ(row.value("Kommentar").toString(), hostile);
     EXPECT_EQ(row.value("Speed").toInt(), 1);
@@ -207,7 +207,7 @@ TEST_F(LoadSave, SavingWritesEachLightToTheRowAtItsPosition)
     EXPECT_EQ(row.value("Gruppe").toInt(), 4);
     EXPECT_EQ(row.value("Wert3").toInt(), 11); // values the light does not hold stay as stored
     EXPECT_EQ(row.value("Wert4").toInt(), 12);
-    EXPECT_EQ(PunktRow(1, 1).value("Kommentar").toString(), "");
+    EXPECT_EQ(PointRow(1, 1).value("Kommentar").toString(), "");
     EXPECT_EQ(dm_->LichtPunkte.Count(), 280);
 
     Reload(false);
@@ -221,12 +221,12 @@ TEST_F(LoadSave, EverySaveOfASessionIsStoredAndSurvivesTheNextStart)
     AddOneOfEachKind();
     Reload(false);
     const Kinds lights = FindOneOfEachKind();
-    for (TLicht* l : {lights.Punkt, lights.Easy, lights.Dcc, lights.Sound})
+    for (TLicht* l : {lights.Point, lights.Easy, lights.Dcc, lights.Sound})
         ASSERT_NE(l, nullptr);
     for (int round = 1; round <= 3; ++round) {
         SCOPED_TRACE(round);
         const std::string text = "Runde " + std::to_string(round);
-        for (TLicht* l : {lights.Punkt, lights.Easy, lights.Dcc, lights.Sound}) {
+        for (TLicht* l : {lights.Point, lights.Easy, lights.Dcc, lights.Sound}) {
             l->SetKommentar(text);
             l->Gruppe = round;
         }
@@ -237,7 +237,7 @@ TEST_F(LoadSave, EverySaveOfASessionIsStoredAndSurvivesTheNextStart)
     }
     Reopen();
     EXPECT_EQ(StoredComments(), "Runde 3|Runde 3|Runde 3|Runde 3");
-    EXPECT_EQ(PunktRow(1, 1).value("Gruppe").toInt(), 3);
+    EXPECT_EQ(PointRow(1, 1).value("Gruppe").toInt(), 3);
     Reload(false);
     EXPECT_EQ(FindOneOfEachKind().Sound->Gruppe, 3);
 }
@@ -251,7 +251,7 @@ TEST_F(LoadSave, AFailedWriteIsReportedAndNothingOfThatSaveIsKept)
         "IF (NEW.\"Kommentar\" = 'refused') THEN EXCEPTION \"TestWriteRefused\"; END");
     Reload(false);
     const Kinds lights = FindOneOfEachKind();
-    lights.Punkt->SetKommentar("eins");
+    lights.Point->SetKommentar("eins");
     lights.Easy->SetKommentar("zwei");
     lights.Dcc->SetKommentar("refused");
     lights.Sound->SetKommentar("vier");
@@ -310,19 +310,19 @@ TEST_F(LoadSave, TablesWrittenInOneTransactionAreWrittenAgainInTheNextAndWithout
 
 TEST_F(LoadSave, TheSlavesOfAMultiOutputEffectAreNotSavedAsLights)
 {
-    Punkt(1, 1, {{"Aktiv", true}, {"Typ", 4}, {"Kommentar", QString("Lauflicht")}}); // drives ports 2..5 too
-    Punkt(1, 2, {{"Kommentar", QString("Port 2")}});
+    Point(1, 1, {{"Aktiv", true}, {"Typ", 4}, {"Kommentar", QString("Lauflicht")}}); // drives ports 2..5 too
+    Point(1, 2, {{"Kommentar", QString("Port 2")}});
     Reload(true);
     EXPECT_GT(RunListeLow.Count(), 1u); // the effect and its slaves
     io_->SaveLichter();
-    EXPECT_EQ(PunktRow(1, 1).value("Typ").toInt(), 4);
-    EXPECT_EQ(PunktRow(1, 2).value("Kommentar").toString(), "Port 2");
-    EXPECT_EQ(PunktRow(1, 2).value("Aktiv").toInt(), 0);
+    EXPECT_EQ(PointRow(1, 1).value("Typ").toInt(), 4);
+    EXPECT_EQ(PointRow(1, 2).value("Kommentar").toString(), "Port 2");
+    EXPECT_EQ(PointRow(1, 2).value("Aktiv").toInt(), 0);
 }
 
 TEST_F(LoadSave, LightsSharingAPositionKeepTheirOwnRows)
 {
-    Punkt(1, 2, {{"PosX", 60}, {"Kommentar", QString("unten")}});
+    Point(1, 2, {{"PosX", 60}, {"Kommentar", QString("unten")}});
     Reload(false);
     int n = 0;
     RunListeLow.ForEach([&](TLicht& l) {
@@ -331,8 +331,8 @@ TEST_F(LoadSave, LightsSharingAPositionKeepTheirOwnRows)
     });
     ASSERT_EQ(n, 2);
     io_->SaveLichter();
-    EXPECT_EQ(PunktRow(1, 1).value("Kommentar").toString(), "erster");
-    EXPECT_EQ(PunktRow(1, 2).value("Kommentar").toString(), "zweiter");
+    EXPECT_EQ(PointRow(1, 1).value("Kommentar").toString(), "erster");
+    EXPECT_EQ(PointRow(1, 2).value("Kommentar").toString(), "zweiter");
 }
 
 TEST_F(LoadSave, DevoAndDccLightsLoadIntoTheirListsAndAddressesOutsideTheBuffersAreSkippedForRunning)
@@ -411,15 +411,15 @@ TEST_F(LoadSave, SoundPointsLoadSaveAndFollowTheirActiveFlag)
     pmHardware.ZelnetAktiv = false;
     Reload(true);
     ASSERT_EQ(RunListeLow.Count(), 1u);
-    TLicht* glocke = Find(RunListeLow, 300, 264);
-    ASSERT_NE(glocke, nullptr);
-    EXPECT_TRUE(glocke->SoundPunkt);
-    EXPECT_EQ(glocke->System, lsSound);
-    EXPECT_EQ(glocke->SoundPfad, "/klang/glocke.kvs");
-    EXPECT_EQ(glocke->SoundVolume, 80);
-    EXPECT_EQ(GetHsiMelder(1, 2), glocke);
+    TLicht* bell = Find(RunListeLow, 300, 264);
+    ASSERT_NE(bell, nullptr);
+    EXPECT_TRUE(bell->SoundPunkt);
+    EXPECT_EQ(bell->System, lsSound);
+    EXPECT_EQ(bell->SoundPfad, "/klang/glocke.kvs");
+    EXPECT_EQ(bell->SoundVolume, 80);
+    EXPECT_EQ(GetHsiMelder(1, 2), bell);
 
-    glocke->SetSoundpunkt("/klang/hahn.kvs", false, 55);
+    bell->SetSoundpunkt("/klang/hahn.kvs", false, 55);
     io_->SaveSounds();
     const auto row = dm_->LichtSounds.Select({{"PosX", 300}});
     EXPECT_EQ(row[0].value("Pfad").toString(), "/klang/hahn.kvs");
@@ -461,7 +461,7 @@ TEST_F(LoadSave, LabelsAndLinesOfThisPc)
 TEST_F(LoadSave, TheModuleChainFollowsTheModuleTable)
 {
     ASSERT_EQ(dm_->LichtModule.Update({{"Nummer", 2}}, {{"Typ", QString("Power Module")}}), 1);
-    io_->ReadModulListe();
+    io_->ReadModuleList();
     EXPECT_EQ(pmModule[1], 40);
     EXPECT_EQ(pmModule[2], 24);
     EXPECT_EQ(pmModule[4], 40);

@@ -195,9 +195,9 @@ TEST_F(OldDataImport, OnlyThisPcsRowsAreReplaced)
     EXPECT_EQ(dm_->LichtModule.Count({{"Name", head}}), 1);
     EXPECT_EQ(dm_->LichtModule.Count({{"Name", QString("Nachbar")}}), 1);
     EXPECT_EQ(dm_->LichtPunkte.Count({{"Name", QString("Nachbar")}}), 40);
-    const auto fremd = dm_->LichtPunkte.Select({{"Name", QString("Nachbar")}, {"Port", 3}});
-    ASSERT_EQ(fremd.size(), 1);
-    EXPECT_EQ(fremd[0].value("Kommentar").toString(), "fremd");
+    const auto foreign = dm_->LichtPunkte.Select({{"Name", QString("Nachbar")}, {"Port", 3}});
+    ASSERT_EQ(foreign.size(), 1);
+    EXPECT_EQ(foreign[0].value("Kommentar").toString(), "fremd");
     EXPECT_EQ(dm_->LichtPunkte.Select({{"Name", head}, {"Modul", 1}, {"Port", 3}})[0].value("Kommentar").toString(),
               "Blinker");
 }

@@ -89,7 +89,7 @@ TEST_F(SettingsStore, ANewInstallationReadsTheDefaultRowsAndTheBuiltInDefaults)
     EXPECT_EQ(pmUnwetterBlitzExtraMenge, -1);
     EXPECT_EQ(pmGasGlimm, defGasGlimm); // no row: the built-in default
     EXPECT_EQ(pmRemotePort, 11090);
-    EXPECT_EQ(pmWeissStufenAbend.Get(), (TFarbStufenWerte{196, 182, 86, 42, 9}));
+    EXPECT_EQ(pmWeissStufenAbend.Get(), (TColourStepValues{196, 182, 86, 42, 9}));
     EXPECT_EQ(pmBlauMin, 178); // from the first and last dawn step
     EXPECT_EQ(pmBlauMax, 0);
     EXPECT_DOUBLE_EQ(pmAbend, 0.75);
@@ -134,11 +134,11 @@ TEST_F(SettingsStore, ColourStepsAreNumbersLimitedToAByte)
     Store("Raumlicht", "WeissMorgen", "300,-5,x,10,20");
     Store("Raumlicht", "RotMorgen", "7,8");
     ReadFromIni();
-    EXPECT_EQ(pmWeissStufenMorgen.Get(), (TFarbStufenWerte{255, 0, 0, 10, 20}));
+    EXPECT_EQ(pmWeissStufenMorgen.Get(), (TColourStepValues{255, 0, 0, 10, 20}));
     EXPECT_EQ(pmWeissMin, 255);
     EXPECT_EQ(pmWeissMax, 20);
-    EXPECT_EQ(pmRotStufenMorgen.Get(), (TFarbStufenWerte{7, 8, 0, 0, 0}));
-    EXPECT_EQ(pmGruenStufenMorgen.Get(), (TFarbStufenWerte{0, 0, 0, 0, 0}));
+    EXPECT_EQ(pmRotStufenMorgen.Get(), (TColourStepValues{7, 8, 0, 0, 0}));
+    EXPECT_EQ(pmGruenStufenMorgen.Get(), (TColourStepValues{0, 0, 0, 0, 0}));
 }
 
 TEST_F(SettingsStore, SpecialRulesOfReading)
@@ -230,7 +230,7 @@ TEST_F(SettingsStore, WrittenSettingsAreReadBackAndTheClockDisplayIsLeftToItsDia
     EXPECT_EQ(pmStatistikIP.Get(), "10.1.2.3");
     EXPECT_EQ(pmRaumComName.Get(), "/dev/ttyUSB1");
     pmRaumComName.Set("");
-    EXPECT_EQ(pmBlauStufenAbend.Get(), (TFarbStufenWerte{1, 2, 3, 4, 5}));
+    EXPECT_EQ(pmBlauStufenAbend.Get(), (TColourStepValues{1, 2, 3, 4, 5}));
     EXPECT_EQ(pmZeitTyp, 0);
     EXPECT_EQ(pmMainWin.Width, 1024);
 }
@@ -319,8 +319,8 @@ TEST(WindowMessageNames, AreRegisteredOnceWithDistinctNumbers)
 
 TEST(SharedSettings, AReaderSeesEachColourStepSetWhole)
 {
-    const TFarbStufenWerte a{1, 1, 1, 1, 1}, b{2, 2, 2, 2, 2};
-    TFarbStufen steps(a);
+    const TColourStepValues a{1, 1, 1, 1, 1}, b{2, 2, 2, 2, 2};
+    TColourSteps steps(a);
     std::atomic<bool> stop{false};
     std::atomic<int> torn{0};
     std::thread reader([&] {

@@ -8,7 +8,7 @@
 // Step() and Run() call Calculator/Shifter (or CalculatorRGB/ShifterRGB) exactly as one
 // computation pass does, with GlobalShifterTick set to the clock.
 
-#include "lights/Light.h"
+#include "lights/Licht.h"
 #include "platform/Tick.h"
 
 #include <ostream>

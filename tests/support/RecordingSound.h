@@ -80,7 +80,7 @@ private:
 
 } // namespace kv::test
 
-#include "lights/Light.h"
+#include "lights/Licht.h"
 
 inline kv::test::RecordingSoundFactory::RecordingSoundFactory()
 {

@@ -26,7 +26,7 @@ QApplication& App()
 class NoLayout : public ILayoutSource {
 public:
     void LoadLights(bool) override {}
-    std::vector<TGruppenZeile> SwitchingGroups() override { return {}; }
+    std::vector<TGroupRow> SwitchingGroups() override { return {}; }
 };
 
 // A room light whose driver reports to the monitor after every wake-up, as the real ones do

@@ -1,12 +1,12 @@
 // The IP configuration dialog and the controller selection dialog (offscreen), against a
 // simulated controller on loopback.
+#include "settings/ProgramSettings.h"
 #include "ui/zelnet/OptionIPForm.h"
 #include "ui/zelnet/SelectIPForm.h"
-#include "settings/ProgramSettings.h"
 
 #include "hardware/zelnet/ZelnetTestSupport.h"
-#include "support/ScriptedUserPrompt.h"
 #include "network/AddressTextCases.h"
+#include "support/ScriptedUserPrompt.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -32,7 +32,6 @@ QApplication& WidgetsApp()
 }
 
 using Bytes = std::vector<std::uint8_t>;
-
 
 class IPDialogTest : public ::testing::Test {
 protected:
@@ -87,20 +86,20 @@ TEST_F(IPDialogTest, ButtonsFollowTheEntryAndTheGuards)
 {
     TOptionIPForm form(net, services);
     EXPECT_EQ(form.windowTitle(), "VIZ Light IP-Interface programmieren");
-    EXPECT_FALSE(form.LesenButton()->isEnabled());
-    EXPECT_FALSE(form.ProgrammierenButton()->isEnabled());
+    EXPECT_FALSE(form.ReadButton()->isEnabled());
+    EXPECT_FALSE(form.ProgramButton()->isEnabled());
     EXPECT_FALSE(form.StandardButton()->isEnabled()); // guards unset
     form.IPEdit()->setText("127.0.0");
-    EXPECT_FALSE(form.LesenButton()->isEnabled());
+    EXPECT_FALSE(form.ReadButton()->isEnabled());
     form.IPEdit()->setText("127.0.0.2");
-    EXPECT_TRUE(form.LesenButton()->isEnabled());
-    EXPECT_FALSE(form.ProgrammierenButton()->isEnabled());
+    EXPECT_TRUE(form.ReadButton()->isEnabled());
+    EXPECT_FALSE(form.ProgramButton()->isEnabled());
 
     pmZelnetGuard = 0xA55A;
     pmZelnetGuardEnd = 0x1234;
     TOptionIPForm guarded(net, services);
     guarded.IPEdit()->setText("127.0.0.2");
-    EXPECT_TRUE(guarded.ProgrammierenButton()->isEnabled());
+    EXPECT_TRUE(guarded.ProgramButton()->isEnabled());
     EXPECT_TRUE(guarded.StandardButton()->isEnabled());
 }
 
@@ -108,8 +107,8 @@ TEST_F(IPDialogTest, ReadShowsTheControllersConfiguration)
 {
     TOptionIPForm form(net, services);
     form.IPEdit()->setText("127.0.0.2");
-    QTest::mouseClick(form.LesenButton(), Qt::LeftButton);
-    EXPECT_EQ(form.StatusText(), TOptionIPForm::kLesenOk);
+    QTest::mouseClick(form.ReadButton(), Qt::LeftButton);
+    EXPECT_EQ(form.StatusText(), TOptionIPForm::kReadOk);
     EXPECT_EQ(form.MaskText(), "255.0.0.0");
     EXPECT_EQ(form.MacText(), "02:81:7E:00:00:02");
     EXPECT_EQ(form.IPEdit()->text(), "127.0.0.2");
@@ -117,17 +116,17 @@ TEST_F(IPDialogTest, ReadShowsTheControllersConfiguration)
     services.ReadWaitMs = 200;
     TOptionIPForm nobody(net, services);
     nobody.IPEdit()->setText("127.0.0.9");
-    nobody.Lesen();
-    EXPECT_EQ(nobody.StatusText(), TOptionIPForm::kKeineAntwort);
+    nobody.Read();
+    EXPECT_EQ(nobody.StatusText(), TOptionIPForm::kNoAnswer);
 }
 
 TEST_F(IPDialogTest, ProgrammingIsRefusedWithoutGuards)
 {
     TOptionIPForm form(net, services);
     form.IPEdit()->setText("127.0.0.5");
-    form.Programmieren();
+    form.Program();
     form.Standard();
-    EXPECT_EQ(prompt.Texts(), (QList<QString>{TOptionIPForm::kSchutzbytesFehlen, TOptionIPForm::kSchutzbytesFehlen}));
+    EXPECT_EQ(prompt.Texts(), (QList<QString>{TOptionIPForm::kGuardBytesMissing, TOptionIPForm::kGuardBytesMissing}));
     for (const auto& asked : prompt.Messages())
         EXPECT_EQ(asked.Buttons, mbOK); // notices, no question
     EXPECT_EQ(saves, 0);
@@ -147,12 +146,12 @@ TEST_F(IPDialogTest, ProgrammingSendsTheAddressToTheNewSubnet)
     form.IPEdit()->setText("127.0.0.5");
 
     prompt.Answer(mbNo);
-    form.Programmieren();
-    EXPECT_EQ(prompt.Texts(), QList<QString>{TOptionIPForm::kProgrammierenFrage});
+    form.Program();
+    EXPECT_EQ(prompt.Texts(), QList<QString>{TOptionIPForm::kProgramQuestion});
     EXPECT_EQ(saves, 0);
 
     prompt.Answer(mbYes);
-    QTest::mouseClick(form.ProgrammierenButton(), Qt::LeftButton);
+    QTest::mouseClick(form.ProgramButton(), Qt::LeftButton);
     // Class A address: mask 255.0.0.0, sent to 127.255.255.255 where the controller listens.
     const Bytes expected{0xF4, 0xA5, 0x5A, 127, 0, 0, 5, 255, 0, 0, 0, 0x02, 0x81, 0x7E, 0, 0, 1, 0x12, 0x34};
     ASSERT_TRUE(controller->WaitUntil([](const sim::ZelnetSimState& s) { return !s.Programming.empty(); }, 5s));
@@ -165,13 +164,13 @@ TEST_F(IPDialogTest, ProgrammingSendsTheAddressToTheNewSubnet)
     EXPECT_EQ(pmMACAddrWritten, 1);
     EXPECT_EQ(saves, 1);
     EXPECT_TRUE(pinged);
-    EXPECT_EQ(form.StatusText(), TOptionIPForm::kNeueAdresseErreichbar);
+    EXPECT_EQ(form.StatusText(), TOptionIPForm::kNewAddressReachable);
     EXPECT_EQ(form.StatusColor(), "green");
 
     net.Ping = [](const std::string&, int) { return false; };
     prompt.Answer(mbYes);
-    form.Programmieren();
-    EXPECT_EQ(form.StatusText(), TOptionIPForm::kNetzwerkfehler);
+    form.Program();
+    EXPECT_EQ(form.StatusText(), TOptionIPForm::kNetworkError);
     EXPECT_EQ(form.StatusColor(), "red");
 }
 
@@ -183,9 +182,9 @@ TEST_F(IPDialogTest, LeadingZerosAreTheSameAddressInEveryStep)
 
     // Reading: the controller at 127.0.0.2 answers.
     form.IPEdit()->setText("127.000.000.002");
-    EXPECT_TRUE(form.LesenButton()->isEnabled());
-    form.Lesen();
-    EXPECT_EQ(form.StatusText(), TOptionIPForm::kLesenOk);
+    EXPECT_TRUE(form.ReadButton()->isEnabled());
+    form.Read();
+    EXPECT_EQ(form.StatusText(), TOptionIPForm::kReadOk);
     EXPECT_EQ(form.IPEdit()->text(), "127.0.0.2");
 
     // Programming: the bytes sent, the address stored and the address pinged are one address.
@@ -200,7 +199,7 @@ TEST_F(IPDialogTest, LeadingZerosAreTheSameAddressInEveryStep)
         pmIPAddr = std::string();
         programming.IPEdit()->setText("127.000.000.010");
         prompt.Answer(mbYes);
-        programming.Programmieren();
+        programming.Program();
         ASSERT_TRUE(controller->WaitUntil(
             [&](const sim::ZelnetSimState& s) { return s.Programming.size() == static_cast<std::size_t>(round); }, 5s));
         const Bytes sent = controller->State().Programming.back();
@@ -220,7 +219,7 @@ TEST_F(IPDialogTest, FactoryResetOnlyAfterConfirmation)
     form.Standard();
     prompt.Answer(mbYes);
     QTest::mouseClick(form.StandardButton(), Qt::LeftButton);
-    EXPECT_EQ(prompt.Texts(), (QList<QString>{TOptionIPForm::kStandardFrage, TOptionIPForm::kStandardFrage}));
+    EXPECT_EQ(prompt.Texts(), (QList<QString>{TOptionIPForm::kDefaultQuestion, TOptionIPForm::kDefaultQuestion}));
     ASSERT_TRUE(controller->WaitUntil([](const sim::ZelnetSimState& s) { return s.FactoryResets == 1; }, 5s));
     const auto state = controller->State();
     EXPECT_EQ(Count(state, 0xF4), 1); // the refused one was never sent

@@ -94,7 +94,7 @@ void TShifterEasy::Execute(OwnedThread& self)
         while (!self.StopRequested()) {
             bool acknowledged = false;
             if (pmHardware.KVEasyAutark) {
-                self.SleepFor(std::chrono::milliseconds(kEasyAutarkPauseMs));
+                self.SleepFor(std::chrono::milliseconds(kEasyStandalonePauseMs));
                 acknowledged = true; // the pause has been taken
             } else if (ShiftLichter_ > 0) {
                 acknowledged = SendChangedBlocks();

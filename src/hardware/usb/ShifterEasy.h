@@ -4,8 +4,8 @@
 // changed blocks light up together. A pass that sent nothing is followed by a short sleep, so an
 // unchanging layout costs almost no processor time.
 
-#include "hardware/usb/EasyCommands.h"
 #include "engine/OutputThread.h"
+#include "hardware/usb/EasyCommands.h"
 #include "platform/OwnedThread.h"
 #include "platform/Relaxed.h"
 
@@ -22,7 +22,7 @@ class TUSBEasy;
 // Pause after a pass that sent nothing (at least 1 ms; measured in bench_devo_idle).
 inline constexpr int kEasyIdlePauseMs = 10;
 // Pause per pass while the Devo runs its stored program on its own.
-inline constexpr int kEasyAutarkPauseMs = 1000;
+inline constexpr int kEasyStandalonePauseMs = 1000;
 
 class TShifterEasy : public QObject, public IOutputThread {
     Q_OBJECT

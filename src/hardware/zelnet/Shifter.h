@@ -15,7 +15,7 @@
 #include "hardware/zelnet/ShiftFrame.h"
 #include "platform/OwnedThread.h"
 #include "platform/Relaxed.h"
-#include "platform/SinglePassGate.h"
+#include "platform/SinglePass.h"
 
 #include <QObject>
 

@@ -3,7 +3,7 @@
 // input reports become push-button messages for the main window.
 
 #include "hardware/zelnet/ZelnetMessages.h"
-#include "platform/SinglePassGate.h"
+#include "platform/SinglePass.h"
 
 #include <QObject>
 

@@ -16,25 +16,25 @@
 
 namespace kv {
 
-const QString TOptionIPForm::kLesenOk = QStringLiteral("Lesen OK");
-const QString TOptionIPForm::kKeineAntwort = QStringLiteral("Keine Antwort");
-const QString TOptionIPForm::kNeueAdresseErreichbar = QStringLiteral("Neue Adresse erreichbar");
-const QString TOptionIPForm::kNetzwerkfehler = QStringLiteral("Netzwerkfehler");
-const QString TOptionIPForm::kProgrammierenFrage = QStringLiteral(
+const QString TOptionIPForm::kReadOk = QStringLiteral("Lesen OK");
+const QString TOptionIPForm::kNoAnswer = QStringLiteral("Keine Antwort");
+const QString TOptionIPForm::kNewAddressReachable = QStringLiteral("Neue Adresse erreichbar");
+const QString TOptionIPForm::kNetworkError = QStringLiteral("Netzwerkfehler");
+const QString TOptionIPForm::kProgramQuestion = QStringLiteral(
     "Es darf sich nur 1 VIZ Light IP-Interface im Netzwerk befinden.\r\nBestehende Einstellungen werden jetzt "
     "überschrieben!\r\n\nWeitermachen?");
-const QString TOptionIPForm::kStandardFrage = QStringLiteral(
+const QString TOptionIPForm::kDefaultQuestion = QStringLiteral(
     "Alle VIZ Light IP-Interfaces im Netzwerk werden auf die Werksadresse 192.168.1.77 zurückgesetzt.\r\n\n"
     "Weitermachen?");
-const QString TOptionIPForm::kSchutzbytesFehlen = QStringLiteral(
+const QString TOptionIPForm::kGuardBytesMissing = QStringLiteral(
     "Programmieren und Werkseinstellung sind gesperrt: die Schutzwerte des VIZ Light IP-Interface sind nicht "
     "eingestellt (Einstellungen \"Hardware2\" / \"ZelnetGuard\" und \"ZelnetGuardEnd\").");
 
 TOptionIPForm::TOptionIPForm(const TZelnetNetwork& aNet, TOptionIPServices aServices, QWidget* aParent)
     : QDialog(aParent), net_(aNet), services_(std::move(aServices)), ipEdit_(new QLineEdit(this)),
       maskLabel_(new QLabel(this)), macLabel_(new QLabel(this)), statusLabel_(new QLabel(this)),
-      guardNotice_(new QLabel(kSchutzbytesFehlen, this)), lesen_(new QPushButton(QStringLiteral("Lesen"), this)),
-      programmieren_(new QPushButton(QStringLiteral("Programmieren"), this)),
+      guardNotice_(new QLabel(kGuardBytesMissing, this)), readButton_(new QPushButton(QStringLiteral("Lesen"), this)),
+      programButton_(new QPushButton(QStringLiteral("Programmieren"), this)),
       standard_(new QPushButton(QStringLiteral("Standard"), this))
 {
     setObjectName("OptionIPForm");
@@ -54,8 +54,8 @@ TOptionIPForm::TOptionIPForm(const TZelnetNetwork& aNet, TOptionIPServices aServ
     form->addRow(QStringLiteral("Subnetzmaske"), maskLabel_);
     form->addRow(QStringLiteral("MAC-Adresse"), macLabel_);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(lesen_);
-    buttons->addWidget(programmieren_);
+    buttons->addWidget(readButton_);
+    buttons->addWidget(programButton_);
     buttons->addWidget(standard_);
     auto* close = new QPushButton(QStringLiteral("Schließen"), this);
     buttons->addWidget(close);
@@ -66,8 +66,8 @@ TOptionIPForm::TOptionIPForm(const TZelnetNetwork& aNet, TOptionIPServices aServ
     layout->addLayout(buttons);
 
     connect(ipEdit_, &QLineEdit::textChanged, this, [this] { UpdateButtons(); });
-    connect(lesen_, &QPushButton::clicked, this, &TOptionIPForm::Lesen);
-    connect(programmieren_, &QPushButton::clicked, this, &TOptionIPForm::Programmieren);
+    connect(readButton_, &QPushButton::clicked, this, &TOptionIPForm::Read);
+    connect(programButton_, &QPushButton::clicked, this, &TOptionIPForm::Program);
     connect(standard_, &QPushButton::clicked, this, &TOptionIPForm::Standard);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     UpdateButtons();
@@ -83,8 +83,8 @@ void TOptionIPForm::UpdateButtons()
 {
     const bool entered = ValidIP(ipEdit_->text().trimmed().toStdString());
     const bool guards = ZelnetGuardsSet();
-    lesen_->setEnabled(entered);
-    programmieren_->setEnabled(entered && guards);
+    readButton_->setEnabled(entered);
+    programButton_->setEnabled(entered && guards);
     standard_->setEnabled(guards);
     guardNotice_->setVisible(!guards);
 }
@@ -96,30 +96,30 @@ void TOptionIPForm::ShowStatus(const QString& aText, const QString& aColor)
     statusLabel_->setStyleSheet(aColor.isEmpty() ? QString() : QStringLiteral("color: %1;").arg(aColor));
 }
 
-void TOptionIPForm::Lesen()
+void TOptionIPForm::Read()
 {
     const std::string ip = ipEdit_->text().trimmed().toStdString();
     const auto config = ReadControllerConfig(ip, services_.ReadWaitMs, net_);
     if (!config) {
-        ShowStatus(kKeineAntwort);
+        ShowStatus(kNoAnswer);
         return;
     }
     ipEdit_->setText(QString::fromStdString(config->IP));
     maskLabel_->setText(QString::fromStdString(config->Mask));
     macLabel_->setText(QString::fromStdString(MacToColonText(config->Mac)));
-    ShowStatus(kLesenOk);
+    ShowStatus(kReadOk);
 }
 
-void TOptionIPForm::Programmieren()
+void TOptionIPForm::Program()
 {
     const std::string ipText = ipEdit_->text().trimmed().toStdString();
     if (!ValidIP(ipText))
         return;
     if (!ZelnetGuardsSet()) {
-        InformUser(kSchutzbytesFehlen.toStdString(), TMsgDlgType::mtWarning);
+        InformUser(kGuardBytesMissing.toStdString(), TMsgDlgType::mtWarning);
         return;
     }
-    if (!ConfirmByUser(kProgrammierenFrage.toStdString()))
+    if (!ConfirmByUser(kProgramQuestion.toStdString()))
         return;
 
     const TIPValue ip = GetIPValue(ipText);
@@ -141,7 +141,7 @@ void TOptionIPForm::Programmieren()
     });
     std::copy(message.begin(), message.end(), client.SendBuff.begin());
     if (!client.Ok() || !client.SendBuffer(message.size(), IPToText(SubnetBroadcast(ip, mask)), net_.DiscoveryPort)) {
-        ShowStatus(kNetzwerkfehler, QStringLiteral("red"));
+        ShowStatus(kNetworkError, QStringLiteral("red"));
         return;
     }
 
@@ -156,25 +156,25 @@ void TOptionIPForm::Programmieren()
     client.Received(services_.DiscardWaitMs);
     client.Discard();
     if (net_.IcmpPing(ipText, services_.PingWaitMs))
-        ShowStatus(kNeueAdresseErreichbar, QStringLiteral("green"));
+        ShowStatus(kNewAddressReachable, QStringLiteral("green"));
     else
-        ShowStatus(kNetzwerkfehler, QStringLiteral("red"));
+        ShowStatus(kNetworkError, QStringLiteral("red"));
 }
 
 void TOptionIPForm::Standard()
 {
     if (!ZelnetGuardsSet()) {
-        InformUser(kSchutzbytesFehlen.toStdString(), TMsgDlgType::mtWarning);
+        InformUser(kGuardBytesMissing.toStdString(), TMsgDlgType::mtWarning);
         return;
     }
     // The broadcast resets every controller on the network, not only the one being set up.
-    if (!ConfirmByUser(kStandardFrage.toStdString()))
+    if (!ConfirmByUser(kDefaultQuestion.toStdString()))
         return;
     const auto message = BuildFactoryDefaultMessage(static_cast<std::uint16_t>(pmZelnetGuard.Load()));
     TUDPClient client(net_.DiscoveryLocalPort, net_.LocalAddress, [](const UdpDatagram&) { return false; });
     std::copy(message.begin(), message.end(), client.SendBuff.begin());
     if (!client.Ok() || !client.SendBuffer(message.size(), net_.FactoryResetBroadcast, net_.DiscoveryPort))
-        ShowStatus(kNetzwerkfehler, QStringLiteral("red"));
+        ShowStatus(kNetworkError, QStringLiteral("red"));
 }
 
 } // namespace kv

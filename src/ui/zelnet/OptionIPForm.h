@@ -35,8 +35,8 @@ public:
     ~TOptionIPForm() override;
 
     QLineEdit* IPEdit() const { return ipEdit_; }
-    QPushButton* LesenButton() const { return lesen_; }
-    QPushButton* ProgrammierenButton() const { return programmieren_; }
+    QPushButton* ReadButton() const { return readButton_; }
+    QPushButton* ProgramButton() const { return programButton_; }
     QPushButton* StandardButton() const { return standard_; }
     QString MaskText() const;
     QString MacText() const;
@@ -44,17 +44,17 @@ public:
     // "green", "red" or empty: the colour of the status text.
     QString StatusColor() const { return statusColor_; }
 
-    static const QString kLesenOk;
-    static const QString kKeineAntwort;
-    static const QString kNeueAdresseErreichbar;
-    static const QString kNetzwerkfehler;
-    static const QString kProgrammierenFrage;
-    static const QString kStandardFrage;
-    static const QString kSchutzbytesFehlen;
+    static const QString kReadOk;
+    static const QString kNoAnswer;
+    static const QString kNewAddressReachable;
+    static const QString kNetworkError;
+    static const QString kProgramQuestion;
+    static const QString kDefaultQuestion;
+    static const QString kGuardBytesMissing;
 
 public slots:
-    void Lesen();
-    void Programmieren();
+    void Read();
+    void Program();
     void Standard();
 
 private:
@@ -68,8 +68,8 @@ private:
     QLabel* macLabel_;
     QLabel* statusLabel_;
     QLabel* guardNotice_;
-    QPushButton* lesen_;
-    QPushButton* programmieren_;
+    QPushButton* readButton_;
+    QPushButton* programButton_;
     QPushButton* standard_;
     QString statusColor_;
 };

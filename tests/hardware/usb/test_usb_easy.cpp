@@ -203,18 +203,18 @@ TEST(UsbEasy, CommandsFromSeveralThreadsAreSerialised)
 
 TEST(UsbEasy, StopSequenceAndClose)
 {
-    for (bool autark : {false, true}) {
-        SCOPED_TRACE(autark ? "autark" : "manual");
+    for (bool standalone : {false, true}) {
+        SCOPED_TRACE(standalone ? "autark" : "manual");
         DevoRig rig;
         rig.driver->Open();
         rig.devo->ClearReceived();
         ScriptedRandom random({7, 9});
         // What the hardware stop does with the driver.
         rig.driver->ResetBuffer();
-        rig.driver->SetMode(autark ? emAutarkStop : emManuell);
+        rig.driver->SetMode(standalone ? emAutarkStop : emManuell);
         rig.driver->Close();
         EXPECT_EQ(rig.devo->Received(),
-                  (std::vector<Report>{R({0xFA, 7}), R({0xF1, std::uint8_t(autark ? 3 : 0)}), R({0xFA, 9})}));
+                  (std::vector<Report>{R({0xFA, 7}), R({0xF1, std::uint8_t(standalone ? 3 : 0)}), R({0xFA, 9})}));
         // Closed: nothing more reaches the device, and the driver still counts as open (the
         // device object is kept until the driver is freed).
         EXPECT_FALSE(rig.driver->SetShift());

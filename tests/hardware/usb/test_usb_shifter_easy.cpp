@@ -171,7 +171,7 @@ TEST_F(ShifterEasyTest, RunningThreadSendsChangesAndResetsAtTheEnd)
     EXPECT_EQ(devo->Latched()[6], TRGB{});
 }
 
-TEST_F(ShifterEasyTest, AutarkSendsNothing)
+TEST_F(ShifterEasyTest, StandaloneSendsNothing)
 {
     pmHardware.KVEasyAutark = true;
     ScriptedRandom random({3});

@@ -19,7 +19,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-std::vector<std::pair<int, int>> Melders(const QSignalSpy& spy)
+std::vector<std::pair<int, int>> Inputs(const QSignalSpy& spy)
 {
     std::vector<std::pair<int, int>> out;
     for (const auto& args : spy)
@@ -60,20 +60,20 @@ protected:
 TEST_F(ZelnetLinkTest, ReplyHandlerFreesTheGateAndPostsEveryInput)
 {
     TZelnetReplyHandler handler(&gate);
-    QSignalSpy melder(&handler, &TZelnetReplyHandler::Melder);
+    QSignalSpy inputSpy(&handler, &TZelnetReplyHandler::Melder);
     gate.Enter();
     const Bytes reply{0x21, 0x01, 0x21, 0x3F, 0x05};
     handler.HandleDatagram(reply);
     EXPECT_FALSE(gate.Taken());
-    EXPECT_EQ(Melders(melder),
+    EXPECT_EQ(Inputs(inputSpy),
               (std::vector<std::pair<int, int>>{{1, 1}, {0, 2}, {1, 3}, {0, 4}, {0, 5}, {0, 6}, {0, 7}, {0, 8}}));
 
-    melder.clear();
+    inputSpy.clear();
     gate.Enter();
     handler.HandleDatagram(Bytes{0x3F, 0x05}); // does not start with 0x21
     handler.HandleDatagram(Bytes{0x21, 0x3F}); // cut off: not "all released"
     EXPECT_TRUE(gate.Taken());
-    EXPECT_EQ(melder.count(), 0);
+    EXPECT_EQ(inputSpy.count(), 0);
     EXPECT_EQ(handler.TruncatedReports(), 1u);
     gate.Leave();
 }
@@ -95,7 +95,7 @@ TEST_F(ZelnetLinkTest, AcknowledgementFromTheControllerOpensTheGate)
 
 TEST_F(ZelnetLinkTest, InputsOnlyFromTheConfiguredController)
 {
-    QSignalSpy melder(&socket.Replies(), &TZelnetReplyHandler::Melder);
+    QSignalSpy inputSpy(&socket.Replies(), &TZelnetReplyHandler::Melder);
     auto stranger = test::StartSim("127.0.0.3", port, test::FreeUdpPort(), port);
 
     // Another host on the network claims every input is pressed, and acknowledges too.
@@ -104,8 +104,8 @@ TEST_F(ZelnetLinkTest, InputsOnlyFromTheConfiguredController)
     // The controller itself cuts a report short, then reports input 2.
     ASSERT_TRUE(controller->SendRaw("127.0.0.1", port, Bytes{0x21, 0x3F}));
     ASSERT_TRUE(controller->SendRaw("127.0.0.1", port, Bytes{0x21, 0x3F, 0x02}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return melder.count() == 8; }, 5000));
-    EXPECT_EQ(Melders(melder),
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inputSpy.count() == 8; }, 5000));
+    EXPECT_EQ(Inputs(inputSpy),
               (std::vector<std::pair<int, int>>{{0, 1}, {1, 2}, {0, 3}, {0, 4}, {0, 5}, {0, 6}, {0, 7}, {0, 8}}));
     EXPECT_EQ(socket.DroppedForeign(), 1u);
     EXPECT_EQ(socket.Replies().TruncatedReports(), 1u);
@@ -189,22 +189,22 @@ TEST_F(ZelnetLinkTest, OpensFromTheSettings)
 TEST_F(ZelnetLinkTest, StartAsksForInputsAndReportsThem)
 {
     TZelnetLink link(socket, gate, net);
-    QSignalSpy melder(&socket.Replies(), &TZelnetReplyHandler::Melder);
+    QSignalSpy inputSpy(&socket.Replies(), &TZelnetReplyHandler::Melder);
     QSignalSpy state(&link, &TZelnetLink::StateChanged);
 
     EXPECT_TRUE(link.ZelnetStart());
     EXPECT_TRUE(link.LastState());
     EXPECT_TRUE(link.PingerRunning());
     // The controller answers the input request with the current inputs (all released).
-    ASSERT_TRUE(QTest::qWaitFor([&] { return melder.count() == 8; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inputSpy.count() == 8; }, 5000));
     ASSERT_TRUE(controller->WaitUntil([](const sim::ZelnetSimState& s) { return s.InputRequests == 1; }, 5s));
     EXPECT_EQ(controller->State().LinkedSender->second, port);
 
     // Pressing input 8 on the layout.
-    melder.clear();
+    inputSpy.clear();
     ASSERT_TRUE(controller->SetInputs(0x80));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return melder.count() == 8; }, 5000));
-    EXPECT_EQ(Melders(melder).back(), (std::pair<int, int>{1, 8}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inputSpy.count() == 8; }, 5000));
+    EXPECT_EQ(Inputs(inputSpy).back(), (std::pair<int, int>{1, 8}));
 
     // The ping thread's answers (here: none) reach the state on the main thread.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !link.LastState(); }, 5000));

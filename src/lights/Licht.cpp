@@ -1,4 +1,4 @@
-#include "lights/Light.h"
+#include "lights/Licht.h"
 
 #include "lights/LightCanvas.h"
 #include "lights/SoundFader.h"
@@ -118,7 +118,7 @@ void TLicht::SetConfig(int aTyp, int aGruppe, std::uint16_t aModul, std::uint16_
 }
 
 void TLicht::SetConfigEasy(int aTyp, int aGruppe, std::uint16_t aAddr, int aVerbrauch, int aHelligkeit, int aHue,
-                       int aSaturation)
+                           int aSaturation)
 {
     Typ = aTyp;
     Gruppe = aGruppe;
@@ -247,7 +247,7 @@ bool TLicht::GetHigh() const
     if (System == lsVIZ)
         return false;
     const int typ = Typ;
-    return typ >= 0 && typ <= 255 && InHighListe(typ);
+    return typ >= 0 && typ <= 255 && InHighList(typ);
 }
 
 bool TLicht::Treffer(int aX, int aY, int aRadius) const

@@ -25,19 +25,19 @@ namespace kv {
 // Where the clock finds the main-thread objects it drives. Each function is asked on the main
 // thread at the moment of use and answers nullptr when that object does not exist (then the
 // step is skipped). Empty functions count as "does not exist".
-struct TZeitgeberUmgebung {
-    std::function<IWetterSteuerung*()> Wetter;
-    std::function<IDevoAutark*()> Devo;
-    std::function<IGeneratorZeit*()> Generator;
-    IMelderGruppen* Melder = nullptr; // the push-button map, filled while the groups are built
+struct TClockEnvironment {
+    std::function<IWeatherControl*()> Wetter;
+    std::function<IDevoStandalone*()> Devo;
+    std::function<IGeneratorTime*()> Generator;
+    IPushButtonMap* PushButtons = nullptr; // the push-button map, filled while the groups are built
 };
 
 class TZeitgeber : public QObject {
     Q_OBJECT
 public:
-    // Builds the engine (switching groups from aGruppen, the day's weather plan). The thread
+    // Builds the engine (switching groups from aGroups, the day's weather plan). The thread
     // starts with Start, after the receivers of the signals are connected.
-    TZeitgeber(double aStart, int aFaktor, const std::vector<TGruppenZeile>& aGruppen, TZeitgeberUmgebung aUmgebung,
+    TZeitgeber(double aStart, int aFaktor, const std::vector<TGroupRow>& aGroups, TClockEnvironment aEnvironment,
                QObject* aParent = nullptr);
     ~TZeitgeber() override;
 
@@ -48,15 +48,15 @@ public:
     bool Running() const { return thread_.Running(); }
 
     // Any thread.
-    void SetValue(double aStart, int aFaktor) { kern_->SetValue(aStart, aFaktor); }
-    void SetRestart(bool aSofort) { kern_->SetRestart(aSofort); }
-    double GetZeit() const { return kern_->GetZeit(); }
-    int GetFaktor() const { return kern_->GetFaktor(); }
-    TAktivAntwort GetSchaltgruppeAktiv(int aNummer) const { return kern_->GetSchaltgruppeAktiv(aNummer); }
-    void SetSchaltgruppeAktiv(int aNummer, bool aAktiv) { kern_->SetSchaltgruppeAktiv(aNummer, aAktiv); }
+    void SetValue(double aStart, int aFaktor) { engine_->SetValue(aStart, aFaktor); }
+    void SetRestart(bool aSofort) { engine_->SetRestart(aSofort); }
+    double GetZeit() const { return engine_->GetZeit(); }
+    int GetFaktor() const { return engine_->GetFaktor(); }
+    TAktivAntwort GetSchaltgruppeAktiv(int aNummer) const { return engine_->GetSchaltgruppeAktiv(aNummer); }
+    void SetSchaltgruppeAktiv(int aNummer, bool aAktiv) { engine_->SetSchaltgruppeAktiv(aNummer, aAktiv); }
 
     // For tests: the engine behind the thread.
-    const TZeitgeberKern& Kern() const { return *kern_; }
+    const TClockEngine& Engine() const { return *engine_; }
 
 signals:
     // Emitted on the clock thread. Receivers connect with a context object that lives on the
@@ -65,28 +65,28 @@ signals:
     void phaseChanged(int aPhase);       // the day phase changed (TTagesphase 0..4)
     void speedChanged(int aFaktor);      // a phase change changed the speed index
     void faktorZeitChanged(int aFaktor); // after each phase change: the clock's speed index
-    // To external clocks: hours x 65536 + minutes, and 65536 + speed index (see TUhrSignal).
-    void uhrSetTime(quint32 aStundenMinuten, quint32 aFaktor);
+    // To external clocks: hours x 65536 + minutes, and 65536 + speed index (see TClockBusSignal).
+    void uhrSetTime(quint32 aHoursMinutes, quint32 aFaktor);
     // A group was switched by command (also when nothing changed): for the companion app.
     void groupSwitched(const QString& aName, bool aAktiv);
 
 private:
-    class Bruecke;
-    void Laufen(OwnedThread& aThread);
+    class Bridge;
+    void Run(OwnedThread& aThread);
 
-    TZeitgeberUmgebung umgebung_;
+    TClockEnvironment environment_;
     TMainThreadCall main_;
-    std::unique_ptr<Bruecke> bruecke_;
-    std::unique_ptr<TZeitgeberKern> kern_;
+    std::unique_ptr<Bridge> bridge_;
+    std::unique_ptr<TClockEngine> engine_;
     OwnedThread thread_;
 };
 
 // The one running clock (main thread only); nullptr when none runs.
 TZeitgeber* Zeitgeber();
-// Stops a running clock and starts a new one. aVerbinden connects the new clock's signals
+// Stops a running clock and starts a new one. aConnect connects the new clock's signals
 // before its thread starts.
-TZeitgeber* ZeitgeberStart(double aStart, int aFaktor, const std::vector<TGruppenZeile>& aGruppen,
-                           TZeitgeberUmgebung aUmgebung, const std::function<void(TZeitgeber&)>& aVerbinden = {});
+TZeitgeber* ZeitgeberStart(double aStart, int aFaktor, const std::vector<TGroupRow>& aGroups,
+                           TClockEnvironment aEnvironment, const std::function<void(TZeitgeber&)>& aConnect = {});
 void ZeitgeberStop();
 
 } // namespace kv

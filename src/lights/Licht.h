@@ -128,10 +128,10 @@ public:
     // argument can never pick a form silently.
     virtual void SetConfig(int aTyp, int aGruppe, std::uint16_t aModul, std::uint16_t aPort, int aVerbrauch);
     template <class M, class P>
-        requires(!(std::is_same_v<M, std::uint16_t> && std::is_same_v<P, std::uint16_t>))
-    void SetConfig(int, int, M, P, int) = delete;
+    requires(!(std::is_same_v<M, std::uint16_t> && std::is_same_v<P, std::uint16_t>)) void SetConfig(int, int, M, P,
+                                                                                                     int) = delete;
     void SetConfigEasy(int aTyp, int aGruppe, std::uint16_t aAddr, int aVerbrauch, int aHelligkeit, int aHue,
-                   int aSaturation);
+                       int aSaturation);
     void SetConfigDCC(int aTyp, int aGruppe, int aDCCAddr, int aDCCTyp, int aVerbrauch);
     void GetConfig(int& aTyp, int& aGruppe, std::uint16_t& aModul, std::uint16_t& aPort, int& aVerbrauch) const;
     void GetConfigEasy(int& aTyp, int& aGruppe, std::uint16_t& aAddr, int& aVerbrauch) const;

@@ -3,6 +3,7 @@
 #include "platform/Random.h"
 
 #include "ClockDoubles.h"
+#include "support/TestLights.h"
 
 #include <gtest/gtest.h>
 
@@ -12,16 +13,6 @@ using namespace kv;
 using namespace kv::test;
 
 namespace {
-
-TGruppenZeile Gruppe(int nummer, std::vector<std::pair<int, int>> zeiten)
-{
-    TGruppenZeile z;
-    z.Nummer = nummer;
-    z.Beschreibung = "Gruppe " + std::to_string(nummer);
-    for (auto [ein, aus] : zeiten)
-        z.Zeiten.push_back({ein, aus});
-    return z;
-}
 
 class Clock : public ::testing::Test {
 protected:
@@ -70,15 +61,6 @@ protected:
             Step();
         }
         tick.Set(end);
-    }
-
-    TLicht* Light(RunList& list, int gruppe, int typ = 0, int modul = 1, int port = 1)
-    {
-        auto l = std::make_unique<TLicht>();
-        l->System = lsVIZ;
-        l->SetConfig(typ, gruppe, static_cast<std::uint16_t>(modul), static_cast<std::uint16_t>(port), 20);
-        l->Aktiv = true;
-        return list.Add(std::move(l));
     }
 };
 
@@ -201,9 +183,9 @@ TEST_F(Clock, ExternalClockParameters)
 
 TEST_F(Clock, GroupTwoIsSwitchedOnAtStartInEveryList)
 {
-    TLicht* a = Light(RunListeLow, kGruppeImmer);
-    TLicht* b = Light(RunListeDCC, kGruppeImmer);
-    TLicht* c = Light(RunListeLow, 5);
+    TLicht* a = AddLamp(RunListeLow, 1, 1, kGruppeImmer);
+    TLicht* b = AddLamp(RunListeDCC, 1, 1, kGruppeImmer);
+    TLicht* c = AddLamp(RunListeLow, 1, 1, 5);
     Create(Uhr(12, 0), 3);
     kern->Begin(tick.Now());
     EXPECT_TRUE(a->GetOn());
@@ -214,7 +196,7 @@ TEST_F(Clock, GroupTwoIsSwitchedOnAtStartInEveryList)
 TEST_F(Clock, IntervalPastMidnightSwitchesOnAndOff)
 {
     AllePhasen(3);
-    TLicht* l = Light(RunListeLow, 7);
+    TLicht* l = AddLamp(RunListeLow, 1, 1, 7);
     Create(Uhr(0, 59, 40), 3, {Gruppe(7, {{Uhr(20, 0), Uhr(1, 0)}})});
     kern->Begin(tick.Now());
     Step();
@@ -228,7 +210,7 @@ TEST_F(Clock, IntervalPastMidnightSwitchesOnAndOff)
 TEST_F(Clock, EarlyWakeSwitchesAtOnceAndKeepsTheTimesPace)
 {
     AllePhasen(12); // "Test": one model hour per tick
-    TLicht* l = Light(RunListeLow, 4);
+    TLicht* l = AddLamp(RunListeLow, 1, 1, 4);
     Create(Uhr(12, 0), 12, {Gruppe(4, {{Uhr(19, 0), Uhr(22, 0)}})});
     kern->Begin(tick.Now());
     Step();
@@ -261,7 +243,7 @@ TEST_F(Clock, EarlyWakeSwitchesAtOnceAndKeepsTheTimesPace)
 TEST_F(Clock, CommandAgainstTheNextEdge)
 {
     AllePhasen(5); // one model minute per tick
-    TLicht* l = Light(RunListeLow, 4);
+    TLicht* l = AddLamp(RunListeLow, 1, 1, 4);
     Create(Uhr(18, 58), 5, {Gruppe(4, {{Uhr(19, 0), Uhr(22, 0)}})});
     kern->Begin(tick.Now());
     Step(); // 18:58
@@ -280,7 +262,7 @@ TEST_F(Clock, CommandAgainstTheNextEdge)
 TEST_F(Clock, ALightSwitchedOffByHandStaysOff)
 {
     AllePhasen(5);
-    TLicht* l = Light(RunListeLow, 3);
+    TLicht* l = AddLamp(RunListeLow, 1, 1, 3);
     Create(Uhr(7, 30), 5, {Gruppe(3, {{Uhr(0, 1), Uhr(0, 11)}, {Uhr(7, 0), Uhr(8, 45)}, {Uhr(8, 0), Uhr(9, 20)}})});
     kern->Begin(tick.Now());
     Step();
@@ -294,8 +276,8 @@ TEST_F(Clock, ALightSwitchedOffByHandStaysOff)
 TEST_F(Clock, FastListBeforeSlowList)
 {
     AllePhasen(3);
-    TLicht* fast = Light(RunListeHigh, 4);
-    TLicht* slow = Light(RunListeLow, 4, 0, 1, 2);
+    TLicht* fast = AddLamp(RunListeHigh, 1, 1, 4);
+    TLicht* slow = AddLamp(RunListeLow, 1, 2, 4);
     Create(Uhr(18, 59, 50), 3, {Gruppe(4, {{Uhr(19, 0), Uhr(22, 0)}})});
     kern->Begin(tick.Now());
     Step();
@@ -314,7 +296,7 @@ TEST_F(Clock, GasLampHoldsTheNextTick)
 {
     AllePhasen(3);
     pmGasGlimm = 8000;
-    TLicht* gas = Light(RunListeLow, 4, kTypGaslaterne);
+    TLicht* gas = AddLamp(RunListeLow, 1, 1, 4, kTypGaslaterne);
     Create(Uhr(18, 59, 50), 3, {Gruppe(4, {{Uhr(19, 0), Uhr(22, 0)}})});
     kern->Begin(tick.Now());
     EXPECT_EQ(Step(), kT0 + 1000);
@@ -341,7 +323,7 @@ TEST_F(Clock, PushButtonCycleWithIndicators)
     knopf.LedGruen = 2; // position 42
     knopf.Laufzeit = 30;
     knopf.Pause = 60;
-    TLicht* l = Light(RunListeLow, 9, 0, 1, 5);
+    TLicht* l = AddLamp(RunListeLow, 1, 5, 9);
     Create(Uhr(12, 0), 3, {knopf});
     kern->Begin(tick.Now());
     Step();
@@ -462,7 +444,7 @@ TEST_F(Clock, SecondStormAnHourAfterTheFirstWhenRainHasRun)
 TEST_F(Clock, StaleBatchIsDropped)
 {
     AllePhasen(3);
-    Light(RunListeLow, 4);
+    AddLamp(RunListeLow, 1, 1, 4);
     schalter.Halten = true;
     Create(Uhr(19, 0), 3, {Gruppe(4, {{Uhr(19, 0), Uhr(22, 0)}})});
     kern->Begin(tick.Now());
@@ -471,7 +453,7 @@ TEST_F(Clock, StaleBatchIsDropped)
     ClearRunLists(); // a reload destroys the light before the main thread gets to the batch
     EXPECT_FALSE(SyncLichtOnOffListe(schalter.Gehalten[0]));
 
-    TLicht* l = Light(RunListeLow, 4);
+    TLicht* l = AddLamp(RunListeLow, 1, 1, 4);
     schalter.Gehalten.clear();
     kern->SetSchaltgruppeAktiv(4, true);
     tick.Advance(1);
@@ -489,7 +471,7 @@ TEST_F(Clock, ExceptionOfOneLightDoesNotStopTheBatch)
     auto f = std::make_unique<Faulty>();
     f->Gruppe = 4;
     RunListeLow.Add(std::move(f));
-    TLicht* l = Light(RunListeLow, 4);
+    TLicht* l = AddLamp(RunListeLow, 1, 1, 4);
     AllePhasen(3);
     Create(Uhr(19, 0), 3, {Gruppe(4, {{Uhr(19, 0), Uhr(22, 0)}})});
     kern->Begin(tick.Now());

@@ -7,6 +7,8 @@
 #include "engine/SessionBusNames.h"
 
 #include "ClockDoubles.h"
+#include "support/QtApp.h"
+#include "support/TestLights.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -24,39 +26,10 @@ using namespace kv::test;
 
 namespace {
 
-QCoreApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "test_clock_thread";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
-
-TGruppenZeile Gruppe(int nummer, std::vector<std::pair<int, int>> zeiten, int wetter = 0)
-{
-    TGruppenZeile z;
-    z.Nummer = nummer;
-    z.Beschreibung = "Gruppe " + std::to_string(nummer);
-    z.Wetter = wetter;
-    for (auto [ein, aus] : zeiten)
-        z.Zeiten.push_back({ein, aus});
-    return z;
-}
-
 class ClockThread : public ::testing::Test {
 protected:
     ClockSettingsGuard guard;
-    ClockThread() { App(); }
-
-    TLicht* Light(int gruppe, int port = 1)
-    {
-        auto l = std::make_unique<TLicht>();
-        l->System = lsVIZ;
-        l->SetConfig(0, gruppe, std::uint16_t{1}, static_cast<std::uint16_t>(port), 20);
-        l->Aktiv = true;
-        return RunListeLow.Add(std::move(l));
-    }
+    ClockThread() { QtApp(); }
 };
 
 // A weather stand-in that notes on which thread it was asked.
@@ -81,8 +54,8 @@ struct MainThreadWetter : RecordingWetter {
 TEST_F(ClockThread, StartEarlyWakeStopJoin)
 {
     AllePhasen(0); // "1x": the next regular tick is 20 s away
-    TLicht* l = Light(4);
-    TLicht* immer = Light(kGruppeImmer, 2);
+    TLicht* l = AddLamp(RunListeLow, 1, 1, 4);
+    TLicht* immer = AddLamp(RunListeLow, 1, 2, kGruppeImmer);
     TZeitgeber z(Tag(12, 0), 0, {Gruppe(4, {{Uhr(19, 0), Uhr(22, 0)}})}, {});
     std::vector<int> zeiten;
     std::vector<std::pair<QString, bool>> gruppen;
@@ -116,7 +89,7 @@ TEST_F(ClockThread, StartEarlyWakeStopJoin)
 TEST_F(ClockThread, StopWhileTheClockWaitsForTheMainThreadDropsTheBatch)
 {
     AllePhasen(0);
-    TLicht* l = Light(4);
+    TLicht* l = AddLamp(RunListeLow, 1, 1, 4);
     TZeitgeber z(Tag(20, 0), 0, {Gruppe(4, {{Uhr(19, 0), Uhr(22, 0)}})}, {});
     std::atomic<bool> tick{false};
     QObject::connect(
@@ -143,7 +116,7 @@ TEST_F(ClockThread, WeatherIsAskedOnTheMainThread)
     pmNacht = 20.0 / 24;
     MainThreadWetter wetter;
     wetter.Aktiv = true;
-    TLicht* l = Light(7);
+    TLicht* l = AddLamp(RunListeLow, 1, 1, 7);
     TZeitgeberUmgebung umgebung;
     umgebung.Wetter = [&wetter]() -> IWetterSteuerung* { return &wetter; };
     {

@@ -10,17 +10,6 @@ using namespace kv::test;
 
 namespace {
 
-TGruppenZeile Gruppe(int nummer, std::vector<std::pair<int, int>> zeiten, int wetter = 0)
-{
-    TGruppenZeile z;
-    z.Nummer = nummer;
-    z.Beschreibung = "Gruppe " + std::to_string(nummer);
-    z.Wetter = wetter;
-    for (auto [ein, aus] : zeiten)
-        z.Zeiten.push_back({ein, aus});
-    return z;
-}
-
 TGruppenZeile Druckknopf(int nummer, int laufzeit, int pause)
 {
     TGruppenZeile z = Gruppe(nummer, {});

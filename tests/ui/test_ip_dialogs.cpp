@@ -1,12 +1,12 @@
 // The IP configuration dialog and the controller selection dialog (offscreen), against a
 // simulated controller on loopback.
+#include "settings/ProgramSettings.h"
 #include "ui/zelnet/OptionIPForm.h"
 #include "ui/zelnet/SelectIPForm.h"
-#include "settings/ProgramSettings.h"
 
 #include "hardware/zelnet/ZelnetTestSupport.h"
-#include "support/ScriptedUserPrompt.h"
 #include "network/AddressTextCases.h"
+#include "support/ScriptedUserPrompt.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -21,24 +21,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Windows need a widgets application, made before anything makes a core one.
-QApplication& WidgetsApp()
-{
-    static int argc = 1;
-    static char name[] = "korvell-test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
 using Bytes = std::vector<std::uint8_t>;
-
 
 class IPDialogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        WidgetsApp();
+        test::WidgetsApp();
         port = test::FreeUdpPort();
         discovery = test::FreeUdpPort();
         net = test::LoopbackNetwork(discovery, port);
@@ -229,7 +218,7 @@ TEST_F(IPDialogTest, FactoryResetOnlyAfterConfirmation)
 
 TEST(SelectIPForm, ListsAddressesAndTypeNames)
 {
-    WidgetsApp();
+    test::WidgetsApp();
     const std::vector<TController> list{{"192.0.2.7", "255.255.255.0", {}, 11081, 1},
                                         {"192.0.2.8", "255.255.255.0", {}, 11081, 252}};
     TSelectIPForm english(list, true);

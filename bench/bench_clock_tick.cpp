@@ -6,10 +6,10 @@
 //                           thread would) within the measured time.
 //   BM_ClockCommandStep     a group command wakes the clock: the switching step alone.
 
-#include "AllocationCounter.h"
 #include "engine/ClockEngine.h"
 #include "lights/RunList.h"
 #include "settings/ProgramSettings.h"
+#include "support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -110,14 +110,14 @@ void Report(benchmark::State& state, const Aufbau& a, std::size_t vorher)
     state.counters["lights_switched_per_tick"] =
         benchmark::Counter(static_cast<double>(a.schalter.Geschaltet), benchmark::Counter::kAvgIterations);
     state.counters["allocs_per_tick"] =
-        benchmark::Counter(static_cast<double>(kv::bench::Allocations() - vorher), benchmark::Counter::kAvgIterations);
+        benchmark::Counter(static_cast<double>(kv::test::Allocations() - vorher), benchmark::Counter::kAvgIterations);
 }
 
 void BM_ClockTickQuiet(benchmark::State& state)
 {
     Aufbau a(0);
     a.NaechsterTick();
-    const std::size_t vorher = kv::bench::Allocations();
+    const std::size_t vorher = kv::test::Allocations();
     a.schalter.Geschaltet = 0;
     for (auto _ : state)
         a.NaechsterTick();
@@ -128,7 +128,7 @@ void BM_ClockTickDay(benchmark::State& state)
 {
     Aufbau a(11);
     a.NaechsterTick();
-    const std::size_t vorher = kv::bench::Allocations();
+    const std::size_t vorher = kv::test::Allocations();
     a.schalter.Geschaltet = 0;
     for (auto _ : state)
         a.NaechsterTick();
@@ -141,7 +141,7 @@ void BM_ClockCommandStep(benchmark::State& state)
     a.NaechsterTick();
     int n = 0;
     const Tick frueh = a.kern->NextDue() - 1; // woken long before the next tick
-    const std::size_t vorher = kv::bench::Allocations();
+    const std::size_t vorher = kv::test::Allocations();
     a.schalter.Geschaltet = 0;
     for (auto _ : state) {
         a.kern->SetSchaltgruppeAktiv(3 + n % kGruppen, (n / kGruppen) % 2 == 0);

@@ -6,10 +6,10 @@
 //                           thread would) within the measured time.
 //   BM_ClockCommandStep     a group command wakes the clock: the switching step alone.
 
-#include "AllocationCounter.h"
 #include "engine/ClockEngine.h"
 #include "lights/RunList.h"
 #include "settings/ProgramSettings.h"
+#include "support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -109,7 +109,7 @@ void Report(benchmark::State& state, const Setup& a, std::size_t allocsBefore)
 {
     state.counters["lights_switched_per_tick"] =
         benchmark::Counter(static_cast<double>(a.switcher.Switched), benchmark::Counter::kAvgIterations);
-    state.counters["allocs_per_tick"] = benchmark::Counter(static_cast<double>(kv::bench::Allocations() - allocsBefore),
+    state.counters["allocs_per_tick"] = benchmark::Counter(static_cast<double>(kv::test::Allocations() - allocsBefore),
                                                            benchmark::Counter::kAvgIterations);
 }
 
@@ -117,7 +117,7 @@ void BM_ClockTickQuiet(benchmark::State& state)
 {
     Setup a(0);
     a.NextTick();
-    const std::size_t allocsBefore = kv::bench::Allocations();
+    const std::size_t allocsBefore = kv::test::Allocations();
     a.switcher.Switched = 0;
     for (auto _ : state)
         a.NextTick();
@@ -128,7 +128,7 @@ void BM_ClockTickDay(benchmark::State& state)
 {
     Setup a(11);
     a.NextTick();
-    const std::size_t allocsBefore = kv::bench::Allocations();
+    const std::size_t allocsBefore = kv::test::Allocations();
     a.switcher.Switched = 0;
     for (auto _ : state)
         a.NextTick();
@@ -141,7 +141,7 @@ void BM_ClockCommandStep(benchmark::State& state)
     a.NextTick();
     int n = 0;
     const Tick early = a.engine->NextDue() - 1; // woken long before the next tick
-    const std::size_t allocsBefore = kv::bench::Allocations();
+    const std::size_t allocsBefore = kv::test::Allocations();
     a.switcher.Switched = 0;
     for (auto _ : state) {
         a.engine->SetSchaltgruppeAktiv(3 + n % kGroups, (n / kGroups) % 2 == 0);

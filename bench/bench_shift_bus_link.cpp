@@ -11,47 +11,32 @@
 #include "hardware/zelnet/Shifter.h"
 #include "lights/RunList.h"
 #include "sim/zelnet/ZelnetControllerSim.h"
+#include "support/Loopback.h"
 
 #include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <netinet/in.h>
 #include <random>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 
 using namespace kv;
 using Clock = std::chrono::steady_clock;
 
 namespace {
 
-std::uint16_t FreeUdpPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
-
 // The full layout, the simulated controller on 127.0.0.2 and the running output thread.
 struct Rig {
-    std::uint16_t port = FreeUdpPort();
+    std::uint16_t port = test::FreeUdpPort();
     sim::ZelnetControllerSim controller{[this] {
         sim::ZelnetSimConfig c;
         c.Port = c.ConfigPort = port;
-        c.DiscoveryPort = FreeUdpPort();
+        c.DiscoveryPort = test::FreeUdpPort();
         c.BroadcastAddress.clear();
         c.MaxRecords = 1000;
         return c;

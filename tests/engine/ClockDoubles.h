@@ -1,5 +1,6 @@
 #pragma once
-// Recording stand-ins for what the model clock talks to, and a settings guard for clock tests.
+// Recording stand-ins for what the model clock talks to, switching groups, and a settings guard
+// for clock tests.
 
 #include "engine/ClockEngine.h"
 #include "engine/PushButtonIndicators.h"
@@ -143,6 +144,18 @@ private:
         PushButtonIndicators.WithdrawAll();
     }
 };
+
+// A switching group "Gruppe <nummer>" with its on/off times (ms of the day) and weather kind.
+inline TGroupRow Gruppe(int nummer, std::vector<std::pair<int, int>> zeiten, int weather = 0)
+{
+    TGroupRow z;
+    z.Nummer = nummer;
+    z.Beschreibung = "Gruppe " + std::to_string(nummer);
+    z.Wetter = weather;
+    for (auto [ein, aus] : zeiten)
+        z.Zeiten.push_back({ein, aus});
+    return z;
+}
 
 // The same phase speed everywhere, so that a test of one speed sees no phase speed change.
 inline void AllPhases(int aFaktor)

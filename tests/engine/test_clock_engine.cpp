@@ -3,6 +3,7 @@
 #include "platform/Random.h"
 
 #include "ClockDoubles.h"
+#include "support/TestLights.h"
 
 #include <gtest/gtest.h>
 
@@ -12,16 +13,6 @@ using namespace kv;
 using namespace kv::test;
 
 namespace {
-
-TGroupRow GroupRow(int nummer, std::vector<std::pair<int, int>> zeiten)
-{
-    TGroupRow z;
-    z.Nummer = nummer;
-    z.Beschreibung = "Gruppe " + std::to_string(nummer);
-    for (auto [ein, aus] : zeiten)
-        z.Zeiten.push_back({ein, aus});
-    return z;
-}
 
 class Clock : public ::testing::Test {
 protected:
@@ -70,15 +61,6 @@ protected:
             Step();
         }
         tick.Set(end);
-    }
-
-    TLicht* Light(RunList& list, int gruppe, int typ = 0, int modul = 1, int port = 1)
-    {
-        auto l = std::make_unique<TLicht>();
-        l->System = lsVIZ;
-        l->SetConfig(typ, gruppe, static_cast<std::uint16_t>(modul), static_cast<std::uint16_t>(port), 20);
-        l->Aktiv = true;
-        return list.Add(std::move(l));
     }
 };
 
@@ -201,9 +183,9 @@ TEST_F(Clock, ExternalClockParameters)
 
 TEST_F(Clock, GroupTwoIsSwitchedOnAtStartInEveryList)
 {
-    TLicht* a = Light(RunListeLow, kGroupAlways);
-    TLicht* b = Light(RunListeDCC, kGroupAlways);
-    TLicht* c = Light(RunListeLow, 5);
+    TLicht* a = AddLamp(RunListeLow, 1, 1, kGroupAlways);
+    TLicht* b = AddLamp(RunListeDCC, 1, 1, kGroupAlways);
+    TLicht* c = AddLamp(RunListeLow, 1, 1, 5);
     Create(ModelMs(12, 0), 3);
     engine->Begin(tick.Now());
     EXPECT_TRUE(a->GetOn());
@@ -214,8 +196,8 @@ TEST_F(Clock, GroupTwoIsSwitchedOnAtStartInEveryList)
 TEST_F(Clock, IntervalPastMidnightSwitchesOnAndOff)
 {
     AllPhases(3);
-    TLicht* l = Light(RunListeLow, 7);
-    Create(ModelMs(0, 59, 40), 3, {GroupRow(7, {{ModelMs(20, 0), ModelMs(1, 0)}})});
+    TLicht* l = AddLamp(RunListeLow, 1, 1, 7);
+    Create(ModelMs(0, 59, 40), 3, {Gruppe(7, {{ModelMs(20, 0), ModelMs(1, 0)}})});
     engine->Begin(tick.Now());
     Step();
     EXPECT_TRUE(l->GetOn());
@@ -228,8 +210,8 @@ TEST_F(Clock, IntervalPastMidnightSwitchesOnAndOff)
 TEST_F(Clock, EarlyWakeSwitchesAtOnceAndKeepsTheTimesPace)
 {
     AllPhases(12); // "Test": one model hour per tick
-    TLicht* l = Light(RunListeLow, 4);
-    Create(ModelMs(12, 0), 12, {GroupRow(4, {{ModelMs(19, 0), ModelMs(22, 0)}})});
+    TLicht* l = AddLamp(RunListeLow, 1, 1, 4);
+    Create(ModelMs(12, 0), 12, {Gruppe(4, {{ModelMs(19, 0), ModelMs(22, 0)}})});
     engine->Begin(tick.Now());
     Step();
     EXPECT_EQ(engine->GetNowTime(), ModelMs(13, 0));
@@ -261,8 +243,8 @@ TEST_F(Clock, EarlyWakeSwitchesAtOnceAndKeepsTheTimesPace)
 TEST_F(Clock, CommandAgainstTheNextEdge)
 {
     AllPhases(5); // one model minute per tick
-    TLicht* l = Light(RunListeLow, 4);
-    Create(ModelMs(18, 58), 5, {GroupRow(4, {{ModelMs(19, 0), ModelMs(22, 0)}})});
+    TLicht* l = AddLamp(RunListeLow, 1, 1, 4);
+    Create(ModelMs(18, 58), 5, {Gruppe(4, {{ModelMs(19, 0), ModelMs(22, 0)}})});
     engine->Begin(tick.Now());
     Step(); // 18:58
     engine->SetSchaltgruppeAktiv(4, false);
@@ -280,11 +262,11 @@ TEST_F(Clock, CommandAgainstTheNextEdge)
 TEST_F(Clock, ALightSwitchedOffByHandStaysOff)
 {
     AllPhases(5);
-    TLicht* l = Light(RunListeLow, 3);
+    TLicht* l = AddLamp(RunListeLow, 1, 1, 3);
     Create(
         ModelMs(7, 30), 5,
-        {GroupRow(
-            3, {{ModelMs(0, 1), ModelMs(0, 11)}, {ModelMs(7, 0), ModelMs(8, 45)}, {ModelMs(8, 0), ModelMs(9, 20)}})});
+        {Gruppe(3,
+                {{ModelMs(0, 1), ModelMs(0, 11)}, {ModelMs(7, 0), ModelMs(8, 45)}, {ModelMs(8, 0), ModelMs(9, 20)}})});
     engine->Begin(tick.Now());
     Step();
     ASSERT_TRUE(l->GetOn());
@@ -297,9 +279,9 @@ TEST_F(Clock, ALightSwitchedOffByHandStaysOff)
 TEST_F(Clock, FastListBeforeSlowList)
 {
     AllPhases(3);
-    TLicht* fast = Light(RunListeHigh, 4);
-    TLicht* slow = Light(RunListeLow, 4, 0, 1, 2);
-    Create(ModelMs(18, 59, 50), 3, {GroupRow(4, {{ModelMs(19, 0), ModelMs(22, 0)}})});
+    TLicht* fast = AddLamp(RunListeHigh, 1, 1, 4);
+    TLicht* slow = AddLamp(RunListeLow, 1, 2, 4);
+    Create(ModelMs(18, 59, 50), 3, {Gruppe(4, {{ModelMs(19, 0), ModelMs(22, 0)}})});
     engine->Begin(tick.Now());
     Step();
     tick.Advance(1000);
@@ -317,8 +299,8 @@ TEST_F(Clock, GasLampHoldsTheNextTick)
 {
     AllPhases(3);
     pmGasGlimm = 8000;
-    TLicht* gas = Light(RunListeLow, 4, kGasLampType);
-    Create(ModelMs(18, 59, 50), 3, {GroupRow(4, {{ModelMs(19, 0), ModelMs(22, 0)}})});
+    TLicht* gas = AddLamp(RunListeLow, 1, 1, 4, kGasLampType);
+    Create(ModelMs(18, 59, 50), 3, {Gruppe(4, {{ModelMs(19, 0), ModelMs(22, 0)}})});
     engine->Begin(tick.Now());
     EXPECT_EQ(Step(), kT0 + 1000);
     tick.Advance(1000);
@@ -336,7 +318,7 @@ TEST_F(Clock, GasLampHoldsTheNextTick)
 TEST_F(Clock, PushButtonCycleWithIndicators)
 {
     AllPhases(3);
-    TGroupRow button = GroupRow(9, {});
+    TGroupRow button = Gruppe(9, {});
     button.InModul = 1;
     button.InPort = 1;
     button.LedModul = 2;
@@ -344,7 +326,7 @@ TEST_F(Clock, PushButtonCycleWithIndicators)
     button.LedGruen = 2; // position 42
     button.Laufzeit = 30;
     button.Pause = 60;
-    TLicht* l = Light(RunListeLow, 9, 0, 1, 5);
+    TLicht* l = AddLamp(RunListeLow, 1, 5, 9);
     Create(ModelMs(12, 0), 3, {button});
     engine->Begin(tick.Now());
     Step();
@@ -465,16 +447,16 @@ TEST_F(Clock, SecondStormAnHourAfterTheFirstWhenRainHasRun)
 TEST_F(Clock, StaleBatchIsDropped)
 {
     AllPhases(3);
-    Light(RunListeLow, 4);
+    AddLamp(RunListeLow, 1, 1, 4);
     switcher.HoldBack = true;
-    Create(ModelMs(19, 0), 3, {GroupRow(4, {{ModelMs(19, 0), ModelMs(22, 0)}})});
+    Create(ModelMs(19, 0), 3, {Gruppe(4, {{ModelMs(19, 0), ModelMs(22, 0)}})});
     engine->Begin(tick.Now());
     Step();
     ASSERT_EQ(switcher.HeldBack.size(), 1u);
     ClearRunLists(); // a reload destroys the light before the main thread gets to the batch
     EXPECT_FALSE(SyncLichtOnOffListe(switcher.HeldBack[0]));
 
-    TLicht* l = Light(RunListeLow, 4);
+    TLicht* l = AddLamp(RunListeLow, 1, 1, 4);
     switcher.HeldBack.clear();
     engine->SetSchaltgruppeAktiv(4, true);
     tick.Advance(1);
@@ -492,9 +474,9 @@ TEST_F(Clock, ExceptionOfOneLightDoesNotStopTheBatch)
     auto f = std::make_unique<Faulty>();
     f->Gruppe = 4;
     RunListeLow.Add(std::move(f));
-    TLicht* l = Light(RunListeLow, 4);
+    TLicht* l = AddLamp(RunListeLow, 1, 1, 4);
     AllPhases(3);
-    Create(ModelMs(19, 0), 3, {GroupRow(4, {{ModelMs(19, 0), ModelMs(22, 0)}})});
+    Create(ModelMs(19, 0), 3, {Gruppe(4, {{ModelMs(19, 0), ModelMs(22, 0)}})});
     engine->Begin(tick.Now());
     Step();
     EXPECT_TRUE(l->GetOn());

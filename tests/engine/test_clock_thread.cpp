@@ -7,6 +7,8 @@
 #include "engine/Zeitgeber.h"
 
 #include "ClockDoubles.h"
+#include "support/QtApp.h"
+#include "support/TestLights.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -24,39 +26,10 @@ using namespace kv::test;
 
 namespace {
 
-QCoreApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "test_clock_thread";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
-
-TGroupRow GroupRow(int nummer, std::vector<std::pair<int, int>> zeiten, int weather = 0)
-{
-    TGroupRow z;
-    z.Nummer = nummer;
-    z.Beschreibung = "Gruppe " + std::to_string(nummer);
-    z.Wetter = weather;
-    for (auto [ein, aus] : zeiten)
-        z.Zeiten.push_back({ein, aus});
-    return z;
-}
-
 class ClockThread : public ::testing::Test {
 protected:
     ClockSettingsGuard guard;
-    ClockThread() { App(); }
-
-    TLicht* Light(int gruppe, int port = 1)
-    {
-        auto l = std::make_unique<TLicht>();
-        l->System = lsVIZ;
-        l->SetConfig(0, gruppe, std::uint16_t{1}, static_cast<std::uint16_t>(port), 20);
-        l->Aktiv = true;
-        return RunListeLow.Add(std::move(l));
-    }
+    ClockThread() { QtApp(); }
 };
 
 // A weather stand-in that notes on which thread it was asked.
@@ -81,9 +54,9 @@ struct MainThreadWeather : RecordingWeather {
 TEST_F(ClockThread, StartEarlyWakeStopJoin)
 {
     AllPhases(0); // "1x": the next regular tick is 20 s away
-    TLicht* l = Light(4);
-    TLicht* always = Light(kGroupAlways, 2);
-    TZeitgeber z(DayFraction(12, 0), 0, {GroupRow(4, {{ModelMs(19, 0), ModelMs(22, 0)}})}, {});
+    TLicht* l = AddLamp(RunListeLow, 1, 1, 4);
+    TLicht* always = AddLamp(RunListeLow, 1, 2, kGroupAlways);
+    TZeitgeber z(DayFraction(12, 0), 0, {Gruppe(4, {{ModelMs(19, 0), ModelMs(22, 0)}})}, {});
     std::vector<int> zeiten;
     std::vector<std::pair<QString, bool>> groups;
     // Received on this (the main) thread, as the main window receives them.
@@ -116,8 +89,8 @@ TEST_F(ClockThread, StartEarlyWakeStopJoin)
 TEST_F(ClockThread, StopWhileTheClockWaitsForTheMainThreadDropsTheBatch)
 {
     AllPhases(0);
-    TLicht* l = Light(4);
-    TZeitgeber z(DayFraction(20, 0), 0, {GroupRow(4, {{ModelMs(19, 0), ModelMs(22, 0)}})}, {});
+    TLicht* l = AddLamp(RunListeLow, 1, 1, 4);
+    TZeitgeber z(DayFraction(20, 0), 0, {Gruppe(4, {{ModelMs(19, 0), ModelMs(22, 0)}})}, {});
     std::atomic<bool> tick{false};
     QObject::connect(
         &z, &TZeitgeber::timeChanged, &z, [&](int) { tick = true; }, Qt::DirectConnection);
@@ -143,11 +116,11 @@ TEST_F(ClockThread, WeatherIsAskedOnTheMainThread)
     pmNacht = 20.0 / 24;
     MainThreadWeather weather;
     weather.Active = true;
-    TLicht* l = Light(7);
+    TLicht* l = AddLamp(RunListeLow, 1, 1, 7);
     TClockEnvironment environment;
     environment.Wetter = [&weather]() -> IWeatherControl* { return &weather; };
     {
-        TZeitgeber z(DayFraction(12, 0), 0, {GroupRow(7, {{ModelMs(20, 0), ModelMs(1, 0)}}, 2)}, environment);
+        TZeitgeber z(DayFraction(12, 0), 0, {Gruppe(7, {{ModelMs(20, 0), ModelMs(1, 0)}}, 2)}, environment);
         z.Start();
         ASSERT_TRUE(QTest::qWaitFor([&] { return l->GetOn(); }, 5000));
         z.Stop();

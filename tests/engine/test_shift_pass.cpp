@@ -3,6 +3,7 @@
 #include "lights/RunList.h"
 #include "platform/Tick.h"
 #include "settings/ProgramSettings.h"
+#include "support/TestLights.h"
 
 #include <gtest/gtest.h>
 
@@ -41,30 +42,14 @@ protected:
             m = 0;
     }
 
-    Scripted* Viz(RunList& list, int modul, int port, bool aktiv = true)
+    static Scripted* Viz(RunList& list, int modul, int port, bool aktiv = true)
     {
-        auto l = std::make_unique<Scripted>();
-        l->System = lsVIZ;
-        l->SetConfig(0, 0, static_cast<std::uint16_t>(modul), static_cast<std::uint16_t>(port), 20);
+        Scripted* l = test::AddLamp<Scripted>(list, modul, port);
         l->Aktiv = aktiv;
-        return static_cast<Scripted*>(list.Add(std::move(l)));
+        return l;
     }
-    Scripted* Easy(int addr)
-    {
-        auto l = std::make_unique<Scripted>();
-        l->System = lsEasy;
-        l->SetConfigEasy(0, 0, static_cast<std::uint16_t>(addr), 20, 100, 0, 100);
-        l->Aktiv = true;
-        return static_cast<Scripted*>(RunListeEasy.Add(std::move(l)));
-    }
-    Scripted* Dcc(int addr, int dccTyp = 0)
-    {
-        auto l = std::make_unique<Scripted>();
-        l->System = lsDCC;
-        l->SetConfigDCC(0, 0, addr, dccTyp, 20);
-        l->Aktiv = true;
-        return static_cast<Scripted*>(RunListeDCC.Add(std::move(l)));
-    }
+    static Scripted* Easy(int addr) { return test::AddDevoPoint<Scripted>(addr); }
+    static Scripted* Dcc(int addr, int dccTyp = 0) { return test::AddDccLight<Scripted>(addr, dccTyp); }
 
     TestClock clock;
 };

@@ -2,26 +2,17 @@
 #include "engine/StatisticsReporter.h"
 #include "lights/RunList.h"
 #include "settings/ProgramSettings.h"
+#include "support/EventWait.h"
+#include "support/QtApp.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QUdpSocket>
 
 using namespace kv;
 
 namespace {
-
-QCoreApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "test_engine";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
 
 void AddLamp(RunList& list, int verbrauch, bool on)
 {
@@ -86,7 +77,7 @@ TEST(StatisticsText, DatagramIsUtf16LittleEndianInSixtyFourBytes)
 
 TEST_F(Statistik, ReporterSendsTheDatagramAndPostsTheStatusText)
 {
-    App();
+    test::QtApp();
     QUdpSocket receiver;
     ASSERT_TRUE(receiver.bind(QHostAddress::LocalHost, 0));
     QUdpSocket socket;
@@ -100,10 +91,7 @@ TEST_F(Statistik, ReporterSendsTheDatagramAndPostsTheStatusText)
     TStatistikThread thread(reporter);
     thread.Step(statScannerIP.Load() + 1); // both the computation and the report are due
 
-    QElapsedTimer t;
-    t.start();
-    while ((!receiver.hasPendingDatagrams() || status.isEmpty()) && t.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    test::ProcessEventsUntil([&] { return receiver.hasPendingDatagrams() && !status.isEmpty(); }, 5000);
     ASSERT_TRUE(receiver.hasPendingDatagrams());
     ASSERT_EQ(status.size(), 1);
     EXPECT_EQ(status.at(0).at(0).toString(), "0.02 Amp.");
@@ -117,9 +105,7 @@ TEST_F(Statistik, ReporterSendsTheDatagramAndPostsTheStatusText)
     EXPECT_EQ(bytes, QByteArray(reinterpret_cast<const char*>(expected.data()), 64));
 
     reporter.ClearStatistiken();
-    t.restart();
-    while (!receiver.hasPendingDatagrams() && t.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    test::ProcessEventsUntil([&] { return receiver.hasPendingDatagrams(); }, 5000);
     ASSERT_TRUE(receiver.hasPendingDatagrams());
     receiver.readDatagram(bytes.data(), bytes.size());
     const auto cleared = StatisticsDatagram("N           127.0.0.1   0   0  0");

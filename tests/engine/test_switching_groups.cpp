@@ -10,20 +10,9 @@ using namespace kv::test;
 
 namespace {
 
-TGroupRow GroupRow(int nummer, std::vector<std::pair<int, int>> zeiten, int weather = 0)
-{
-    TGroupRow z;
-    z.Nummer = nummer;
-    z.Beschreibung = "Gruppe " + std::to_string(nummer);
-    z.Wetter = weather;
-    for (auto [ein, aus] : zeiten)
-        z.Zeiten.push_back({ein, aus});
-    return z;
-}
-
 TGroupRow PushButtonRow(int nummer, int runTime, int pause)
 {
-    TGroupRow z = GroupRow(nummer, {});
+    TGroupRow z = Gruppe(nummer, {});
     z.InModul = 1;
     z.InPort = 1;
     z.LedModul = 1;
@@ -73,7 +62,7 @@ TEST_F(Groups, IntervalsIncludingPastMidnight)
         SCOPED_TRACE(testing::Message() << c.Ein << "-" << c.Aus << " at " << c.Zeit);
         EXPECT_EQ((TSchaltzeit{c.Ein, c.Aus}.ActiveAt(c.Zeit)), c.On);
         TSwitchingGroups g;
-        g.LoadZeiten({GroupRow(7, {{c.Ein, c.Aus}})}, nullptr);
+        g.LoadZeiten({Gruppe(7, {{c.Ein, c.Aus}})}, nullptr);
         g.CalculateZeiten(c.Zeit, {});
         EXPECT_EQ(g.GetSchaltgruppeAktiv(7).Aktiv, c.On ? lsEin : lsAus);
         EXPECT_EQ(g.GetSchaltgruppeAktiv(7).Changed, c.On); // the first computation switches on, never off
@@ -82,7 +71,7 @@ TEST_F(Groups, IntervalsIncludingPastMidnight)
 
 TEST_F(Groups, CommandLastsUntilTheNextEdge)
 {
-    Load({GroupRow(4, {{ModelMs(19, 0), ModelMs(22, 0)}})});
+    Load({Gruppe(4, {{ModelMs(19, 0), ModelMs(22, 0)}})});
     At(ModelMs(12, 0));
     EXPECT_EQ(State(4), lsAus);
 
@@ -114,7 +103,7 @@ TEST_F(Groups, CommandLastsUntilTheNextEdge)
 
 TEST_F(Groups, CommandGivenBeforeTheFirstComputationStands)
 {
-    Load({GroupRow(4, {{ModelMs(19, 0), ModelMs(22, 0)}})});
+    Load({Gruppe(4, {{ModelMs(19, 0), ModelMs(22, 0)}})});
     groups.Switch(4, true);
     At(ModelMs(12, 0));
     EXPECT_EQ(State(4), lsEinManuell);
@@ -125,12 +114,12 @@ TEST_F(Groups, CommandGivenBeforeTheFirstComputationStands)
 TEST_F(Groups, SeveralTimesAreOneOnStateNotAnEdgeEveryTick)
 {
     // The default group "Morgens": while one interval is on, the others are off.
-    Load({GroupRow(3, {{ModelMs(0, 1), ModelMs(0, 11)},
-                       {ModelMs(7, 0), ModelMs(8, 45)},
-                       {ModelMs(8, 0), ModelMs(9, 20)},
-                       {ModelMs(11, 0), ModelMs(12, 0)},
-                       {ModelMs(13, 0), ModelMs(13, 30)},
-                       {ModelMs(17, 0), ModelMs(18, 0)}})});
+    Load({Gruppe(3, {{ModelMs(0, 1), ModelMs(0, 11)},
+                     {ModelMs(7, 0), ModelMs(8, 45)},
+                     {ModelMs(8, 0), ModelMs(9, 20)},
+                     {ModelMs(11, 0), ModelMs(12, 0)},
+                     {ModelMs(13, 0), ModelMs(13, 30)},
+                     {ModelMs(17, 0), ModelMs(18, 0)}})});
     At(ModelMs(7, 30));
     EXPECT_EQ(State(3), lsEin);
     EXPECT_TRUE(Changed(3));
@@ -158,7 +147,7 @@ TEST_F(Groups, WeatherSwitchesDuringTheDayOnly)
 {
     pmMorgen = 6.0 / 24;
     pmNacht = 20.0 / 24;
-    Load({GroupRow(7, {{ModelMs(20, 0), ModelMs(1, 0)}}, 2), GroupRow(8, {{ModelMs(20, 0), ModelMs(1, 0)}}, 0)});
+    Load({Gruppe(7, {{ModelMs(20, 0), ModelMs(1, 0)}}, 2), Gruppe(8, {{ModelMs(20, 0), ModelMs(1, 0)}}, 0)});
     int queries = 0;
     auto at = [&](int zeit, bool weather) {
         groups.CalculateZeiten(zeit, [&] {
@@ -181,7 +170,7 @@ TEST_F(Groups, PushButtonCycle)
 {
     for (int m = 1; m <= 20; ++m)
         pmModule[static_cast<std::size_t>(m)] = 40;
-    Load({PushButtonRow(9, 30, 60), GroupRow(10, {})});
+    Load({PushButtonRow(9, 30, 60), Gruppe(10, {})});
     const TSchaltzeiten* g = groups.GetSchaltgruppe(9);
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->LedRot, 10u);
@@ -229,12 +218,12 @@ TEST_F(Groups, LoadingChecksEveryValue)
     pushButtons.Taken[{2, 5}] = true;
 
     std::vector<TGroupRow> rows;
-    rows.push_back(GroupRow(1, {{ModelMs(1, 0), ModelMs(2, 0)}})); // "<Manuell>": not a switching group
-    rows.push_back(GroupRow(2, {}));                               // "<Immer>"
-    TGroupRow app = GroupRow(3, {{ModelMs(1, 0), ModelMs(2, 0)}}); // steered from outside
+    rows.push_back(Gruppe(1, {{ModelMs(1, 0), ModelMs(2, 0)}})); // "<Manuell>": not a switching group
+    rows.push_back(Gruppe(2, {}));                               // "<Immer>"
+    TGroupRow app = Gruppe(3, {{ModelMs(1, 0), ModelMs(2, 0)}}); // steered from outside
     app.Manuell = true;
     rows.push_back(app);
-    TGroupRow a = GroupRow(4, {{-1, ModelMs(2, 0)}, {ModelMs(1, 0), 86'400'000}, {ModelMs(5, 0), ModelMs(6, 0)}});
+    TGroupRow a = Gruppe(4, {{-1, ModelMs(2, 0)}, {ModelMs(1, 0), 86'400'000}, {ModelMs(5, 0), ModelMs(6, 0)}});
     a.InModul = 0;
     a.InPort = 3; // an input of the networked controller
     a.LedModul = 2;
@@ -242,15 +231,15 @@ TEST_F(Groups, LoadingChecksEveryValue)
     a.LedGruen = 41; // beyond a module's 40 outputs
     a.Laufzeit = -5;
     rows.push_back(a);
-    rows.push_back(GroupRow(4, {})); // repeated number
-    TGroupRow b = GroupRow(5, {});
+    rows.push_back(Gruppe(4, {})); // repeated number
+    TGroupRow b = Gruppe(5, {});
     b.InModul = 2;
     b.InPort = 5; // already used by a light
     b.LedModul = 21;
     b.LedRot = 1;
     b.LedGruen = 2;
     rows.push_back(b);
-    TGroupRow c = GroupRow(6, {});
+    TGroupRow c = Gruppe(6, {});
     c.InModul = 4;
     c.InPort = 16;
     c.LedModul = 20;
@@ -258,11 +247,11 @@ TEST_F(Groups, LoadingChecksEveryValue)
     c.LedGruen = 39;
     c.Laufzeit = 10;
     rows.push_back(c);
-    TGroupRow d = GroupRow(7, {});
+    TGroupRow d = Gruppe(7, {});
     d.InModul = 0;
     d.InPort = 9; // the controller has eight inputs
     rows.push_back(d);
-    TGroupRow e = GroupRow(8, {});
+    TGroupRow e = Gruppe(8, {});
     e.InModul = 5; // push-button modules are 1..4
     e.InPort = 1;
     rows.push_back(e);

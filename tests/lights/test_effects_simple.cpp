@@ -26,11 +26,6 @@ struct RecordingRepaints : IRepaintQueue {
     void Add(const TLightKey& aKey) override { added.push_back(aKey); }
 };
 
-std::vector<Edge> Prefix(const std::vector<Edge>& edges, std::size_t n)
-{
-    return {edges.begin(), edges.begin() + static_cast<std::ptrdiff_t>(std::min(n, edges.size()))};
-}
-
 // A Devo point showing pure red at full brightness when lit.
 template <class L>
 void MakeRedDevo(L& l)

@@ -3,6 +3,7 @@
 #include "lights/LightFactory.h"
 #include "platform/Random.h"
 #include "settings/ProgramSettings.h"
+#include "support/EffectTestSupport.h"
 #include "support/RecordingSound.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <fstream>
 
 using namespace kv;
+using test::ModuleChain;
 
 namespace {
 
@@ -26,23 +28,6 @@ struct RecordingCanvas : ILightCanvas {
     void DrawIcon(LightIcon aIcon, const LightRect& aRect) override { draws.push_back({aIcon, aRect}); }
     void FillEllipse(std::uint32_t aColor, const LightRect& aBox) override { ellipses.emplace_back(aColor, aBox); }
     LightIcon LastIcon() const { return draws.back().icon; }
-};
-
-class ModuleChain {
-public:
-    explicit ModuleChain(std::initializer_list<int> sizes)
-    {
-        int m = 1;
-        for (auto& v : pmModule)
-            v = 0;
-        for (int s : sizes)
-            pmModule[static_cast<std::size_t>(m++)] = s;
-    }
-    ~ModuleChain()
-    {
-        for (auto& v : pmModule)
-            v = 0;
-    }
 };
 
 } // namespace

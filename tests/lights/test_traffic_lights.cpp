@@ -63,11 +63,6 @@ std::vector<PatternEdge> AfterFirst(const std::vector<PatternEdge>& edges)
     return edges.empty() ? edges : std::vector<PatternEdge>(edges.begin() + 1, edges.end());
 }
 
-std::vector<PatternEdge> Prefix(const std::vector<PatternEdge>& edges, std::size_t n)
-{
-    return {edges.begin(), edges.begin() + static_cast<std::ptrdiff_t>(std::min(n, edges.size()))};
-}
-
 } // namespace
 
 // ---- Sleeping light -----------------------------------------------------------------------------

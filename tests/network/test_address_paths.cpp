@@ -9,16 +9,11 @@
 #include "network/UdpPort.h"
 #include "network/WakeOnLan.h"
 
-#include "QtTestApp.h"
 #include "network/AddressTextCases.h"
+#include "support/Loopback.h"
+#include "support/QtApp.h"
 
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <map>
 #include <string>
@@ -28,49 +23,13 @@ using namespace kv;
 
 namespace {
 
-// A plain socket on one loopback address that collects what arrives.
-class Receiver {
-public:
-    Receiver(std::uint32_t aAddress, std::uint16_t aPort)
-    {
-        fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(aPort);
-        a.sin_addr.s_addr = htonl(aAddress);
-        if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
-            throw std::runtime_error("cannot bind " + IPv4ToText(aAddress));
-        socklen_t len = sizeof a;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
-    }
-    ~Receiver() { ::close(fd_); }
-    std::uint16_t Port() const { return port_; }
-    // Datagrams that have arrived, waiting up to aWaitMs for the first.
-    int Take(int aWaitMs)
-    {
-        pollfd p{fd_, POLLIN, 0};
-        if (::poll(&p, 1, aWaitMs) <= 0)
-            return 0;
-        int n = 0;
-        std::uint8_t buffer[256];
-        while (::recv(fd_, buffer, sizeof buffer, 0) >= 0)
-            ++n;
-        return n;
-    }
-
-private:
-    int fd_ = -1;
-    std::uint16_t port_ = 0;
-};
-
 class AddressPathsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        test::QtTestApp();
-        ten = std::make_unique<Receiver>(test::Ip(127, 0, 0, 10), 0);
-        eight = std::make_unique<Receiver>(test::kOctalTrap, ten->Port());
+        test::QtApp();
+        ten = std::make_unique<test::LoopbackReceiver>(test::Ip(127, 0, 0, 10), 0);
+        eight = std::make_unique<test::LoopbackReceiver>(test::kOctalTrap, ten->Port());
     }
     // Checks that exactly one datagram went to the expected receiver, or none anywhere.
     void ExpectArrival(const std::optional<std::uint32_t>& aAddress, bool aSent)
@@ -81,14 +40,14 @@ protected:
             return;
         }
         ASSERT_TRUE(aSent);
-        Receiver& right = *aAddress == test::kOctalTrap ? *eight : *ten;
-        Receiver& wrong = *aAddress == test::kOctalTrap ? *ten : *eight;
+        test::LoopbackReceiver& right = *aAddress == test::kOctalTrap ? *eight : *ten;
+        test::LoopbackReceiver& wrong = *aAddress == test::kOctalTrap ? *ten : *eight;
         EXPECT_EQ(right.Take(5000), 1);
         EXPECT_EQ(wrong.Take(0), 0) << "sent to the other host";
     }
     static bool OnLoopback(const test::AddressTextCase& c) { return !c.Address || (*c.Address >> 24) == 127; }
 
-    std::unique_ptr<Receiver> ten, eight;
+    std::unique_ptr<test::LoopbackReceiver> ten, eight;
 };
 
 } // namespace

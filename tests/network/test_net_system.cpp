@@ -7,14 +7,9 @@
 #include "network/NetworkSettings.h"
 #include "network/PingThread.h"
 #include "network/WakeOnLan.h"
+#include "support/Loopback.h"
 
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -26,38 +21,6 @@
 
 using namespace kv;
 using namespace std::chrono_literals;
-
-namespace {
-
-// A receiving socket on 127.0.0.1 with a port the system chooses.
-struct LoopbackReceiver {
-    int fd = -1;
-    std::uint16_t port = 0;
-    LoopbackReceiver()
-    {
-        fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t len = sizeof a;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-        port = ntohs(a.sin_port);
-    }
-    ~LoopbackReceiver() { ::close(fd); }
-    std::vector<std::uint8_t> Receive(int timeoutMs)
-    {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, timeoutMs) <= 0)
-            return {};
-        std::vector<std::uint8_t> data(2048);
-        const ssize_t n = ::recv(fd, data.data(), data.size(), 0);
-        data.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-        return data;
-    }
-};
-
-} // namespace
 
 TEST(WakeOnLan, PacketLayout)
 {
@@ -81,11 +44,11 @@ TEST(WakeOnLan, PacketLayout)
 
 TEST(WakeOnLan, SendsOnePacketAndNothingForShortAddresses)
 {
-    LoopbackReceiver rx;
-    EXPECT_FALSE(WakeUpComputer("0011223344A", "127.0.0.1", rx.port));
+    test::LoopbackReceiver rx;
+    EXPECT_FALSE(WakeUpComputer("0011223344A", "127.0.0.1", rx.Port()));
     EXPECT_TRUE(rx.Receive(50).empty());
 
-    EXPECT_TRUE(WakeUpComputer("0011223344AA", "127.0.0.1", rx.port));
+    EXPECT_TRUE(WakeUpComputer("0011223344AA", "127.0.0.1", rx.Port()));
     const auto got = rx.Receive(2000);
     ASSERT_EQ(got.size(), kWakeUpPacketSize);
     EXPECT_EQ(got[8], 0x74);

@@ -1,6 +1,6 @@
 #include "network/UdpPort.h"
 
-#include "QtTestApp.h"
+#include "support/QtApp.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@ namespace {
 
 class UdpPortTest : public ::testing::Test {
 protected:
-    void SetUp() override { test::QtTestApp(); }
+    void SetUp() override { test::QtApp(); }
 };
 
 std::vector<std::uint8_t> Bytes(std::initializer_list<int> b)

@@ -4,7 +4,7 @@
 
 #include "roomlight/RaumDMX4all.h"
 
-#include "network/QtTestApp.h"
+#include "support/QtApp.h"
 #include "platform/Random.h"
 #include "platform/Tick.h"
 #include "settings/ProgramSettings.h"
@@ -75,7 +75,7 @@ private:
 
 class Dmx4allDriver : public ::testing::Test {
 protected:
-    void SetUp() override { test::QtTestApp(); }
+    void SetUp() override { test::QtApp(); }
 
     Dmx4allSim& StartSim(Dmx4allSimConfig aConfig = {})
     {

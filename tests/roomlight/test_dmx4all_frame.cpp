@@ -4,7 +4,7 @@
 #include "roomlight/RaumDMX4all.h"
 
 #include "hardware/serial/SerialLine.h"
-#include "network/QtTestApp.h"
+#include "support/QtApp.h"
 #include "settings/ProgramSettings.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@ std::vector<int> FrameOf(const TRaumDMX4all& d)
 
 class Dmx4allFrame : public ::testing::Test {
 protected:
-    QCoreApplication& app = test::QtTestApp(); // before the driver's thread touches Qt
+    QCoreApplication& app = test::QtApp(); // before the driver's thread touches Qt
     TRaumDMX4all d{"/nonexistent/korvell-dmx4all"};
 };
 
@@ -103,7 +103,7 @@ TEST_F(Dmx4allFrame, TheRangeHoldsEveryChannelTheFlashProgramWrites)
 
 TEST(Dmx4allPort, TheSettingNamesAPathOrTheNthPortOfTheMachine)
 {
-    test::QtTestApp();
+    test::QtApp();
     const std::string savedName = pmRaumComName.Get();
     const int savedCom = pmRaumCom;
     pmRaumComName = "/dev/ttyUSB3";

@@ -5,9 +5,9 @@
 #include "engine/ShiftBuffers.h"
 #include "hardware/zelnet/ControllerSocket.h"
 #include "hardware/zelnet/Shifter.h"
-#include "lights/LightFactory.h"
 #include "lights/RunList.h"
 #include "settings/ProgramSettings.h"
+#include "support/TestLights.h"
 
 #include "hardware/zelnet/ZelnetTestSupport.h"
 
@@ -27,14 +27,8 @@ public:
     {
         loads.push_back(aRunMode);
         ClearRunLists();
-        for (std::uint16_t port = 1; port <= 3; ++port) {
-            auto l = CreateLicht(lsVIZ, 0);
-            l->System = lsVIZ;
-            l->SetAktiv(true);
-            l->SetConfig(0, 1, std::uint16_t{1}, port, 20);
-            l->SetPosition(60 + 24 * port, 24);
-            RunListFor(*l).Add(std::move(l));
-        }
+        for (int port = 1; port <= 3; ++port)
+            test::AddLamp(RunListeLow, 1, port, 1)->SetPosition(60 + 24 * port, 24);
     }
     std::vector<TGroupRow> SwitchingGroups() override { return {}; }
     std::vector<bool> loads;

@@ -7,32 +7,20 @@
 #include "storage/ConnectionSettings.h"
 #include "storage/DataModule.h"
 #include "storage/SettingsStore.h"
-#include "storage/StorageTestEnvironment.h"
+#include "support/StorageTestEnvironment.h"
 
 #include <QSignalSpy>
 
 namespace kv {
 namespace {
 
-class StorageLayout : public test::StorageTest {
+class StorageLayout : public test::LayoutDatabaseTest {
 protected:
-    void SetUp() override
-    {
-        StorageTest::SetUp();
-        WriteFile(Path("common/Quorbit/Korvell/db.ini"), "[Database]\nDataName=Anlage\n");
-        StartSettingsUnit({});
-        dm_ = std::make_unique<TDM>();
-        ASSERT_TRUE(dm_->DataModuleCreate());
-        pmHardware.ZelnetAktiv = true;
-    }
     void TearDown() override
     {
         ClearRunLists();
-        pmHardware.ZelnetAktiv = false;
-        dm_.reset();
-        StorageTest::TearDown();
+        LayoutDatabaseTest::TearDown();
     }
-    std::unique_ptr<TDM> dm_;
 };
 
 TEST_F(StorageLayout, RunningLoadsTheActiveLightsAndTheGroupsAndStoppingEveryLight)

@@ -5,9 +5,9 @@
 #include "storage/SwitchingGroupLoader.h"
 
 #include "engine/ClockDoubles.h"
+#include "support/FirebirdLock.h"
+#include "support/QtApp.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -23,15 +23,6 @@ using namespace kv::test;
 
 namespace {
 
-QCoreApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "test_group_loader";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
-
 class GroupLoader : public ::testing::Test {
 protected:
     QTemporaryDir dir;
@@ -40,14 +31,9 @@ protected:
 
     void SetUp() override
     {
-        App();
+        QtApp();
         ASSERT_TRUE(dir.isValid());
-        // Each test gets its own lock folder for the embedded engine.
-        QString lock = qEnvironmentVariable("FIREBIRD_LOCK");
-        if (lock.isEmpty())
-            lock = dir.filePath(QStringLiteral("fblock"));
-        QDir().mkpath(lock);
-        qputenv("FIREBIRD_LOCK", lock.toLocal8Bit());
+        UsePrivateFirebirdLock();
 
         path = dir.filePath(QStringLiteral("KV.fdb"));
         const QString isql = QStandardPaths::findExecutable(QStringLiteral("isql-fb"));

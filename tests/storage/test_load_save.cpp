@@ -1,4 +1,4 @@
-#include "StorageTestEnvironment.h"
+#include "support/StorageTestEnvironment.h"
 
 #include "lights/RunList.h"
 #include "settings/ProgramSettings.h"
@@ -10,6 +10,7 @@
 #include "storage/PushButtonMap.h"
 #include "storage/SettingsStore.h"
 #include "support/ScriptedUserPrompt.h"
+#include "support/TestLights.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -20,18 +21,15 @@
 namespace kv {
 namespace {
 
-using test::StorageTest;
+using test::FindAt;
 
-class LoadSave : public StorageTest {
+class LoadSave : public test::LayoutDatabaseTest {
 protected:
     void SetUp() override
     {
-        StorageTest::SetUp();
-        WriteFile(Path("common/Quorbit/Korvell/db.ini"), "[Database]\nDataName=Anlage\n");
-        StartSettingsUnit({});
-        dm_ = std::make_unique<TDM>();
-        ASSERT_TRUE(dm_->DataModuleCreate());
-        pmHardware.ZelnetAktiv = true;
+        LayoutDatabaseTest::SetUp();
+        if (HasFatalFailure())
+            return;
         pmHardware.KVEasyAktiv = true;
         pmHardware.GenAktiv = true;
         io_ = std::make_unique<TLoadSave>(*dm_);
@@ -39,12 +37,10 @@ protected:
     void TearDown() override
     {
         TLoadSave::ClearLichterSounds();
-        pmHardware.ZelnetAktiv = false;
         pmHardware.KVEasyAktiv = false;
         pmHardware.GenAktiv = false;
         io_.reset();
-        dm_.reset();
-        StorageTest::TearDown();
+        LayoutDatabaseTest::TearDown();
     }
     // Sets columns of the shift-bus row at (module, port).
     void Point(int modul, int port, const TFieldValues& values)
@@ -56,15 +52,6 @@ protected:
         const auto rows = dm_->LichtPunkte.Select({{"Name", QString("Anlage")}, {"Modul", modul}, {"Port", port}});
         EXPECT_EQ(rows.size(), 1);
         return rows.value(0);
-    }
-    TLicht* Find(RunList& list, int x, int y)
-    {
-        TLicht* found = nullptr;
-        list.ForEach([&](TLicht& l) {
-            if (!found && l.GetX() == x && l.GetY() == y)
-                found = &l;
-        });
-        return found;
     }
     void Reload(bool runMode)
     {
@@ -108,8 +95,8 @@ protected:
     };
     Kinds FindOneOfEachKind()
     {
-        return {Find(RunListeLow, 60, 24), Find(RunListeEasy, 100, 700), Find(RunListeDCC, 200, 800),
-                Find(RunListeLow, 300, 264)};
+        return {FindAt(RunListeLow, 60, 24), FindAt(RunListeEasy, 100, 700), FindAt(RunListeDCC, 200, 800),
+                FindAt(RunListeLow, 300, 264)};
     }
     // The comments stored for the lights of AddOneOfEachKind, joined by "|".
     std::string StoredComments()
@@ -122,7 +109,6 @@ protected:
             .toStdString();
     }
 
-    std::unique_ptr<TDM> dm_;
     std::unique_ptr<TLoadSave> io_;
 };
 
@@ -138,22 +124,22 @@ TEST_F(LoadSave, EditingLoadsEveryRowAndRunningOnlyTheActiveOnes)
     EXPECT_EQ(RunListeLow.Count(), 280u);
     EXPECT_EQ(RunListeHigh.Count(), 0u);
     EXPECT_EQ(io_->LetzterPunkt, 24 + 36 * 6);
-    TLicht* inactive = Find(RunListeLow, 60 + 24 * 4, 24);
+    TLicht* inactive = FindAt(RunListeLow, 60 + 24 * 4, 24);
     ASSERT_NE(inactive, nullptr);
     EXPECT_FALSE(inactive->Aktiv);
     EXPECT_EQ(inactive->ShiftPos, 5u);
 
     Reload(true);
     ASSERT_EQ(RunListeLow.Count(), 3u);
-    TLicht* funktion = Find(RunListeLow, 60, 24);
+    TLicht* funktion = FindAt(RunListeLow, 60, 24);
     ASSERT_NE(funktion, nullptr);
     EXPECT_NE(dynamic_cast<TLichtFunktion*>(funktion), nullptr);
-    TLicht* plain = Find(RunListeLow, 84, 24);
+    TLicht* plain = FindAt(RunListeLow, 84, 24);
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(typeid(*plain), typeid(TLicht)); // code 26: a plain lamp
     EXPECT_EQ(plain->EffektSpeed, spNormal);   // NULL speed
     EXPECT_FALSE(plain->Sound);                // NULL sound
-    TLicht* pushed = Find(RunListeLow, 60 + 24 * 2, 60);
+    TLicht* pushed = FindAt(RunListeLow, 60 + 24 * 2, 60);
     ASSERT_NE(pushed, nullptr);
     EXPECT_EQ(typeid(*pushed), typeid(TLicht)); // code 74
     EXPECT_EQ(pushed->EffektSpeed, spSehrLangsam);
@@ -162,7 +148,7 @@ TEST_F(LoadSave, EditingLoadsEveryRowAndRunningOnlyTheActiveOnes)
     EXPECT_EQ(pushed->ShiftPos, 43u);
     EXPECT_EQ(GetHsiMelder(2, 3), pushed);
     EXPECT_EQ(GetHsiMelder(0, 1), nullptr);
-    EXPECT_EQ(Find(RunListeLow, 5, 5), nullptr); // another PC's row
+    EXPECT_EQ(FindAt(RunListeLow, 5, 5), nullptr); // another PC's row
 }
 
 TEST_F(LoadSave, PushButtonCodesOutsideTheMapAreNotedAndKept)
@@ -184,14 +170,14 @@ TEST_F(LoadSave, SavingWritesEachLightToTheRowAtItsPosition)
     Point(3, 7, {{"Wert3", 11}, {"Wert4", 12}});
     Reload(false);
     io_->Modified = true;
-    TLicht* church = Find(RunListeLow, 60 + 24 * 6, 24 + 36 * 2);
+    TLicht* church = FindAt(RunListeLow, 60 + 24 * 6, 24 + 36 * 2);
     ASSERT_NE(church, nullptr);
     church->SetAktiv(true);
     church->SetKommentar(hostile.toStdString());
     church->SetOption(spSchnell, 0, 0, true);
     church->SetHSI(1, 9);
     church->Gruppe = 4;
-    TLicht* moved = Find(RunListeLow, 60, 24);
+    TLicht* moved = FindAt(RunListeLow, 60, 24);
     ASSERT_NE(moved, nullptr);
     moved->SetKommentar("verschoben");
     moved->SetPosition(2000, 1000); // not yet written by the position update: not found
@@ -211,7 +197,7 @@ TEST_F(LoadSave, SavingWritesEachLightToTheRowAtItsPosition)
     EXPECT_EQ(dm_->LichtPunkte.Count(), 280);
 
     Reload(false);
-    TLicht* again = Find(RunListeLow, 60 + 24 * 6, 24 + 36 * 2);
+    TLicht* again = FindAt(RunListeLow, 60 + 24 * 6, 24 + 36 * 2);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->GetKommentar(), hostile.toStdString());
 }
@@ -373,14 +359,14 @@ TEST_F(LoadSave, DevoAndDccLightsLoadIntoTheirListsAndAddressesOutsideTheBuffers
     ASSERT_EQ(RunListeEasy.Count(), 1u);
     ASSERT_EQ(RunListeDCC.Count(), 1u);
     EXPECT_EQ(io_->Notes.size(), 2);
-    TLicht* rgb = Find(RunListeEasy, 100, 700);
+    TLicht* rgb = FindAt(RunListeEasy, 100, 700);
     ASSERT_NE(rgb, nullptr);
     EXPECT_EQ(rgb->System, lsEasy);
     EXPECT_EQ(rgb->Addr, 12u);
     EXPECT_EQ(rgb->Helligkeit, 60);
     EXPECT_EQ(rgb->Hue, 120); // rounded half to even
     EXPECT_EQ(rgb->Saturation, 70);
-    TLicht* dcc = Find(RunListeDCC, 200, 800);
+    TLicht* dcc = FindAt(RunListeDCC, 200, 800);
     ASSERT_NE(dcc, nullptr);
     EXPECT_EQ(dcc->Addr, 9998u);
     EXPECT_EQ(dcc->DCCTyp, 2u);
@@ -411,7 +397,7 @@ TEST_F(LoadSave, SoundPointsLoadSaveAndFollowTheirActiveFlag)
     pmHardware.ZelnetAktiv = false;
     Reload(true);
     ASSERT_EQ(RunListeLow.Count(), 1u);
-    TLicht* bell = Find(RunListeLow, 300, 264);
+    TLicht* bell = FindAt(RunListeLow, 300, 264);
     ASSERT_NE(bell, nullptr);
     EXPECT_TRUE(bell->SoundPunkt);
     EXPECT_EQ(bell->System, lsSound);

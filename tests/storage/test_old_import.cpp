@@ -1,4 +1,4 @@
-#include "StorageTestEnvironment.h"
+#include "support/StorageTestEnvironment.h"
 
 #include "storage/ConnectionSettings.h"
 #include "storage/DataModule.h"

@@ -1,17 +1,18 @@
 // Two PCs sharing one layout through a Firebird server. Started by run_server_test.sh, which
 // runs a private server on loopback and passes its address in the environment.
-#include "StorageTestEnvironment.h"
+#include "support/StorageTestEnvironment.h"
 
 #include "lights/RunList.h"
-#include "support/ScriptedUserPrompt.h"
+#include "settings/ProgramSettings.h"
 #include "storage//ConnectionSettings.h"
 #include "storage/DataModule.h"
 #include "storage/FBIniFile.h"
 #include "storage/FirebirdDatabase.h"
 #include "storage/LoadSave.h"
 #include "storage/MessageDialog.h"
-#include "settings/ProgramSettings.h"
 #include "storage/SettingsStore.h"
+#include "support/ScriptedUserPrompt.h"
+#include "support/TestLights.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -86,11 +87,7 @@ TEST_F(ServerLayout, TwoPcsShareOneDatabaseAndEachSeesOnlyItsOwnLayout)
     {
         TLoadSave io(*dm_);
         io.LoadLichter(false);
-        TLicht* first = nullptr;
-        RunListeLow.ForEach([&](TLicht& l) {
-            if (!first && l.GetX() == 60 && l.GetY() == 24)
-                first = &l;
-        });
+        TLicht* first = test::FindAt(RunListeLow, 60, 24);
         ASSERT_NE(first, nullptr);
         first->SetAktiv(true);
         first->SetKommentar("Stellwerk Ausfahrt");

@@ -11,6 +11,8 @@
 #include "lights/Licht.h"
 #include "platform/Tick.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <ostream>
 #include <vector>
 
@@ -32,6 +34,13 @@ struct ColorEdge {
         return os << "(" << int(e.Color.R) << "," << int(e.Color.G) << "," << int(e.Color.B) << ")@" << e.At;
     }
 };
+
+// The first aCount entries of a recording (all of it when it is shorter).
+template <class E>
+std::vector<E> Prefix(const std::vector<E>& aEdges, std::size_t aCount)
+{
+    return {aEdges.begin(), aEdges.begin() + static_cast<std::ptrdiff_t>(std::min(aCount, aEdges.size()))};
+}
 
 class PassHarness {
 public:

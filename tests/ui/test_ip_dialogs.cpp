@@ -21,23 +21,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Windows need a widgets application, made before anything makes a core one.
-QApplication& WidgetsApp()
-{
-    static int argc = 1;
-    static char name[] = "korvell-test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
 using Bytes = std::vector<std::uint8_t>;
 
 class IPDialogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        WidgetsApp();
+        test::WidgetsApp();
         port = test::FreeUdpPort();
         discovery = test::FreeUdpPort();
         net = test::LoopbackNetwork(discovery, port);
@@ -228,7 +218,7 @@ TEST_F(IPDialogTest, FactoryResetOnlyAfterConfirmation)
 
 TEST(SelectIPForm, ListsAddressesAndTypeNames)
 {
-    WidgetsApp();
+    test::WidgetsApp();
     const std::vector<TController> list{{"192.0.2.7", "255.255.255.0", {}, 11081, 1},
                                         {"192.0.2.8", "255.255.255.0", {}, 11081, 252}};
     TSelectIPForm english(list, true);

@@ -2,6 +2,8 @@
 // buttons with the default one, and the button pressed as the answer.
 #include "ui/common/MessageBoxPrompt.h"
 
+#include "support/QtApp.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -12,15 +14,6 @@
 
 namespace kv {
 namespace {
-
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "korvell-test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
 
 // Runs aAct on the message box as soon as it is shown.
 void WhenShown(std::function<void(QMessageBox&)> aAct)
@@ -34,7 +27,7 @@ void WhenShown(std::function<void(QMessageBox&)> aAct)
 
 TEST(MessageBoxPrompt, ShowsTheKindAndButtonsAndAnswersTheButtonPressed)
 {
-    App();
+    test::WidgetsApp();
     TMessageBoxPrompt prompt;
     const IUserPrompt* before = InstallUserPrompt(&prompt);
 

@@ -2,7 +2,7 @@
 
 #include "hardware/serial/QtSerialLine.h"
 
-#include "network/QtTestApp.h"
+#include "support/QtApp.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +73,7 @@ class SerialLine : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        test::QtTestApp();
+        test::QtApp();
         ASSERT_FALSE(pty.Slave().empty());
     }
     PseudoTerminal pty;
@@ -127,7 +127,7 @@ TEST(SerialPorts, NamesSortNaturallyAndNumbersOutsideTheListFindNothing)
     EXPECT_FALSE(NaturalLess("ttyS2", "ttyS2"));
     EXPECT_TRUE(NaturalLess("tty", "ttyS0"));
 
-    test::QtTestApp();
+    test::QtApp();
     EXPECT_EQ(SerialPortByNumber(0), "");
     EXPECT_EQ(SerialPortByNumber(-3), "");
     EXPECT_EQ(SerialPortByNumber(100000), "");

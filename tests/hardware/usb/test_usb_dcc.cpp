@@ -11,22 +11,15 @@
 #include "lights/RunList.h"
 #include "platform/Tick.h"
 #include "settings/ProgramSettings.h"
+#include "support/TestLights.h"
 
 #include <gtest/gtest.h>
 
 using namespace kv;
 using namespace kv::test;
-using Report = std::vector<std::uint8_t>;
 using Bytes = std::vector<std::uint8_t>;
 
 namespace {
-
-Report R(std::initializer_list<std::uint8_t> bytes)
-{
-    Report r(65, 0);
-    std::copy(bytes.begin(), bytes.end(), r.begin() + 1);
-    return r;
-}
 
 Report Slot(std::uint8_t cmd, std::uint8_t slot, std::uint8_t styp, std::uint8_t cycles, const Bytes& packet)
 {
@@ -278,12 +271,9 @@ TEST(UsbGenerator, TestModeSwitchesTheTrack)
 {
     GeneratorRig rig;
     rig.Start();
-    std::vector<int> waits;
-    rig.driver->TestMode([&](std::chrono::milliseconds ms) {
-        waits.push_back(static_cast<int>(ms.count()));
-        return true;
-    });
-    EXPECT_EQ(waits, (std::vector<int>{2000, 3000}));
+    RecordedWaits waits;
+    rig.driver->TestMode(waits.Hook());
+    EXPECT_EQ(waits.Waits(), (std::vector<int>{2000, 3000}));
     EXPECT_EQ(rig.generator->Received(), (std::vector<Report>{R({0xE0, 1, 1}), R({0xE0, 1, 3}), R({0xE0, 1, 2})}));
 }
 
@@ -369,14 +359,6 @@ protected:
         ClearRunLists();
         ClearShiftBuffers();
     }
-    TLicht* AddDccLight(int addr, int typ)
-    {
-        auto l = std::make_unique<TLicht>();
-        l->System = lsDCC;
-        l->Aktiv = true;
-        l->SetConfigDCC(0, 1, addr, typ, 20);
-        return RunListeDCC.Add(std::move(l));
-    }
     GeneratorRig rig;
 };
 
@@ -385,7 +367,7 @@ protected:
 TEST_F(DccOutputTest, ALightChangedTwiceIsQueuedAndSwitchedTwice)
 {
     TShifterDCC shifter(smStandard);
-    TLicht* light = AddDccLight(10, 0);
+    TLicht* light = AddDccLight(10, 0, 1);
     light->stLight = true;
     ZeitgeberCalculateShiftBuffer(lsDCC);
     light->stLight = false;
@@ -440,13 +422,8 @@ TEST_F(DccOutputTest, EachDecoderKindIsSwitchedItsWay)
 TEST_F(DccOutputTest, TestModeWaitsAndSendsNothing)
 {
     TShifterDCC shifter(smTest);
-    std::vector<int> waits;
-    std::mutex m;
-    shifter.SetTestWait([&](std::chrono::milliseconds ms) {
-        std::lock_guard lock(m);
-        waits.push_back(static_cast<int>(ms.count()));
-        return true;
-    });
+    RecordedWaits waits;
+    shifter.SetTestWait(waits.Hook());
     QObject context;
     int progress = 0, finished = 0;
     QObject::connect(&shifter, &TShifterDCC::TestProgress, &context, [&] { ++progress; });
@@ -455,7 +432,7 @@ TEST_F(DccOutputTest, TestModeWaitsAndSendsNothing)
     ASSERT_TRUE(ProcessEventsUntil([&] { return finished == 1; }));
     shifter.Stop();
     EXPECT_EQ(progress, 2);
-    EXPECT_EQ(waits, (std::vector<int>{3000, 500, 1000, 200}));
+    EXPECT_EQ(waits.Waits(), (std::vector<int>{3000, 500, 1000, 200}));
     EXPECT_EQ(rig.generator->ReceivedCount(), 0u);
 }
 

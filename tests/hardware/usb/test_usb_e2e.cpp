@@ -11,8 +11,9 @@
 #include "hardware/usb/USBEasy.h"
 #include "hardware/usb/USBGenerator.h"
 #include "lights/RunList.h"
-#include "sim/usb/HidBridgeServer.h"
 #include "settings/ProgramSettings.h"
+#include "sim/usb/HidBridgeServer.h"
+#include "support/TestLights.h"
 
 #include <gtest/gtest.h>
 
@@ -21,31 +22,9 @@
 using namespace kv;
 using namespace kv::test;
 
-namespace {
-
-TLicht* AddRgbLight(int addr, int hue, int saturation, int helligkeit)
-{
-    auto l = std::make_unique<TLicht>();
-    l->System = lsEasy;
-    l->Aktiv = true;
-    l->SetConfigEasy(0, 1, static_cast<std::uint16_t>(addr), 20, helligkeit, hue, saturation);
-    return RunListeEasy.Add(std::move(l));
-}
-
-TLicht* AddDccLight(int addr, int dccTyp)
-{
-    auto l = std::make_unique<TLicht>();
-    l->System = lsDCC;
-    l->Aktiv = true;
-    l->SetConfigDCC(0, 1, addr, dccTyp, 20);
-    return RunListeDCC.Add(std::move(l));
-}
-
-} // namespace
-
 TEST(UsbEndToEnd, LayoutReachesTheSimulatedDevicesThroughTheBridge)
 {
-    TestApp();
+    QtApp();
     ClearRunLists();
     ClearShiftBuffers();
     pmHardware.KVEasyAutark = false;
@@ -78,13 +57,13 @@ TEST(UsbEndToEnd, LayoutReachesTheSimulatedDevicesThroughTheBridge)
 
     // The layout: RGB points across blocks (including the last LED of two blocks) and one DCC
     // point of each decoder kind (including the highest accessory address).
-    std::vector<TLicht*> rgb = {AddRgbLight(1, 0, 100, 100),   AddRgbLight(19, 120, 100, 50),
-                                AddRgbLight(20, 240, 80, 100), AddRgbLight(40, 60, 100, 100),
-                                AddRgbLight(41, 30, 40, 70),   AddRgbLight(240, 300, 100, 100)};
-    TLicht* accessory = AddDccLight(1, 0);
-    TLicht* highest = AddDccLight(2044, 0);
-    TLicht* loco = AddDccLight(3, 1);
-    TLicht* nmra = AddDccLight(100, 2);
+    std::vector<TLicht*> rgb = {AddDevoPoint(1, 1, 100, 0, 100),   AddDevoPoint(19, 1, 50, 120, 100),
+                                AddDevoPoint(20, 1, 100, 240, 80), AddDevoPoint(40, 1, 100, 60, 100),
+                                AddDevoPoint(41, 1, 70, 30, 40),   AddDevoPoint(240, 1, 100, 300, 100)};
+    TLicht* accessory = AddDccLight(1, 0, 1);
+    TLicht* highest = AddDccLight(2044, 0, 1);
+    TLicht* loco = AddDccLight(3, 1, 1);
+    TLicht* nmra = AddDccLight(100, 2, 1);
 
     auto easyThread = std::make_unique<TShifterEasy>(smStandard, static_cast<int>(rgb.size()));
     auto dccThread = std::make_unique<TShifterDCC>(smStandard, 4);

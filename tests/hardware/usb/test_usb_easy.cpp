@@ -13,17 +13,8 @@
 
 using namespace kv;
 using namespace kv::test;
-using Report = std::vector<std::uint8_t>;
 
 namespace {
-
-// A 65-byte report with the given bytes from offset 1 on.
-Report R(std::initializer_list<std::uint8_t> bytes, std::size_t at = 1)
-{
-    Report r(65, 0);
-    std::copy(bytes.begin(), bytes.end(), r.begin() + static_cast<std::ptrdiff_t>(at));
-    return r;
-}
 
 struct DevoRig : UsbRig {
     explicit DevoRig(sim::AnswerMode mode = sim::AnswerMode::Immediate, std::string serial = "42-0001")

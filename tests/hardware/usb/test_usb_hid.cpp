@@ -39,7 +39,7 @@ std::shared_ptr<sim::SimHidDevice> OtherVendorDevice(std::string path)
 struct BridgeRig {
     BridgeRig()
     {
-        TestApp();
+        QtApp();
         socketPath = dir.filePath("sim.sock").toStdString();
         bus->Plug(devo);
         server = std::make_unique<sim::HidBridgeServer>(bus, socketPath);
@@ -278,7 +278,8 @@ TEST(UsbGateway, ArrivalAndRemovalNotifyOnlyForTheMakersDevices)
     ASSERT_TRUE(ProcessEventsUntil([&] { return !removals.empty(); }));
     EXPECT_EQ(removals.front(), std::make_pair(0x16D0, 0x0804));
     ASSERT_EQ(messages.Messages().size(), 1);
-    EXPECT_EQ(messages.Messages()[0].Msg, "Korvell Devo wurde entfernt. Bitte Korvell Devo einstecken und System neu starten.");
+    EXPECT_EQ(messages.Messages()[0].Msg,
+              "Korvell Devo wurde entfernt. Bitte Korvell Devo einstecken und System neu starten.");
     EXPECT_TRUE(usb.SerialList().isEmpty());
 
     // Removing an opened Devo (the driver cleared the unplug handler): removal only.
@@ -328,7 +329,7 @@ TEST(UsbGateway, ReadErrorIsShownNotThrown)
         void SetHotplugHandler(HidHotplugHandler) override {}
         std::shared_ptr<FailingConnection> last;
     };
-    TestApp();
+    QtApp();
     test::ScriptedUserPrompt messages;
     auto backend = std::make_shared<FailingBackend>();
     TUSBJedi usb(backend);
@@ -527,7 +528,7 @@ TEST(HidBridge, MessagesTooShortForTheirTypeAreRefusedWhole)
 
 TEST(HidBridge, RunsTheGatewayAgainstKorvellSimOverTheSocket)
 {
-    TestApp();
+    QtApp();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const std::string socketPath = dir.filePath("sim.sock").toStdString();

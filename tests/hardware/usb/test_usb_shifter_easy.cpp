@@ -15,16 +15,8 @@
 
 using namespace kv;
 using namespace kv::test;
-using Report = std::vector<std::uint8_t>;
 
 namespace {
-
-Report R(std::initializer_list<std::uint8_t> bytes)
-{
-    Report r(65, 0);
-    std::copy(bytes.begin(), bytes.end(), r.begin() + 1);
-    return r;
-}
 
 // A block report carrying LEDs 20b+1 .. 20b+19 of the output buffer.
 Report BlockReport(int block)
@@ -188,13 +180,8 @@ TEST_F(ShifterEasyTest, TestModeWaitsStepsAndSendsNoLedCommands)
 {
     ScriptedRandom random({1});
     TShifterEasy shifter(smTest);
-    std::vector<int> waits;
-    std::mutex m;
-    shifter.SetTestWait([&](std::chrono::milliseconds ms) {
-        std::lock_guard lock(m);
-        waits.push_back(static_cast<int>(ms.count()));
-        return true;
-    });
+    RecordedWaits waits;
+    shifter.SetTestWait(waits.Hook());
     QObject context;
     int progress = 0, finished = 0;
     QObject::connect(&shifter, &TShifterEasy::TestProgress, &context, [&] { ++progress; });
@@ -205,7 +192,7 @@ TEST_F(ShifterEasyTest, TestModeWaitsStepsAndSendsNoLedCommands)
     EXPECT_EQ(progress, 2);
     std::vector<int> expected(20, 150);
     expected.insert(expected.end(), {500, 1000, 200});
-    EXPECT_EQ(waits, expected); // 3000 ms in 150 ms steps, 500, 1000, then 200
+    EXPECT_EQ(waits.Waits(), expected); // 3000 ms in 150 ms steps, 500, 1000, then 200
     EXPECT_EQ(devo->Received(), std::vector<Report>{R({0xFA, 1})});
 }
 

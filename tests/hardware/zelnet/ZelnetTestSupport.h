@@ -1,47 +1,18 @@
 #pragma once
-// Loopback set-up for the controller tests: the Qt application, free ports, the network
-// description pointed at loopback, and simulated controllers on their own 127.x addresses.
-// Nothing here sends to anything but 127.0.0.0/8.
+// Loopback set-up for the controller tests: the network description pointed at loopback, and
+// simulated controllers on their own 127.x addresses (the Qt application and free ports come
+// from the shared support). Nothing here sends to anything but 127.0.0.0/8.
 
 #include "hardware/zelnet/ZelnetDiscovery.h"
 #include "sim/zelnet/ZelnetControllerSim.h"
-
-#include <QCoreApplication>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "support/Loopback.h"
+#include "support/QtApp.h"
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 namespace kv::test {
-
-// The Qt application of the test program: the one already made (a window test makes a widgets
-// application first), else a core application.
-inline QCoreApplication& QtApp()
-{
-    static int argc = 1;
-    static char name[] = "korvell-test";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        new QCoreApplication(argc, argv);
-    return *QCoreApplication::instance();
-}
-
-// A UDP port that is free on every address right now.
-inline std::uint16_t FreeUdpPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
 
 // The PC's side on 127.0.0.1, broadcasts on 127.255.255.255, a pretend LAN address for the
 // checks that refuse to work on loopback, and pings that answer as the test says.

@@ -4,9 +4,9 @@
 #include "hardware/zelnet/Shifter.h"
 
 #include "engine/ShiftBuffers.h"
-#include "lights/LightFactory.h"
 #include "lights/RunList.h"
 #include "settings/ProgramSettings.h"
+#include "support/TestLights.h"
 
 #include "ZelnetTestSupport.h"
 
@@ -47,14 +47,7 @@ protected:
         for (std::size_t m = 1; m <= 20; ++m)
             pmModule[m] = m <= sizes.size() ? sizes[m - 1] : 0;
     }
-    TLicht* AddLamp(std::uint16_t modul, std::uint16_t modulPort)
-    {
-        auto l = CreateLicht(lsVIZ, 0);
-        l->System = lsVIZ;
-        l->SetAktiv(true);
-        l->SetConfig(0, 3, modul, modulPort, 20);
-        return RunListFor(*l).Add(std::move(l));
-    }
+    static TLicht* AddLamp(int modul, int modulPort) { return test::AddLamp(RunListeLow, modul, modulPort, 3); }
     // The controller's outputs 1..transmitted equal what the lamps show.
     bool OutputsShow(const std::map<int, bool>& on, int transmitted)
     {

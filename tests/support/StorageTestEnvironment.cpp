@@ -1,9 +1,12 @@
-#include "StorageTestEnvironment.h"
+#include "support/StorageTestEnvironment.h"
 
+#include "settings/ProgramSettings.h"
 #include "storage/ConnectionSettings.h"
 #include "storage/FBIniFile.h"
+#include "storage/SettingsStore.h"
+#include "support/FirebirdLock.h"
+#include "support/QtApp.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,21 +30,13 @@ class QtApplicationEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        static int argc = 1;
-        static char name[] = "korvell-storage-test";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance())
-            app_ = new QCoreApplication(argc, argv);
+        QtApp();
         // The engine's lock folder must outlive every test of the process (it is used until the
         // process ends), so it is not one of the per-test folders.
-        if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
-            ::setenv("FIREBIRD_LOCK", (QDir::tempPath() + "/korvell-test-fblock").toLocal8Bit().constData(), 1);
+        UsePrivateFirebirdLock();
     }
 
     void TearDown() override { TFBIniFile::CloseShared(); }
-
-private:
-    QCoreApplication* app_ = nullptr;
 };
 
 const auto* const g_env = ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
@@ -75,6 +70,25 @@ void StorageTest::WriteFile(const QString& path, const QByteArray& content) cons
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(content);
+}
+
+void LayoutDatabaseTest::SetUp()
+{
+    StorageTest::SetUp();
+    if (HasFatalFailure())
+        return;
+    WriteFile(Path("common/Quorbit/Korvell/db.ini"), "[Database]\nDataName=Anlage\n");
+    StartSettingsUnit({});
+    dm_ = std::make_unique<TDM>();
+    ASSERT_TRUE(dm_->DataModuleCreate());
+    pmHardware.ZelnetAktiv = true;
+}
+
+void LayoutDatabaseTest::TearDown()
+{
+    pmHardware.ZelnetAktiv = false;
+    dm_.reset();
+    StorageTest::TearDown();
 }
 
 } // namespace kv::test

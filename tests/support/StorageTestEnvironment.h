@@ -3,6 +3,8 @@
 // folder and the per-user data folder all point into a fresh QTemporaryDir, so the databases and
 // ini files of one test never meet those of another (or the user's own).
 
+#include "storage/DataModule.h"
+
 #include <gtest/gtest.h>
 
 #include <QString>
@@ -23,6 +25,17 @@ protected:
     void WriteFile(const QString& path, const QByteArray& content) const;
 
     std::unique_ptr<QTemporaryDir> dir_;
+};
+
+// The embedded layout database of a fresh installation in the test's folders: the database ini
+// names the layout "Anlage", the settings unit has started and the data module has made the
+// databases (dm_). The shift bus is switched on while the test runs.
+class LayoutDatabaseTest : public StorageTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::unique_ptr<TDM> dm_;
 };
 
 } // namespace kv::test

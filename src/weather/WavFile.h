@@ -51,7 +51,7 @@ TWavData ParseWav(std::span<const std::uint8_t> aBytes, bool a3D, WavSource aSou
 std::vector<std::uint8_t> InflateZlib(std::span<const std::uint8_t> aBytes, std::size_t aMaxBytes);
 
 // The largest WAV file the engine loads (a sound of several minutes in CD quality).
-inline constexpr std::size_t kMaxWavBytes = 256u * 1024u * 1024u;
+inline constexpr std::size_t kMaxWavBytes = std::size_t{256} * 1024 * 1024;
 
 TWavData LoadWAVFromFile(const std::filesystem::path& aFile, bool a3D);
 TWavData LoadWAVFromZip(const std::filesystem::path& aFile, bool a3D);

@@ -7,38 +7,22 @@
 #include "roomlight/RaumDMXLDT.h"
 #include "settings/ProgramSettings.h"
 #include "sim/zelnet/ZelnetControllerSim.h"
+#include "support/Loopback.h"
 
 #include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 using namespace kv;
 
 namespace {
 
-std::uint16_t FreeUdpPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
-
 void BM_DmxRefreshOverUdp(benchmark::State& state)
 {
-    const std::uint16_t port = FreeUdpPort();
+    const std::uint16_t port = test::FreeUdpPort();
     sim::ZelnetSimConfig c;
     c.Port = c.ConfigPort = port;
-    c.DiscoveryPort = FreeUdpPort();
+    c.DiscoveryPort = test::FreeUdpPort();
     c.BroadcastAddress.clear();
     c.MaxRecords = 100;
     sim::ZelnetControllerSim controller{c};

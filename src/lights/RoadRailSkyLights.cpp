@@ -341,14 +341,20 @@ void TLichtFeuerwerk1::DunkelWennAus()
     SwitchSlave(Teil2.get(), false);
 }
 
-void TLichtFeuerwerk1::Calculator()
+bool TLichtFeuerwerk1::RocketPassDue(Tick& aTick)
 {
     if (!stLight) {
         DunkelWennAus();
-        return;
+        return false;
     }
-    const Tick tick = GlobalShifterTick;
-    if (!(Pause < tick))
+    aTick = GlobalShifterTick;
+    return Pause < aTick;
+}
+
+void TLichtFeuerwerk1::Calculator()
+{
+    Tick tick = 0;
+    if (!RocketPassDue(tick))
         return;
     switch (Phase) {
     case 0: // rising: the rocket output stays lit
@@ -385,12 +391,8 @@ void TLichtFeuerwerk2::Zuenden(Tick aTick)
 
 void TLichtFeuerwerk2::Calculator()
 {
-    if (!stLight) {
-        DunkelWennAus();
-        return;
-    }
-    const Tick tick = GlobalShifterTick;
-    if (!(Pause < tick))
+    Tick tick = 0;
+    if (!RocketPassDue(tick))
         return;
     switch (Phase) {
     case 0: // rising, flickering
@@ -436,12 +438,8 @@ void TLichtFeuerwerk3::Zuenden(Tick aTick)
 
 void TLichtFeuerwerk3::Calculator()
 {
-    if (!stLight) {
-        DunkelWennAus();
-        return;
-    }
-    const Tick tick = GlobalShifterTick;
-    if (!(Pause < tick))
+    Tick tick = 0;
+    if (!RocketPassDue(tick))
         return;
     switch (Phase) {
     case 0: // rising, flickering

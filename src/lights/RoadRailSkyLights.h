@@ -126,6 +126,9 @@ protected:
     void Funkeln();
     // A pass that overlapped SetOff may have lit an output again: dark it while off.
     void DunkelWennAus();
+    // The start of every rocket pass: false while off (outputs kept dark) or while the pause
+    // before the next rocket runs; else aTick is the pass's tick.
+    bool RocketPassDue(Tick& aTick);
 };
 
 // Type 48: the rocket flickers while it rises (1.5..2.5 s) and while the burst is lit (1.0..1.2 s

@@ -43,7 +43,7 @@ using TDmx4allFrame = std::array<std::uint8_t, kDmx4allFrameMax>;
 // "" when there is no such port.
 std::string RaumComPort();
 
-class TRaumDMX4all final : public TRaumOut {
+class TRaumDMX4all : public TRaumOut {
 public:
     // aPort: the device path of the serial port (see RaumComPort). aLine makes the serial line
     // on the driver thread (default: QSerialPort).

@@ -2,9 +2,11 @@
 // hardware. It serves the simulated Devo RGB interface and USB DCC generator on the HID bridge
 // socket; start Korvell with KORVELL_HID_BRIDGE=<socket> (or =1 for the default socket). The
 // simulated DMX4ALL room-light interface sits on a pseudo-terminal whose path it prints; give
-// that path as the room light's serial port.
+// that path as the room light's serial port. The simulated HSI-88 push-button interface sits on
+// another pseudo-terminal; give its path as the HSI-88 port.
 
 #include "sim/dmx4all/Dmx4allSim.h"
+#include "sim/hsi88/Hsi88Sim.h"
 #include "sim/usb/UsbSimulator.h"
 
 #include <csignal>
@@ -21,7 +23,7 @@ void Usage()
     std::cout
         << "usage: korvell-sim [--socket PATH] [--devo SERIAL | --no-devo] [--generator SERIAL | --no-generator]\n"
            "                   [--devo-answers immediate|slow|mute|late] [--devo-delay MS] [--status SECONDS]\n"
-           "                   [--no-dmx4all | --dmx4all-baud 38400|19200]\n";
+           "                   [--no-dmx4all | --dmx4all-baud 38400|19200] [--no-hsi88]\n";
 }
 
 } // namespace
@@ -31,6 +33,7 @@ int main(int argc, char** argv)
     kv::sim::UsbSimulatorOptions options;
     kv::sim::Dmx4allSimConfig dmxConfig;
     bool dmx4all = true;
+    bool hsi88 = true;
     int statusSeconds = 5;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -70,6 +73,8 @@ int main(int argc, char** argv)
             options.DevoDelayMs = std::atoi(next().c_str());
         else if (a == "--no-dmx4all")
             dmx4all = false;
+        else if (a == "--no-hsi88")
+            hsi88 = false;
         else if (a == "--dmx4all-baud")
             dmxConfig.OnlyBaud = std::atoi(next().c_str());
         else if (a == "--status")
@@ -105,6 +110,17 @@ int main(int argc, char** argv)
         }
         std::cout << "korvell-sim: DMX4ALL on " << dmx.SlavePath() << std::endl;
     }
+    kv::sim::Hsi88Sim hsi;
+    if (hsi88) {
+        std::string error;
+        if (!hsi.Start(&error)) {
+            std::cerr << "korvell-sim: no HSI-88 interface: " << error << "\n";
+            dmx.Stop();
+            usb.Stop();
+            return 1;
+        }
+        std::cout << "korvell-sim: HSI-88 on " << hsi.SlavePath() << std::endl;
+    }
 
     for (;;) {
         timespec timeout{statusSeconds > 0 ? statusSeconds : 3600, 0};
@@ -118,6 +134,7 @@ int main(int argc, char** argv)
                           << " " << dmx.Channel(2) << " " << dmx.Channel(3) << " " << dmx.Channel(4) << std::endl;
         }
     }
+    hsi.Stop();
     dmx.Stop();
     usb.Stop();
     std::cout << "korvell-sim: stopped" << std::endl;

@@ -9,6 +9,8 @@
 // program that tries a second speed can be tested. It reads on its own thread; everything it
 // has seen is one state that tests read or wait on.
 
+#include "sim/pty/PtyDevice.h"
+
 #include <array>
 #include <chrono>
 #include <condition_variable>
@@ -66,9 +68,9 @@ public:
     // Opens the pseudo-terminal and starts reading. False, with the reason, when it cannot.
     bool Start(std::string* aError = nullptr);
     void Stop();
-    bool Running() const { return thread_.joinable(); }
+    bool Running() const { return device_.Running(); }
     // The device path the program opens ("" before Start).
-    const std::string& SlavePath() const { return slavePath_; }
+    const std::string& SlavePath() const { return device_.SlavePath(); }
     const Dmx4allSimConfig& Config() const { return config_; }
 
     Dmx4allSimState State() const;
@@ -85,19 +87,12 @@ public:
 private:
     enum class Parse { Idle, AfterC, Header, Values };
 
-    void Run();
     void Take(std::span<const std::uint8_t> aData, int aBaud);
     void Begin(std::uint8_t aByte); // a byte outside a command; called with the lock held
     void Answer();
-    int LineBaud() const;
-    void CloseAll();
 
     Dmx4allSimConfig config_;
-    int master_ = -1;
-    int slaveHold_ = -1; // keeps the slave side open, so the master never sees a hang-up
-    int wakeFd_ = -1;
-    std::string slavePath_;
-    std::thread thread_;
+    PtyDevice device_;
 
     // Parser state: only the reading thread touches it.
     Parse parse_ = Parse::Idle;

@@ -13,12 +13,12 @@ std::filesystem::path ChooseSoundFolder(const char* aEnv, const std::filesystem:
                                         const std::filesystem::path& aBuildFolder)
 {
     if (aEnv != nullptr && *aEnv != '\0') {
-        const std::filesystem::path env(aEnv);
+        std::filesystem::path env(aEnv);
         if (env.is_absolute())
             return env;
     }
     if (!aExecutableFolder.empty() && aExecutableFolder.is_absolute()) {
-        const std::filesystem::path installed = aExecutableFolder.parent_path() / "share" / "korvell" / "sounds";
+        std::filesystem::path installed = aExecutableFolder.parent_path() / "share" / "korvell" / "sounds";
         std::error_code ec;
         if (std::filesystem::is_directory(installed, ec))
             return installed;

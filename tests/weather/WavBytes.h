@@ -27,7 +27,8 @@ inline void Put32(Bytes& b, std::uint32_t v)
 
 inline void Chunk(Bytes& b, const char* id, const Bytes& body, std::uint32_t claimed)
 {
-    b.insert(b.end(), id, id + 4);
+    for (int i = 0; i < 4; ++i)
+        b.push_back(static_cast<std::uint8_t>(id[i]));
     Put32(b, claimed);
     b.insert(b.end(), body.begin(), body.end());
 }

@@ -26,8 +26,10 @@ public:
         if (alIsExtensionPresent("AL_SOFT_deferred_updates") == AL_TRUE) {
             defer_ = reinterpret_cast<LPALDEFERUPDATESSOFT>(alGetProcAddress("alDeferUpdatesSOFT"));
             process_ = reinterpret_cast<LPALPROCESSUPDATESSOFT>(alGetProcAddress("alProcessUpdatesSOFT"));
-            if (defer_ == nullptr || process_ == nullptr)
-                defer_ = nullptr, process_ = nullptr;
+            if (defer_ == nullptr || process_ == nullptr) {
+                defer_ = nullptr; // both or neither
+                process_ = nullptr;
+            }
         }
     }
 

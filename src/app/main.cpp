@@ -13,6 +13,7 @@
 #include "lights/RunList.h"
 #include "platform/OwnedThread.h"
 #include "settings/ProgramSettings.h"
+#include "weather/DirectSound3D.h"
 
 #include <algorithm>
 #include <atomic>
@@ -75,6 +76,10 @@ int main(int argc, char** argv)
                 "for %d seconds, and prints the output buffers and the consumption.\n\n",
                 seconds);
 
+    // Sound: without a device the program runs on silently and says so once.
+    if (!StartSoundEngine())
+        std::fprintf(stderr, "%s\n", strKeinSound);
+
     std::vector<TLicht*> lights;
     BuildDemoLayout(lights);
 
@@ -131,5 +136,6 @@ int main(int argc, char** argv)
     easy.Stop();
     dcc.Stop();
     ClearRunLists();
+    StopSoundEngine();
     return 0;
 }

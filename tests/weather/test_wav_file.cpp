@@ -1,5 +1,7 @@
 #include "weather/WavFile.h"
 
+#include "weather/WavBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <zlib.h>
@@ -12,54 +14,18 @@ using namespace kv;
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-void Put32(Bytes& b, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-void Put16(Bytes& b, std::uint16_t v)
-{
-    b.push_back(static_cast<std::uint8_t>(v));
-    b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void Chunk(Bytes& b, const char* id, const Bytes& body, std::uint32_t claimed)
-{
-    b.insert(b.end(), id, id + 4);
-    Put32(b, claimed);
-    b.insert(b.end(), body.begin(), body.end());
-}
+using test::Bytes;
+using test::Compress;
 
 // A 16-bit PCM file at 22050 Hz; `claimedData` lets a case lie about the sample block's size.
 Bytes Wav(std::uint16_t channels, const Bytes& samples, std::int64_t claimedData = -1, bool extraChunk = true)
 {
-    Bytes fmt;
-    Put16(fmt, 1);
-    Put16(fmt, channels);
-    Put32(fmt, 22050);
-    Put32(fmt, 22050u * 2u * channels);
-    Put16(fmt, static_cast<std::uint16_t>(2 * channels));
-    Put16(fmt, 16);
-    Bytes body{'W', 'A', 'V', 'E'};
-    Chunk(body, "fmt ", fmt, static_cast<std::uint32_t>(fmt.size()));
-    if (extraChunk)
-        Chunk(body, "LIST", Bytes{'I', 'N', 'F', 'O'}, 4);
-    Chunk(body, "data", samples,
-          claimedData < 0 ? static_cast<std::uint32_t>(samples.size()) : static_cast<std::uint32_t>(claimedData));
-    Bytes file{'R', 'I', 'F', 'F'};
-    Put32(file, static_cast<std::uint32_t>(body.size()));
-    file.insert(file.end(), body.begin(), body.end());
-    return file;
-}
-
-Bytes Compress(const Bytes& b)
-{
-    uLongf size = compressBound(b.size());
-    Bytes out(size);
-    compress2(out.data(), &size, b.data(), b.size(), 9);
-    out.resize(size);
-    return out;
+    test::WavSpec spec;
+    spec.Channels = channels;
+    spec.Samples = samples;
+    spec.ClaimedData = claimedData;
+    spec.ListChunk = extraChunk;
+    return test::MakeWav(spec);
 }
 
 std::string ErrorOf(const std::function<void()>& f)

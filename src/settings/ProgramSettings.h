@@ -237,6 +237,11 @@ inline SharedColor pmZeitSystem{TColorTriple{255, 0, 0}};
 inline Setting<int> pmZeitHintergrund{3};
 inline Setting<int> pmZeitZeitversatz{0};
 
+// ---- "Service" (read only: set by hand for the service colour of all Devo lights) ------------
+inline Setting<int> pmServiceHue{255};       // "RGB-H", 0..360
+inline Setting<int> pmServiceSaturation{50}; // "RGB-S", percent
+inline Setting<int> pmServiceValue{20};      // "RGB-V", percent
+
 // ---- "MainWin" (placement of the main window) ----------------------------------------------------
 struct TMainWinSettings {
     Setting<int> Width{pmpWidth}, Height{pmpHeight}, Left{0}, Top{0};

@@ -215,6 +215,17 @@ const std::vector<IntKey>& ClockDisplayKeys()
     return keys;
 }
 
+// Read only: the service colour of the Devo lights is set by hand in the settings.
+const std::vector<IntKey>& ServiceKeys()
+{
+    static const std::vector<IntKey> keys = {
+        {"Service", "RGB-H", &pmServiceHue, 0, 360},
+        {"Service", "RGB-S", &pmServiceSaturation, 0, 100},
+        {"Service", "RGB-V", &pmServiceValue, 0, 100},
+    };
+    return keys;
+}
+
 const std::vector<TextKey>& TextKeys()
 {
     static const std::vector<TextKey> keys = {
@@ -325,6 +336,8 @@ void ReadFromIni(TFBIniFile& ini)
     for (const IntKey& k : IntKeys())
         *k.Var = ReadLimited(ini, k);
     for (const IntKey& k : ClockDisplayKeys())
+        *k.Var = ReadLimited(ini, k);
+    for (const IntKey& k : ServiceKeys())
         *k.Var = ReadLimited(ini, k);
     for (const TextKey& k : TextKeys()) {
         QString value = ini.ReadString(L(k.Group), L(k.Key), QString());

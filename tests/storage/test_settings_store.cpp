@@ -119,6 +119,11 @@ TEST_F(SettingsStore, OutOfRangeValuesAreLimited)
         {"Raumlicht", "OLAUniversum", "7", &pmRaumDMXUniverse, 7},
         {"Raumlicht", "OLAUniversum", "-1", &pmRaumDMXUniverse, 0},
         {"Raumlicht", "OLAUniversum", "x", &pmRaumDMXUniverse, 1},
+        {"Service", "RGB-H", "400", &pmServiceHue, 360},
+        {"Service", "RGB-H", "x", &pmServiceHue, 255},
+        {"Service", "RGB-S", "-1", &pmServiceSaturation, 0},
+        {"Service", "RGB-V", "70", &pmServiceValue, 70},
+        {"Service", "RGB-V", "101", &pmServiceValue, 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Group << "/" << c.Key << "=" << c.Stored);
@@ -214,6 +219,7 @@ TEST_F(SettingsStore, WrittenSettingsAreReadBackAndTheClockDisplayIsLeftToItsDia
         EXPECT_EQ(ini.ReadString("Raumlicht", "BlauAbend", ""), "1,2,3,4,5");
         EXPECT_EQ(ini.ReadString("Raumlicht", "ComName", ""), "/dev/ttyUSB1");
         EXPECT_FALSE(ini.KeyExist("Zeitsteuerung", "Typ"));
+        EXPECT_FALSE(ini.KeyExist("Service", "RGB-H")); // set by hand only
         EXPECT_TRUE(ini.KeyExist("Hardware2", "VantorAktiv"));
     }
     pmGasGlimm = 1;

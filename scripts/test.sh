@@ -29,7 +29,7 @@ tsan_targets=(
   test_zelnet_link test_zelnet_discovery test_zelnet_shifter
   test_network_system test_network_udp_port test_network_address_paths
   test_runcontrol test_roomlight test_roomlight_controller test_roomlight_dmx test_roomlight_dmx4all test_serial_line
-  test_sound_engine test_weather_thread test_weather_day test_hsi88
+  test_sound_engine test_weather_thread test_weather_day test_hsi88 test_tester_viz test_tester_usb
 )
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
       -DKORVELL_TSAN=ON -DKORVELL_BENCH=OFF

@@ -194,30 +194,38 @@ private:
     std::vector<std::string> loads_;
 };
 
-// The storm effects as the storm program sees them, recorded.
+// The storm effects as the storm program sees them, recorded. OnCall runs after each call.
 class RecordingSteps : public IStormSteps {
 public:
     explicit RecordingSteps(Timeline& aLine) : line_(aLine) {}
-    void StartRegen(bool aImGewitter) override { line_.Add(std::string("StartRegen ") + (aImGewitter ? "1" : "0")); }
-    void StopRegen(bool aSofort) override { line_.Add(std::string("StopRegen ") + (aSofort ? "1" : "0")); }
+    void StartRegen(bool aImGewitter) override { Note(std::string("StartRegen ") + (aImGewitter ? "1" : "0")); }
+    void StopRegen(bool aSofort) override { Note(std::string("StopRegen ") + (aSofort ? "1" : "0")); }
     void StartGrollen(int aVol) override
     {
         grollen_ = true;
-        line_.Add("StartGrollen " + std::to_string(aVol));
+        Note("StartGrollen " + std::to_string(aVol));
     }
     void StopGrollen() override
     {
         grollen_ = false;
-        line_.Add("StopGrollen");
+        Note("StopGrollen");
     }
-    void StartGewitter() override { line_.Add("StartGewitter"); }
-    void StopGewitter() override { line_.Add("StopGewitter"); }
-    void SetBlitz1() override { line_.Add("Blitz1"); }
-    void SetBlitz2() override { line_.Add("Blitz2"); }
-    void SetBlitzRaum() override { line_.Add("BlitzRaum"); }
+    void StartGewitter() override { Note("StartGewitter"); }
+    void StopGewitter() override { Note("StopGewitter"); }
+    void SetBlitz1() override { Note("Blitz1"); }
+    void SetBlitz2() override { Note("Blitz2"); }
+    void SetBlitzRaum() override { Note("BlitzRaum"); }
     bool GrollenFlag() const override { return grollen_; }
 
+    std::function<void(const std::string&)> OnCall;
+
 private:
+    void Note(const std::string& aWas)
+    {
+        line_.Add(aWas);
+        if (OnCall)
+            OnCall(aWas);
+    }
     Timeline& line_;
     bool grollen_ = false;
 };
@@ -235,6 +243,8 @@ public:
     {
         At(aMs, [this] { stop_ = true; });
     }
+    // A stop request right now, while the body is not waiting.
+    void RequestStop() { stop_ = true; }
 
     bool Sleep(std::int64_t aMs) override
     {

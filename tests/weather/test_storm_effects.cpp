@@ -400,6 +400,32 @@ TEST_F(StormBodies, AStoppedStormProgramStopsItsEffectsAndEndsAtOnce)
     }
 }
 
+TEST_F(StormBodies, AStopAfterTheLastWaitStillStopsTheRumbleItStarted)
+{
+    ScriptedRandom script;
+    ScriptStorm(script);
+    RecordingSteps steps(line);
+    int grollen = 0;
+    steps.OnCall = [&](const std::string& aWas) {
+        if (aWas == "StartGrollen 85" && ++grollen == 2)
+            wait.RequestStop(); // while the program starts its last rumble
+    };
+    TWetter wetter(steps, out, 1);
+    wetter.Execute(wait);
+    std::vector<Ev> danach;
+    for (const Ev& e : line.Events())
+        if (e.Ms >= 155000)
+            danach.push_back(e);
+    EXPECT_EQ(danach, (std::vector<Ev>{{155000, "status 1"},
+                                       {155000, "StartGrollen 85"},
+                                       {155000, "StopRegen 0"},
+                                       {155000, "StopGewitter"},
+                                       {155000, "StopRegen 1"},
+                                       {155000, "StopGrollen"},
+                                       {155000, "status 0"},
+                                       {155000, "flag 0 #1"}}));
+}
+
 // ---- the running flag ----------------------------------------------------------------------------
 
 TEST(StormRunFlagTest, AnOldRunNeverClearsTheFlagOfTheRunThatReplacedIt)

@@ -222,6 +222,43 @@ TEST_F(StormThreads, ARainStartedOverAnotherFadesTheOtherOut)
     EXPECT_EQ(line.Count("status 0"), 0u); // no stop at once
 }
 
+TEST_F(StormThreads, StartingRumbleOrClapsAgainEndsTheOnesBefore)
+{
+    TStormEffects effects(out, &engine, Geparkt());
+    effects.StartGrollen(50);
+    ASSERT_TRUE(line.WaitFor("kvd23.bpl once"));
+    effects.StartGrollen(70); // the first rumble is ended and joined first, not left looping
+    EXPECT_EQ(line.Count("kvd23.bpl stop"), 1u);
+    ASSERT_TRUE(line.WaitFor("kvd23.bpl once", 2));
+
+    effects.StartGewitter();
+    ASSERT_TRUE(Eventually([&] { return line.Events("kvd1").size() == 1; }));
+    effects.StartGewitter(); // the first claps end: the clap they played is stopped
+    ASSERT_TRUE(Eventually([&] { return line.Events("kvd1").size() == 3; }));
+    const std::vector<Ev> klaps = line.Events("kvd1");
+    EXPECT_EQ(klaps[1].Was, klaps[0].Was.substr(0, 9) + " stop");
+}
+
+TEST_F(StormThreads, StopsStillWorkAfterTheSoundSettingWasSwitchedOff)
+{
+    TStormEffects effects(out, &engine, Sofort(clock));
+    effects.StartGrollen(50);
+    effects.StartRegen(false);
+    EXPECT_TRUE(effects.GrollenFlag());
+    pmUnwetterSound = false;
+    pmRegenSound = false;
+    effects.StopGrollen();
+    effects.StopRegen(true);
+    EXPECT_FALSE(effects.GrollenFlag());
+    EXPECT_TRUE(line.WaitFor("kvr2.bpl stop"));
+    EXPECT_EQ(line.Count("status 0"), 1u);
+    // Nothing starts while the settings are off.
+    effects.StartGrollen(50);
+    effects.StartRegen(true);
+    EXPECT_FALSE(effects.GrollenFlag());
+    EXPECT_EQ(engine.Loads(), (std::vector<std::string>{"load3d kvd23.bpl 8/10/20", "load kvr2.bpl"}));
+}
+
 TEST_F(StormThreads, FireworksCrackleWaitAndCrackleAgain)
 {
     TFeuerwerk feuerwerk(&engine, Sofort(clock));

@@ -3,7 +3,8 @@
 //
 // The owner of the effects (the weather thread) implements IStormOutput; tests record it. Every
 // call comes from an effect thread and returns at once: nothing here ever waits for the main
-// thread, which may itself be waiting for an effect thread to end.
+// thread, which may itself be waiting for an effect thread to end, and nothing calls back into
+// the effects.
 
 #include <cstdint>
 #include <mutex>

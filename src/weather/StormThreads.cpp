@@ -306,7 +306,6 @@ void TWetter::Execute(IEffectWait& aWait)
         steps_.StopGrollen();
     }
 
-    Beendet(aWait); // a stop that came after the last wait still ends thunder, rain and rumble
     out_.PostKVMenu(0);
     out_.SyncResetFlag(lauf_);
 }

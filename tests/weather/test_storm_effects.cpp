@@ -304,6 +304,8 @@ void ScriptStorm(ScriptedRandom& aScript)
 {
     for (int v : kStormDraws)
         aScript.Push(v);
+    for (int i = 0; i < 60000; ++i)
+        aScript.Push(i % 3); // whatever a program that went on too long would draw
 }
 
 TEST_F(StormBodies, StormProgramRunsItsTimeline)
@@ -393,14 +395,19 @@ TEST_F(StormBodies, AStoppedStormProgramStopsItsEffectsAndEndsAtOnce)
         TWetter wetter(steps, runOut, 1);
         wetter.Execute(runWait);
         std::vector<Ev> danach;
-        for (const Ev& e : runLine.Events())
-            if (e.Ms >= c.StopAt)
-                danach.push_back({c.StopAt, e.Was}); // a stopped wait may take a token ms
+        std::size_t blitze = 0;
+        for (const Ev& e : runLine.Events()) {
+            if (e.Ms < c.StopAt)
+                continue;
+            danach.push_back({c.StopAt, e.Was}); // a stopped wait may take a token ms
+            blitze += e.Was.rfind("Blitz", 0) == 0 ? 1 : 0;
+        }
+        ASSERT_EQ(blitze, 0u);
         EXPECT_EQ(danach, c.Danach);
     }
 }
 
-TEST_F(StormBodies, AStopAfterTheLastWaitStillStopsTheRumbleItStarted)
+TEST_F(StormBodies, AStopWhileNotWaitingStopsTheEffectsAtTheNextCheck)
 {
     ScriptedRandom script;
     ScriptStorm(script);

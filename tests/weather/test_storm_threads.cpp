@@ -262,8 +262,8 @@ TEST_F(StormThreads, StopsStillWorkAfterTheSoundSettingWasSwitchedOff)
 TEST_F(StormThreads, FireworksCrackleWaitAndCrackleAgain)
 {
     TFeuerwerk feuerwerk(&engine, Sofort(clock));
+    feuerwerk.StartEffekt(); // the main window bangs once as it creates the fireworks
     feuerwerk.Start();
-    feuerwerk.StartEffekt();
     ASSERT_TRUE(Eventually([&] { return feuerwerk.Fertig(); }));
     EXPECT_EQ(line.Count("kvfl.bpl loop"), 1u);
     feuerwerk.StartEffekt();

@@ -88,8 +88,8 @@ private:
     bool flgRegen = false, flgGrollen = false, flgGewitter = false;
     TRegen* RegenThread = nullptr; // the current rain's body (in regen_), null once stopped
     TGrollen* GrollenThread = nullptr;
-    std::vector<std::unique_ptr<Run>> regen_;   // the current rain last; earlier ones fade out
-    std::vector<std::unique_ptr<Run>> grollen_; // at most one
+    std::vector<std::unique_ptr<Run>> regen_;    // the current rain last; earlier ones fade out
+    std::vector<std::unique_ptr<Run>> grollen_;  // at most one
     std::vector<std::unique_ptr<Run>> gewitter_; // at most one
     std::vector<std::unique_ptr<Run>> blitze_;
 

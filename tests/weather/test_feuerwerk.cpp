@@ -57,8 +57,8 @@ TEST_F(Fireworks, CrackleFollowsTheBangsFadesOutAndWaitsForTheNext)
     // Right first, left 1200 ms later; after the bang at 30 s left first and right at once.
     ScriptedRandom script{1, 2, 0, 0};
     TFeuerwerk feuerwerk(&engine);
-    EXPECT_EQ(engine.Loads(), (std::vector<std::string>{"load kvfl.bpl", "load kvfr.bpl", "load kvf1.bpl",
-                                                        "load kvf3.bpl"}));
+    EXPECT_EQ(engine.Loads(),
+              (std::vector<std::string>{"load kvfl.bpl", "load kvfr.bpl", "load kvf1.bpl", "load kvf3.bpl"}));
     feuerwerk.StartEffekt();
     wait.At(30000, [&] {
         EXPECT_TRUE(feuerwerk.Fertig());
@@ -70,17 +70,17 @@ TEST_F(Fireworks, CrackleFollowsTheBangsFadesOutAndWaitsForTheNext)
     // volume 100 less 10) in steps of round(5000 / 90) = 56 ms. After the second bang the checks
     // at 40 s (10 s after it, not more) and 50 s.
     EXPECT_EQ(Ohne(" vol "), (std::vector<Ev>{{0, "kvf1.bpl play"},
-                                             {0, "kvfr.bpl loop"},
-                                             {1200, "kvfl.bpl loop"},
-                                             {15176, "kvfl.bpl stop"},
-                                             {15176, "kvfr.bpl stop"},
-                                             {30000, "kvf3.bpl play"},
-                                             {30000, "kvfl.bpl loop"},
-                                             {30000, "kvfr.bpl loop"},
-                                             {53976, "kvfl.bpl stop"},
-                                             {53976, "kvfr.bpl stop"},
-                                             {53976, "kvfl.bpl stop"},
-                                             {53976, "kvfr.bpl stop"}}));
+                                              {0, "kvfr.bpl loop"},
+                                              {1200, "kvfl.bpl loop"},
+                                              {15176, "kvfl.bpl stop"},
+                                              {15176, "kvfr.bpl stop"},
+                                              {30000, "kvf3.bpl play"},
+                                              {30000, "kvfl.bpl loop"},
+                                              {30000, "kvfr.bpl loop"},
+                                              {53976, "kvfl.bpl stop"},
+                                              {53976, "kvfr.bpl stop"},
+                                              {53976, "kvfl.bpl stop"},
+                                              {53976, "kvfr.bpl stop"}}));
     std::vector<std::pair<Tick, int>> expected{{0, 90}};
     for (const auto& v : Fade(11200, 90, 56))
         expected.push_back(v);
@@ -96,8 +96,8 @@ TEST_F(Fireworks, TheFadeDependsOnTheVolumeAndBelow30ThereIsNone)
 {
     struct Case {
         int Volume;
-        int Knistern;  // the crackle's volume
-        Tick Schritt;  // ms per fade step; 0: no fade
+        int Knistern; // the crackle's volume
+        Tick Schritt; // ms per fade step; 0: no fade
     } const cases[] = {{100, 90, 56}, {60, 50, 100}, {30, 20, 250}, {29, 19, 0}, {5, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Volume);

@@ -46,8 +46,8 @@ struct RegenCase {
     bool ImGewitter;
     Tick StopAt;
     bool Sofort;
-    Tick VollAt;           // the fade-in reaches 99
-    Tick EndeAt;           // the fade-out reaches 20 and the sound stops
+    Tick VollAt; // the fade-in reaches 99
+    Tick EndeAt; // the fade-out reaches 20 and the sound stops
     std::vector<Ev> Luftzug;
 };
 
@@ -58,11 +58,22 @@ TEST_F(StormBodies, RainFadesInRainsAndFadesOutWithTheDraughtAtTheRightMoments)
         {"thunderstorm rain", true, 20000, false, 16000, 36000, {{0, "kanal 7=200"}, {36000, "kanal 7=0"}}},
         // Stop at once during the fade-in: the fade-in goes on in 20 ms steps, then fades out so.
         {"plain, at once in the fade-in", false, 1000, true, 2500, 4100, {{2500, "kanal 7=200"}, {2500, "kanal 7=0"}}},
-        {"thunderstorm, at once in the middle of a step", true, 1010, true, 2680, 4280,
+        {"thunderstorm, at once in the middle of a step",
+         true,
+         1010,
+         true,
+         2680,
+         4280,
          {{0, "kanal 7=200"}, {4280, "kanal 7=0"}}},
         {"thunderstorm, at once at full", true, 30000, true, 16000, 31600, {{0, "kanal 7=200"}, {31600, "kanal 7=0"}}},
         // A plain stop in the fade-in lets the fade-in finish, then fades out at once.
-        {"plain, stop in the fade-in", false, 1000, false, 16000, 32000, {{16000, "kanal 7=200"}, {16000, "kanal 7=0"}}},
+        {"plain, stop in the fade-in",
+         false,
+         1000,
+         false,
+         16000,
+         32000,
+         {{16000, "kanal 7=200"}, {16000, "kanal 7=0"}}},
     };
     for (const RegenCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -78,7 +89,8 @@ TEST_F(StormBodies, RainFadesInRainsAndFadesOutWithTheDraughtAtTheRightMoments)
         // ms, or 20 ms from the first wait that starts after a stop at once.
         const std::vector<Ev> alle = caseLine.Events();
         ASSERT_GE(alle.size(), 2u);
-        EXPECT_EQ(std::vector<Ev>(alle.begin(), alle.begin() + 2), (std::vector<Ev>{{0, "kvr2.bpl vol 0"}, {0, "kvr2.bpl loop"}}));
+        EXPECT_EQ(std::vector<Ev>(alle.begin(), alle.begin() + 2),
+                  (std::vector<Ev>{{0, "kvr2.bpl vol 0"}, {0, "kvr2.bpl loop"}}));
         std::vector<std::pair<Tick, int>> expected;
         Tick t = 0;
         for (int v = 20; v <= 99; ++v) {
@@ -110,8 +122,8 @@ TEST_F(StormBodies, TheDraughtNeedsItsChannelSomeWeatherAndARoomLightInterface)
         int RaumTyp;
         bool Ein;
     } const cases[] = {
-        {"rain", 7, false, true, false, 1, true},     {"clouds", 7, true, false, false, 1, true},
-        {"storm", 7, false, false, true, 2, true},    {"no channel", 0, true, true, true, 1, false},
+        {"rain", 7, false, true, false, 1, true},         {"clouds", 7, true, false, false, 1, true},
+        {"storm", 7, false, false, true, 2, true},        {"no channel", 0, true, true, true, 1, false},
         {"no weather", 7, false, false, false, 1, false}, {"no room light", 7, true, true, true, 0, false},
     };
     for (const Case& c : cases) {
@@ -207,10 +219,10 @@ TEST_F(StormBodies, ClapsAlternateStrongAndAnyAndStopTheLastOneWhenEnded)
     TGewitter body(donner);
     wait.StopAt(20000);
     body.Execute(wait);
-    EXPECT_EQ(line.Events(), (std::vector<Ev>{{0, "kvd15.bpl play"},
-                                              {6000, "kvd12.bpl play"},
-                                              {18000, "kvd17.bpl play"},
-                                              {20000, "kvd17.bpl stop"}}));
+    EXPECT_EQ(
+        line.Events(),
+        (std::vector<Ev>{
+            {0, "kvd15.bpl play"}, {6000, "kvd12.bpl play"}, {18000, "kvd17.bpl play"}, {20000, "kvd17.bpl stop"}}));
     EXPECT_EQ(script.Requests(), (std::vector<int>{3, 7, 8, 8, 7, 3, 7}));
 }
 
@@ -271,8 +283,11 @@ TEST_F(StormBodies, RoomThunderComesBetween849And2121MsAfterTheFlash)
         const char* Ort;
         Tick Donner; // after the flash ended
     } const cases[] = {
-        {{7, 7}, "2,0,2", 849},       {{10, 10}, "5,0,5", 2121},   {{0, 0}, "-5,0,-5", 2121},
-        {{8, 9}, "3,0,4", 1500},      {{0, 9}, "-5,0,4", 1921},
+        {{7, 7}, "2,0,2", 849},
+        {{10, 10}, "5,0,5", 2121},
+        {{0, 0}, "-5,0,-5", 2121},
+        {{8, 9}, "3,0,4", 1500},
+        {{0, 9}, "-5,0,4", 1921},
         {{5, 6, 4, 3, 0}, "-2,0,-5", 1616}, // x: 0, 1 and -1 lie too near and are drawn again
     };
     pmUnwetterSound = false; // the room thunder plays whatever this setting says
@@ -315,26 +330,14 @@ TEST_F(StormBodies, StormProgramRunsItsTimeline)
     RecordingSteps steps(line);
     TWetter wetter(steps, out, 1);
     wetter.Execute(wait);
-    EXPECT_EQ(line.Events(), (std::vector<Ev>{{0, "flag -1 #1"},
-                                              {0, "status 1"},
-                                              {0, "StartGrollen 85"},
-                                              {25000, "StopGrollen"},
-                                              {25000, "status 2"},
-                                              {25000, "StartRegen 1"},
-                                              {55000, "status 3"},
-                                              {55000, "StartGewitter"},
-                                              {85000, "status 4"},
-                                              {85000, "Blitz1"},
-                                              {88000, "BlitzRaum"},
-                                              {98000, "Blitz2"},
-                                              {105000, "StopGewitter"},
-                                              {105000, "status 2"},
-                                              {155000, "status 1"},
-                                              {155000, "StartGrollen 85"},
-                                              {155000, "StopRegen 0"},
-                                              {175000, "StopGrollen"},
-                                              {175000, "status 0"},
-                                              {175000, "flag 0 #1"}}));
+    EXPECT_EQ(line.Events(),
+              (std::vector<Ev>{{0, "flag -1 #1"},           {0, "status 1"},          {0, "StartGrollen 85"},
+                               {25000, "StopGrollen"},      {25000, "status 2"},      {25000, "StartRegen 1"},
+                               {55000, "status 3"},         {55000, "StartGewitter"}, {85000, "status 4"},
+                               {85000, "Blitz1"},           {88000, "BlitzRaum"},     {98000, "Blitz2"},
+                               {105000, "StopGewitter"},    {105000, "status 2"},     {155000, "status 1"},
+                               {155000, "StartGrollen 85"}, {155000, "StopRegen 0"},  {175000, "StopGrollen"},
+                               {175000, "status 0"},        {175000, "flag 0 #1"}}));
     EXPECT_EQ(script.Requests(), (std::vector<int>{21, 21, 21, 11, 3, 8, 3, 3, 8, 3, 8, 21, 18}));
 }
 
@@ -370,17 +373,33 @@ struct StormStopCase {
 TEST_F(StormBodies, AStoppedStormProgramStopsItsEffectsAndEndsAtOnce)
 {
     const std::vector<StormStopCase> cases = {
-        {"in the first rumble", 10000,
-         {{10000, "StopGewitter"}, {10000, "StopRegen 1"}, {10000, "StopGrollen"}, {10000, "StopRegen 0"},
-          {10000, "status 0"}, {10000, "flag 0 #1"}}},
+        {"in the first rumble",
+         10000,
+         {{10000, "StopGewitter"},
+          {10000, "StopRegen 1"},
+          {10000, "StopGrollen"},
+          {10000, "StopRegen 0"},
+          {10000, "status 0"},
+          {10000, "flag 0 #1"}}},
         // The lightning phase ends with the stop: no lightning after it, however long the phase
         // had left (a stopped wait returns at once).
-        {"in the lightning phase", 90000,
-         {{90000, "StopGewitter"}, {90000, "StopRegen 1"}, {90000, "StopGrollen"}, {90000, "StopGewitter"},
-          {90000, "StopRegen 0"}, {90000, "status 0"}, {90000, "flag 0 #1"}}},
-        {"in the last rumble", 160000,
-         {{160000, "StopGewitter"}, {160000, "StopRegen 1"}, {160000, "StopGrollen"}, {160000, "StopGrollen"},
-          {160000, "status 0"}, {160000, "flag 0 #1"}}},
+        {"in the lightning phase",
+         90000,
+         {{90000, "StopGewitter"},
+          {90000, "StopRegen 1"},
+          {90000, "StopGrollen"},
+          {90000, "StopGewitter"},
+          {90000, "StopRegen 0"},
+          {90000, "status 0"},
+          {90000, "flag 0 #1"}}},
+        {"in the last rumble",
+         160000,
+         {{160000, "StopGewitter"},
+          {160000, "StopRegen 1"},
+          {160000, "StopGrollen"},
+          {160000, "StopGrollen"},
+          {160000, "status 0"},
+          {160000, "flag 0 #1"}}},
     };
     for (const StormStopCase& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -157,7 +157,8 @@ TEST_F(StormThreads, DestroyingTheOwnersWhileEveryThreadSleepsEndsThemAtOnce)
     ASSERT_TRUE(line.WaitFor("status 1"));
     ASSERT_TRUE(line.WaitFor("kvd23.bpl once"));
     ASSERT_TRUE(line.WaitFor("korvell 5/0 0", 2));
-    ASSERT_TRUE(Eventually([&] { return !line.Events("kvfl.bpl loop").empty() || !line.Events("kvfr.bpl loop").empty(); }));
+    ASSERT_TRUE(
+        Eventually([&] { return !line.Events("kvfl.bpl loop").empty() || !line.Events("kvfr.bpl loop").empty(); }));
     ASSERT_TRUE(Eventually([&] {
         for (const Ev& e : line.Events("kvd1"))
             if (e.Was.find(" play") != std::string::npos)

@@ -43,8 +43,35 @@ struct TStormEffects::Run {
     EffectRunner runner;
 };
 
+class TStormEffects::ProgrammOutput final : public IStormOutput {
+public:
+    ProgrammOutput(IStormOutput& aOut, StormRunFlag& aFlag) : out_(aOut), flag_(aFlag) {}
+    void PostKorvell(std::uint32_t aParam1, std::uint32_t aParam2) noexcept override
+    {
+        out_.PostKorvell(aParam1, aParam2);
+    }
+    void PostRaumForm() noexcept override { out_.PostRaumForm(); }
+    void PostKVMenu(int aNummer) noexcept override { out_.PostKVMenu(aNummer); }
+    void SyncSetFlag(std::uint64_t aLauf) noexcept override
+    {
+        flag_.Set(aLauf);
+        out_.SyncSetFlag(aLauf);
+    }
+    void SyncResetFlag(std::uint64_t aLauf) noexcept override
+    {
+        flag_.Reset(aLauf);
+        out_.SyncResetFlag(aLauf);
+    }
+    void SetRaumKanal(int aKanal, int aWert) noexcept override { out_.SetRaumKanal(aKanal, aWert); }
+
+private:
+    IStormOutput& out_;
+    StormRunFlag& flag_;
+};
+
 TStormEffects::TStormEffects(IStormOutput& aOut, ISoundEngine* aEngine, EffectSleep aSleep)
-    : out_(aOut), engine_(aEngine), sleep_(std::move(aSleep))
+    : out_(aOut), engine_(aEngine), sleep_(std::move(aSleep)),
+      programmOut_(std::make_unique<ProgrammOutput>(aOut, laufFlag_))
 {}
 
 TStormEffects::~TStormEffects()
@@ -241,7 +268,8 @@ std::uint64_t TStormEffects::StartWetter()
     std::lock_guard lock(wetterMutex_);
     wetter_.reset(); // a program still running ends first (its thread is joined)
     const std::uint64_t lauf = ++wetterLauf_;
-    wetter_ = std::make_unique<Run>(std::make_unique<TWetter>(*this, out_, lauf), sleep_, "kvWetter");
+    laufFlag_.Set(lauf); // running from here, not only once the thread got going
+    wetter_ = std::make_unique<Run>(std::make_unique<TWetter>(*this, *programmOut_, lauf), sleep_, "kvWetter");
     return lauf;
 }
 

@@ -2,14 +2,15 @@
 // The storm effects of the weather: rain, rumble, thunder claps, three kinds of lightning and the
 // storm program, with the sounds they share and the threads that run them.
 //
-// The owner (the weather thread) calls the effects from its own thread; the storm program calls
-// them from its thread. Every thread started here is owned here: a rain that fades out, a rumble
+// The weather thread calls the effects (IStormEffects) from its own thread, remote commands from
+// the main thread; the storm program calls them from its thread. Every thread started here is owned here: a rain that fades out, a rumble
 // finishing its pause and lightnings that overlap are kept until they end, and the destructor
 // ends every one of them at once (no wait is sat out) and joins it. What the effects send out
 // goes through IStormOutput, which must outlive this object.
 
 #include "weather/EffectWait.h"
 #include "weather/SoundEngine.h"
+#include "weather/StormControl.h"
 #include "weather/StormOutput.h"
 #include "weather/StormThreads.h"
 
@@ -23,7 +24,7 @@
 
 namespace kv {
 
-class TStormEffects final : public IStormSteps {
+class TStormEffects final : public IStormEffects {
 public:
     // aEngine may be null (every effect then runs silently); aSleep replaces the timed waits of
     // every effect thread (tests).
@@ -53,11 +54,16 @@ public:
     bool GrollenFlag() const override { return grollenFlag_; }
 
     // Starts a new storm program (one still running is ended first) and answers the number of
-    // its run, under which it sets and resets the running flag.
+    // its run, under which it reports its start and end (IStormOutput::SyncSetFlag).
     std::uint64_t StartWetter();
+    void StartUnwetterProgramm() override { StartWetter(); }
     // Ends the storm program: thunder, rain (at once) and rumble stop, the program skips what is
-    // left and posts state 0. Returns once the program's thread has ended.
+    // left and posts state 0. Returns once the program's thread has ended (at once: its waits
+    // end with the request). Harmless when none runs.
     void Beenden();
+    void BeendenUnwetterProgramm() override { Beenden(); }
+    // From StartWetter until that run has ended.
+    bool UnwetterProgrammLaeuft() const override { return laufFlag_.Value() != 0; }
 
     // Lightning threads that still run (finished ones are let go first).
     std::size_t BlitzThreads();
@@ -96,6 +102,11 @@ private:
     // Only the newest rain switches the air draught.
     std::mutex luftzugMutex_;
     std::uint64_t regenLauf_ = 0;
+
+    // What the storm program sends out: to out_, and its start and end to laufFlag_ as well.
+    class ProgrammOutput;
+    StormRunFlag laufFlag_;
+    std::unique_ptr<ProgrammOutput> programmOut_;
 
     // The storm program; its thread takes mutex_, so it is joined under this lock only.
     std::mutex wetterMutex_;

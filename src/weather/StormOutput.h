@@ -25,8 +25,9 @@ public:
     virtual void PostRaumForm() noexcept = 0;
     // wmKVMenu (aNummer, 0) to the main window: the weather state shown in the status bar.
     virtual void PostKVMenu(int aNummer) noexcept = 0;
-    // Queued to the main thread: the storm program run aLauf sets the running flag to -1 as it
-    // starts and back to 0 as it ends (see StormRunFlag).
+    // The storm program run aLauf has started (the running flag -1) or ended (0); for the main
+    // thread, queued. The effects keep the flag themselves (IStormEffects::UnwetterProgrammLaeuft,
+    // a StormRunFlag); these tell the owner, which may mirror it.
     virtual void SyncSetFlag(std::uint64_t aLauf) noexcept = 0;
     virtual void SyncResetFlag(std::uint64_t aLauf) noexcept = 0;
     // Writes a channel of the room light; does nothing while no room light exists.

@@ -11,6 +11,7 @@
 #include "lights/SoundInterface.h"
 #include "weather/EffectWait.h"
 #include "weather/SoundEngine.h"
+#include "weather/StormControl.h"
 #include "weather/StormOutput.h"
 
 #include <array>
@@ -21,22 +22,6 @@
 #include <mutex>
 
 namespace kv {
-
-// The storm effects as the storm program starts and stops them.
-class IStormSteps {
-public:
-    virtual ~IStormSteps() = default;
-    virtual void StartRegen(bool aImGewitter) = 0;
-    virtual void StopRegen(bool aSofort) = 0;
-    virtual void StartGrollen(int aVol) = 0;
-    virtual void StopGrollen() = 0;
-    virtual void StartGewitter() = 0;
-    virtual void StopGewitter() = 0;
-    virtual void SetBlitz1() = 0;
-    virtual void SetBlitz2() = 0;
-    virtual void SetBlitzRaum() = 0;
-    virtual bool GrollenFlag() const = 0;
-};
 
 // Switches the air draught on or off when it is configured: a draught channel, some weather
 // enabled, a room-light interface chosen (the output itself skips the write without a room light).
@@ -131,7 +116,9 @@ private:
 // rain (at once) and rumble, skips what is left and ends with state 0 and its flag reset.
 class TWetter final : public IEffectBody {
 public:
-    TWetter(IStormSteps& aSteps, IStormOutput& aOut, std::uint64_t aLauf) : steps_(aSteps), out_(aOut), lauf_(aLauf) {}
+    // Starts and stops the effects through aSteps; its own program methods are not used.
+    TWetter(IStormEffects& aSteps, IStormOutput& aOut, std::uint64_t aLauf) : steps_(aSteps), out_(aOut), lauf_(aLauf)
+    {}
     void Execute(IEffectWait& aWait) override;
     std::uint64_t Lauf() const { return lauf_; }
 
@@ -141,7 +128,7 @@ private:
     // True once a stop was requested; the first time it stops thunder, rain and rumble.
     bool Beendet(IEffectWait& aWait);
 
-    IStormSteps& steps_;
+    IStormEffects& steps_;
     IStormOutput& out_;
     const std::uint64_t lauf_;
     bool gestoppt_ = false;

@@ -195,7 +195,7 @@ private:
 };
 
 // The storm effects as the storm program sees them, recorded. OnCall runs after each call.
-class RecordingSteps : public IStormSteps {
+class RecordingSteps : public IStormEffects {
 public:
     explicit RecordingSteps(Timeline& aLine) : line_(aLine) {}
     void StartRegen(bool aImGewitter) override { Note(std::string("StartRegen ") + (aImGewitter ? "1" : "0")); }
@@ -216,6 +216,9 @@ public:
     void SetBlitz2() override { Note("Blitz2"); }
     void SetBlitzRaum() override { Note("BlitzRaum"); }
     bool GrollenFlag() const override { return grollen_; }
+    void StartUnwetterProgramm() override { Note("StartUnwetterProgramm"); }
+    void BeendenUnwetterProgramm() override { Note("BeendenUnwetterProgramm"); }
+    bool UnwetterProgrammLaeuft() const override { return false; }
 
     std::function<void(const std::string&)> OnCall;
 

@@ -183,16 +183,24 @@ TEST_F(StormThreads, DestroyingTheOwnersWhileEveryThreadSleepsEndsThemAtOnce)
 TEST_F(StormThreads, ASecondStormProgramRunsUnderItsOwnNumber)
 {
     TStormEffects effects(out, &engine, Geparkt());
+    IStormEffects& weather = effects; // as the weather thread sees it
+    EXPECT_FALSE(weather.UnwetterProgrammLaeuft());
     EXPECT_EQ(effects.StartWetter(), 1u);
+    EXPECT_TRUE(weather.UnwetterProgrammLaeuft());
     ASSERT_TRUE(line.WaitFor("status 1"));
-    effects.Beenden(); // returns once the program has ended
+    weather.BeendenUnwetterProgramm(); // returns once the program has ended
     EXPECT_EQ(line.Count("flag 0 #1"), 1u);
+    EXPECT_FALSE(weather.UnwetterProgrammLaeuft());
+    weather.BeendenUnwetterProgramm(); // none runs: nothing happens
 
     EXPECT_EQ(effects.StartWetter(), 2u); // a second storm after the first was ended
+    EXPECT_TRUE(weather.UnwetterProgrammLaeuft());
     ASSERT_TRUE(line.WaitFor("flag -1 #2"));
     ASSERT_TRUE(line.WaitFor("status 1", 2));
-    EXPECT_EQ(effects.StartWetter(), 3u); // replaces the second
+    weather.StartUnwetterProgramm(); // replaces the second; the second's end leaves the flag set
+    EXPECT_TRUE(weather.UnwetterProgrammLaeuft());
     ASSERT_TRUE(line.WaitFor("flag -1 #3"));
+    EXPECT_TRUE(weather.UnwetterProgrammLaeuft());
 
     std::vector<std::string> flags;
     StormRunFlag flag;

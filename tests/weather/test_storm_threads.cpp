@@ -77,7 +77,7 @@ TEST_F(StormThreads, EachLightningKindFlashesAndThundersOnItsOwnTimeline)
 {
     struct Case {
         const char* Name;
-        char Art; // '1', '2', 'R'
+        char Art; // '1', '2', 'R'; 'F' kind 2 with a thunder file that fails
         bool UnwetterSound;
         std::vector<Ev> Timeline;
         Tick Ende;
@@ -93,6 +93,7 @@ TEST_F(StormThreads, EachLightningKindFlashesAndThundersOnItsOwnTimeline)
         {"kind 1", '1', true, mit({{800, "korvell 4/0 0"}, {1100, "kvg2.bpl play"}}), 6100, {"load kvg2.bpl"}},
         {"kind 2", '2', true, mit({{700, "kvg3.bpl play"}, {1000, "korvell 4/0 0"}}), 6000, {"load kvg3.bpl"}},
         {"kind 1 without thunder sound", '1', false, mit({{800, "korvell 4/0 0"}}), 6100, {"load kvg2.bpl"}},
+        {"kind 2 whose thunder does not load", 'F', true, mit({{1000, "korvell 4/0 0"}}), 6000, {"load kvg3.bpl"}},
         {"room lightning",
          'R',
          false,
@@ -113,9 +114,11 @@ TEST_F(StormThreads, EachLightningKindFlashesAndThundersOnItsOwnTimeline)
         Timeline caseLine{clock.Now()};
         RecordingStormOutput caseOut{caseLine};
         RecordingSoundEngine caseEngine{caseLine};
+        if (c.Art == 'F')
+            caseEngine.Fail = {"kvg3.bpl"};
         ScriptedRandom script{7, 7};
         TStormEffects effects(caseOut, &caseEngine, Sofort(clock));
-        c.Art == '1' ? effects.SetBlitz1() : c.Art == '2' ? effects.SetBlitz2() : effects.SetBlitzRaum();
+        c.Art == '1' ? effects.SetBlitz1() : c.Art == 'R' ? effects.SetBlitzRaum() : effects.SetBlitz2();
         ASSERT_TRUE(Eventually([&] { return effects.BlitzThreads() == 0; }));
         EXPECT_EQ(caseLine.Events(), c.Timeline);
         EXPECT_EQ(clock.Now() - caseLine.Start(), c.Ende);
@@ -246,6 +249,10 @@ TEST_F(StormThreads, StartingRumbleOrClapsAgainEndsTheOnesBefore)
     ASSERT_TRUE(Eventually([&] { return line.Events("kvd1").size() == 3; }));
     const std::vector<Ev> klaps = line.Events("kvd1");
     EXPECT_EQ(klaps[1].Was, klaps[0].Was.substr(0, 9) + " stop");
+    // Each sound was loaded once.
+    EXPECT_EQ(engine.Loads(), (std::vector<std::string>{"load3d kvd23.bpl 8/10/20", "load kvd10.bpl", "load kvd11.bpl",
+                                                        "load kvd12.bpl", "load kvd13.bpl", "load kvd14.bpl",
+                                                        "load kvd15.bpl", "load kvd16.bpl", "load kvd17.bpl"}));
 }
 
 TEST_F(StormThreads, StopsStillWorkAfterTheSoundSettingWasSwitchedOff)

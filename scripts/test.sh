@@ -30,13 +30,14 @@ tsan_targets=(
   test_network_system test_network_udp_port test_network_address_paths
   test_runcontrol test_roomlight test_roomlight_controller test_roomlight_dmx test_roomlight_dmx4all test_serial_line
   test_sound_engine test_weather_thread test_weather_day test_hsi88 test_tester_viz test_tester_usb
+  test_storm test_storm_threads
 )
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
       -DKORVELL_TSAN=ON -DKORVELL_BENCH=OFF
 cmake --build build/tsan -j"$jobs" --target "${tsan_targets[@]}"
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp" \
   dbus-run-session -- ctest --test-dir build/tsan --output-on-failure -j"$jobs" --timeout 600 \
-                            -L '^(platform|lights|engine|hardware|network|roomlight|runcontrol|weather)$'
+                            -L '^(platform|lights|engine|hardware|network|roomlight|runcontrol|weather|storm)$'
 
 # clang-tidy over src/ and sim/ with the compile commands of the build above.
 scripts/tidy.sh build/test

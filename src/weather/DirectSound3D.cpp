@@ -17,12 +17,19 @@
 
 namespace kv {
 
+std::recursive_mutex& OpenAlCalls()
+{
+    static std::recursive_mutex calls;
+    return calls;
+}
+
 // The device and context, shared by the engine and every sound it made; and the positional
 // sounds whose deferred settings UpdateSettings hands to OpenAL.
 class TSoundDevice {
 public:
     TSoundDevice(ALCdevice* aDevice, ALCcontext* aContext) : device_(aDevice), context_(aContext)
     {
+        const std::lock_guard al(OpenAlCalls());
         if (alIsExtensionPresent("AL_SOFT_deferred_updates") == AL_TRUE) {
             defer_ = reinterpret_cast<LPALDEFERUPDATESSOFT>(alGetProcAddress("alDeferUpdatesSOFT"));
             process_ = reinterpret_cast<LPALPROCESSUPDATESSOFT>(alGetProcAddress("alProcessUpdatesSOFT"));
@@ -35,6 +42,7 @@ public:
 
     ~TSoundDevice()
     {
+        const std::lock_guard al(OpenAlCalls());
         if (alcGetCurrentContext() == context_)
             alcMakeContextCurrent(nullptr);
         alcDestroyContext(context_);
@@ -75,16 +83,20 @@ public:
     void Commit()
     {
         std::lock_guard lock(mutex_);
-        if (defer_ != nullptr)
-            defer_();
-        if (dopplerDirty_) {
-            alDopplerFactor(doppler_);
-            dopplerDirty_ = false;
+        {
+            const std::lock_guard al(OpenAlCalls());
+            if (defer_ != nullptr)
+                defer_();
+            if (dopplerDirty_) {
+                alDopplerFactor(doppler_);
+                dopplerDirty_ = false;
+            }
         }
         for (TDXSoundLoop3D* s : positional_) {
             std::lock_guard soundLock(s->mutex_);
             s->CommitLocked();
         }
+        const std::lock_guard al(OpenAlCalls());
         if (process_ != nullptr)
             process_();
     }
@@ -176,6 +188,7 @@ TSoundVoice::TSoundVoice(std::shared_ptr<TSoundDevice> aDevice, const TWavData& 
     if (bytes > static_cast<std::size_t>(std::numeric_limits<ALsizei>::max()))
         throw TWavError(kWavUnsupported);
 
+    const std::lock_guard al(OpenAlCalls());
     alGenBuffers(1, &buffer_);
     if (buffer_ == 0 || alIsBuffer(buffer_) != AL_TRUE) {
         buffer_ = 0;
@@ -198,6 +211,7 @@ TSoundVoice::TSoundVoice(std::shared_ptr<TSoundDevice> aDevice, const TWavData& 
 
 TSoundVoice::~TSoundVoice()
 {
+    const std::lock_guard al(OpenAlCalls());
     alSourceStop(source_);
     alDeleteSources(1, &source_);
     alDeleteBuffers(1, &buffer_);
@@ -206,24 +220,35 @@ TSoundVoice::~TSoundVoice()
 bool TSoundVoice::IsPlaying() const
 {
     ALint state = AL_STOPPED;
+    const std::lock_guard al(OpenAlCalls());
     alGetSourcei(source_, AL_SOURCE_STATE, &state);
     return state == AL_PLAYING;
 }
 
 void TSoundVoice::Restart(bool aLoop)
 {
+    const std::lock_guard al(OpenAlCalls());
     alSourceStop(source_);
     alSourceRewind(source_);
     alSourcei(source_, AL_LOOPING, aLoop ? AL_TRUE : AL_FALSE);
     alSourcePlay(source_);
 }
 
-void TSoundVoice::Halt() { alSourceStop(source_); }
+void TSoundVoice::Halt()
+{
+    const std::lock_guard al(OpenAlCalls());
+    alSourceStop(source_);
+}
 
-void TSoundVoice::SetGain(float aGain) { alSourcef(source_, AL_GAIN, aGain); }
+void TSoundVoice::SetGain(float aGain)
+{
+    const std::lock_guard al(OpenAlCalls());
+    alSourcef(source_, AL_GAIN, aGain);
+}
 
 void TSoundVoice::SetSampleRate(unsigned aRate)
 {
+    const std::lock_guard al(OpenAlCalls());
     alSourcef(source_, AL_PITCH, static_cast<float>(static_cast<double>(aRate) / origSampleRate_));
 }
 
@@ -232,6 +257,7 @@ void TSoundVoice::SetSampleRate(unsigned aRate)
 TDXSound::TDXSound(TDirectSound3D& aEngine, const TWavData& aWav) : voice_(aEngine.SharedDevice(), aWav)
 {
     // Not placed in the room: at the listener, whatever the distance model says.
+    const std::lock_guard al(OpenAlCalls());
     alSourcei(voice_.Source(), AL_SOURCE_RELATIVE, AL_TRUE);
     alSource3f(voice_.Source(), AL_POSITION, 0, 0, 0);
     alSourcef(voice_.Source(), AL_ROLLOFF_FACTOR, 0);
@@ -289,16 +315,19 @@ const TWavData& Mono(const TWavData& aWav)
 
 } // namespace
 
-TDXSoundLoop3D::TDXSoundLoop3D(TDirectSound3D& aEngine, const TWavData& aWav, float aMinDistance,
-                               float aMaxDistance, unsigned aPriority)
+TDXSoundLoop3D::TDXSoundLoop3D(TDirectSound3D& aEngine, const TWavData& aWav, float aMinDistance, float aMaxDistance,
+                               unsigned aPriority)
     : FPriority(aPriority), device_(aEngine.SharedDevice()), voice_(device_, Mono(aWav)),
       FSqrMaxDistance(aMaxDistance * aMaxDistance), maxDistance_(aMaxDistance)
 {
     const ALuint s = voice_.Source();
-    alSourcei(s, AL_SOURCE_RELATIVE, AL_FALSE);
-    alSource3f(s, AL_POSITION, 0, 0, 0);
-    alSourcef(s, AL_REFERENCE_DISTANCE, aMinDistance);
-    alSourcef(s, AL_MAX_DISTANCE, aMaxDistance);
+    {
+        const std::lock_guard al(OpenAlCalls());
+        alSourcei(s, AL_SOURCE_RELATIVE, AL_FALSE);
+        alSource3f(s, AL_POSITION, 0, 0, 0);
+        alSourcef(s, AL_REFERENCE_DISTANCE, aMinDistance);
+        alSourcef(s, AL_MAX_DISTANCE, aMaxDistance);
+    }
     device_->Register(this);
 }
 
@@ -410,6 +439,7 @@ void TDXSoundLoop3D::CommitLocked()
     if (!dirty_)
         return;
     const ALuint s = voice_.Source();
+    const std::lock_guard al(OpenAlCalls());
     alSourcefv(s, AL_POSITION, position_);
     alSourcefv(s, AL_VELOCITY, velocity_);
     alSourcef(s, AL_MAX_DISTANCE, maxDistance_);
@@ -420,6 +450,7 @@ void TDXSoundLoop3D::CommitLocked()
 
 TDirectSound3D::TDirectSound3D(const TSoundDeviceOpener& aOpener)
 {
+    const std::lock_guard al(OpenAlCalls());
     TSoundDeviceOpening opening;
     try {
         if (aOpener)
@@ -464,6 +495,7 @@ void TDirectSound3D::SetMasterVolume(int aVolume)
     if (!device_)
         return;
     if (const std::optional<float> gain = VolumeToGain(aVolume)) {
+        const std::lock_guard al(OpenAlCalls());
         alListenerf(AL_GAIN, *gain);
         masterVolume_ = std::max(aVolume, 0);
     }

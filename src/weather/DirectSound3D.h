@@ -56,6 +56,12 @@ using TSoundDeviceOpener = std::function<TSoundDeviceOpening()>;
 // The default playback device of the machine (ALSOFT_DRIVERS chooses OpenAL Soft's back ends).
 TSoundDeviceOpening OpenDefaultSoundDevice();
 
+// Every call into OpenAL takes this lock. The library as packaged here is not safe against sources
+// being played from several threads while it mixes (seen as a crash in alSourcePlay), and the
+// sounds are driven from output threads, effect threads and the user interface at once. It is
+// always taken last, after any lock of a sound or of the device, and held only around the calls.
+std::recursive_mutex& OpenAlCalls();
+
 class TSoundDevice; // device, context and the positional sounds awaiting their commit
 class TDirectSound3D;
 
@@ -94,7 +100,7 @@ public:
 
     void Play(bool aLoop) override; // stop, rewind, play
     void Stop() override;
-    void SetVolume(int aVolume) override; // 0..99 by the volume rule; above 99 is refused
+    void SetVolume(int aVolume) override;        // 0..99 by the volume rule; above 99 is refused
     void SetPlaybackSpeed(unsigned aSampleRate); // outside cMinSampleRate..cMaxSampleRate is refused
     unsigned OrigSampleRate() const { return voice_.OrigSampleRate(); }
     ALuint Source() const { return voice_.Source(); }
@@ -122,7 +128,7 @@ public:
     void PlayOnce() override;
     void Stop() override;
     void Update(float aX, float aY, float aZ, float aVX, float aVY, float aVZ) override;
-    void SetVolume(float aVolume) override; // 0..1: the volume rule with v = value * 99
+    void SetVolume(float aVolume) override;        // 0..1: the volume rule with v = value * 99
     void SetPlaybackSpeed(float aFactor) override; // the file's rate times aFactor, clamped
     void SetMaxDistance(float aDistance) override;
 

@@ -12,9 +12,9 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <unistd.h>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace kv::test {
@@ -26,13 +26,19 @@ inline TSoundDeviceOpener LoopbackOpener(ALCint aChannels = ALC_STEREO_SOFT)
 {
     return [aChannels] {
         TSoundDeviceOpening opening;
-        auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
-            alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+        auto open =
+            reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
         if (open == nullptr)
             return opening;
         opening.Device = open(nullptr);
-        opening.ContextAttributes = {ALC_FORMAT_CHANNELS_SOFT, aChannels, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                                     ALC_FREQUENCY, kLoopbackRate, ALC_HRTF_SOFT, ALC_FALSE};
+        opening.ContextAttributes = {ALC_FORMAT_CHANNELS_SOFT,
+                                     aChannels,
+                                     ALC_FORMAT_TYPE_SOFT,
+                                     ALC_FLOAT_SOFT,
+                                     ALC_FREQUENCY,
+                                     kLoopbackRate,
+                                     ALC_HRTF_SOFT,
+                                     ALC_FALSE};
         return opening;
     };
 }
@@ -41,8 +47,8 @@ inline TSoundDeviceOpener LoopbackOpener(ALCint aChannels = ALC_STEREO_SOFT)
 inline std::vector<float> Render(const TDirectSound3D& aEngine, int aFrames, int aChannels)
 {
     std::vector<float> out(static_cast<std::size_t>(aFrames) * static_cast<std::size_t>(aChannels));
-    auto render =
-        reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(aEngine.Device(), "alcRenderSamplesSOFT"));
+    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(aEngine.Device(), "alcRenderSamplesSOFT"));
+    const std::lock_guard al(OpenAlCalls());
     if (render != nullptr)
         render(aEngine.Device(), out.data(), aFrames);
     return out;
@@ -53,7 +59,8 @@ inline double Rms(const std::vector<float>& aFrames, int aChannels, int aChannel
 {
     double sum = 0;
     std::size_t n = 0;
-    for (std::size_t i = static_cast<std::size_t>(aChannel); i < aFrames.size(); i += static_cast<std::size_t>(aChannels)) {
+    for (std::size_t i = static_cast<std::size_t>(aChannel); i < aFrames.size();
+         i += static_cast<std::size_t>(aChannels)) {
         sum += static_cast<double>(aFrames[i]) * aFrames[i];
         ++n;
     }
@@ -66,7 +73,8 @@ inline Bytes ToneSamples(std::uint16_t aChannels, double aSeconds = 1.0)
     Bytes b;
     const int n = static_cast<int>(22050 * aSeconds);
     for (int i = 0; i < n; ++i) {
-        const auto v = static_cast<std::int16_t>(std::lround(12000.0 * std::sin(2.0 * 3.14159265358979 * 440.0 * i / 22050.0)));
+        const auto v =
+            static_cast<std::int16_t>(std::lround(12000.0 * std::sin(2.0 * 3.14159265358979 * 440.0 * i / 22050.0)));
         for (int c = 0; c < aChannels; ++c)
             Put16(b, static_cast<std::uint16_t>(v));
     }
@@ -77,9 +85,9 @@ inline Bytes ToneSamples(std::uint16_t aChannels, double aSeconds = 1.0)
 inline std::filesystem::path TestFolder()
 {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("kv-sound-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
-                                       std::to_string(::getpid()));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
+        ("kv-sound-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;

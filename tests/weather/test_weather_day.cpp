@@ -112,6 +112,8 @@ TEST(WeatherDay, ADayAtTestSpeedPutsTheConfiguredCurvesOnTheWire)
         EXPECT_TRUE(sim.WaitUntil([&](const sim::Dmx4allSimState& s) { return s.Channels[k] == v; }, 10s));
     });
     dmx.SetPorts(1, 2, 0, 3, 0, 0, false);
+    // The first frame carries the dark channels, so every curve starts on the wire.
+    ASSERT_TRUE(sim.WaitUntil([](const sim::Dmx4allSimState& s) { return s.FrameCount >= 1; }, 10s));
 
     TWeatherLinks links;
     links.DMX = &dmx;

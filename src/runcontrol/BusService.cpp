@@ -3,13 +3,13 @@
 #include "engine/SessionBusNames.h"
 #include "runcontrol/RunControl.h"
 
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QMetaObject>
 
 namespace kv {
 
-// The object exported on the bus: its public slots are the methods, nothing else.
+// The object exported on the bus: its public slots are the methods, nothing else. (The signal
+// is sent by hand: the bus would relay a Qt signal under an interface named after the class.)
 class TBusMethods : public QObject {
     Q_OBJECT
 public:
@@ -19,7 +19,12 @@ public slots:
     void dhKorvell(uint aParam1, uint aParam2) { control_.SetLichtVonWindow(aParam1, aParam2); }
     void dhKorvellDemo(uint aParam1, uint aParam2) { control_.SetDemoLicht(aParam1, aParam2); }
     void dhDMX(uint aParam1, uint aParam2) { control_.SetDmxVonWindow(aParam1, aParam2); }
-    void dhUpdateIni(uint, uint) { control_.UpdateIni(); }
+    void dhUpdateIni(uint aParam1, uint aParam2)
+    {
+        (void)aParam1;
+        (void)aParam2;
+        control_.UpdateIni();
+    }
 
 private:
     TRunControl& control_;
@@ -70,6 +75,7 @@ TBusService::TState TBusService::Register()
 
 void TBusService::SendKorvellRaum(quint32 aParam1, quint32 aParam2)
 {
+    // Sending on a connection is safe from any thread.
     if (connection_.isConnected()) {
         QDBusMessage signal = QDBusMessage::createSignal(
             QString::fromLatin1(kBusPath), QString::fromLatin1(kBusInterface), QString::fromLatin1(kBusKorvellRaum));

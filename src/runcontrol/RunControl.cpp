@@ -60,6 +60,15 @@ constexpr TDemoTyp kDemoTypen[] = {
 constexpr int kDemoEinzeln = 99;
 constexpr std::uint16_t kDemoModul = 1;
 
+// A type-99 request that shows a plain light at a valid port (which takes slot 1).
+template <class R>
+bool ReplacesSlotOne(const R& aRequest)
+{
+    const int port = HiWord(aRequest.Param1);
+    return LoWord(aRequest.Param2) == kDemoEinzeln && HiWord(aRequest.Param2) == 1 && port >= 1 &&
+           port <= kMaxWindowPort;
+}
+
 const TDemoTyp* FindDemoTyp(int aTyp)
 {
     const auto it = std::find_if(std::begin(kDemoTypen), std::end(kDemoTypen),
@@ -504,14 +513,15 @@ void TRunControl::NextDemo()
         StartProcess(lastStart_ ? lastStart_->first : pmStartZeit.Load(),
                      lastStart_ ? lastStart_->second : pmFaktor.Load());
     ForgetStaleDemo();
-    if (LoWord(request.Param2) != kDemoEinzeln) {
-        for (TLicht* l : demo_)
-            if (l) {
-                l->SetOffImmediate();
-                l->SetOffManuell();
-            }
-        WakeOutputs();
-    }
+    // What goes is switched off now and removed after the wait, so its outputs are sent dark
+    // first: every demonstration light, or for type 99 the light of slot 1 it replaces.
+    const bool einzeln = LoWord(request.Param2) == kDemoEinzeln;
+    for (std::size_t slot = 0; slot < demo_.size(); ++slot)
+        if (TLicht* l = demo_[slot]; l && (!einzeln || (slot == 0 && ReplacesSlotOne(request)))) {
+            l->SetOffImmediate();
+            l->SetOffManuell();
+        }
+    WakeOutputs();
     QPointer<TRunControl> self(this);
     delay_(kDemoOffMs, [self, request] {
         if (self)
@@ -532,11 +542,10 @@ void TRunControl::FinishDemo(TDemoRequest aRequest)
     bool created = false;
     if (HiWord(aRequest.Param2) == 1 && running_) {
         if (typ == kDemoEinzeln) {
-            const int port = HiWord(aRequest.Param1);
-            if (port >= 1 && port <= kMaxWindowPort) {
+            if (ReplacesSlotOne(aRequest)) {
                 // The light it replaces leaves its list first: one light per slot, one per output.
                 RemoveDemo(0);
-                auto l = MakeDemoLicht(typ, static_cast<std::uint16_t>(port));
+                auto l = MakeDemoLicht(typ, static_cast<std::uint16_t>(HiWord(aRequest.Param1)));
                 demo_[0] = RunListFor(*l).Add(std::move(l));
                 created = true;
             }

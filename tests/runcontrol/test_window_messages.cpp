@@ -317,7 +317,8 @@ protected:
     {
         RunControlTest::SetUp();
         layout.fill = [] {};
-        // The wait between switching off and removing is held here until the test goes on.
+        // The wait between switching off and removing is held here until the test goes on (at
+        // once unless it holds it).
         control->SetDelay([this](int aMs, std::function<void()> aContinue) {
             waits.push_back(aMs);
             pending = std::move(aContinue);
@@ -325,8 +326,12 @@ protected:
                 Continue();
         });
     }
+    // Goes on after the wait: what it is for has happened, the output thread has computed (and
+    // sent) the switched-off lights in a pass of its own.
     void Continue()
     {
+        const std::uint64_t passes = shiftBus->Passes();
+        EXPECT_TRUE(test::ProcessEventsUntil([&] { return !shiftBus->Running() || shiftBus->Passes() >= passes + 2; }));
         auto next = std::move(pending);
         pending = nullptr;
         if (next)

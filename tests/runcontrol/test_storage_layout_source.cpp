@@ -6,6 +6,8 @@
 #include "settings/ProgramSettings.h"
 #include "storage/ConnectionSettings.h"
 #include "storage/DataModule.h"
+#include "storage/FBIniFile.h"
+#include "storage/IniFile.h"
 #include "storage/SettingsStore.h"
 #include "support/StorageTestEnvironment.h"
 
@@ -42,6 +44,35 @@ TEST_F(StorageLayout, RunningLoadsTheActiveLightsAndTheGroupsAndStoppingEveryLig
         EXPECT_EQ(RunListeLow.Count(), 280u); // every row again, for editing
     }
     EXPECT_FALSE(notes.isEmpty()); // the push-button outside the map is told
+}
+
+TEST_F(StorageLayout, UpdateIniReadsTheConnectionFileAndTheSettingsAgainAndKeepsThemWithoutTheFile)
+{
+    TStorageLayoutSource source(*dm_);
+    TRunControl control(source);
+    ASSERT_EQ(pmSQL.DataName.toStdString(), "Anlage");
+    ASSERT_EQ(pmUnwetterBlitzExtraBlitz.Load(), 0);
+    {
+        TIniFile connection(pmSQL.RealDBIni);
+        ASSERT_TRUE(connection.Load());
+        connection.WriteString("Database", "DataName", "Werkstatt");
+        ASSERT_TRUE(connection.Save());
+        TFBIniFile settings(SettingsIniFile());
+        settings.WriteInteger("Wetter", "ExtraBlitz", 3);
+        ASSERT_TRUE(settings.UpdateFile());
+    }
+    EXPECT_EQ(pmSQL.DataName.toStdString(), "Anlage") << "read only when asked";
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        control.UpdateIni();
+        EXPECT_EQ(pmSQL.DataName.toStdString(), "Werkstatt");
+        EXPECT_EQ(pmUnwetterBlitzExtraBlitz.Load(), 3);
+    }
+    // A connection file that went away leaves the connection as it is.
+    ASSERT_TRUE(QFile::remove(pmSQL.RealDBIni));
+    control.UpdateIni();
+    EXPECT_EQ(pmSQL.DataName.toStdString(), "Werkstatt");
+    pmUnwetterBlitzExtraBlitz = 0;
 }
 
 } // namespace

@@ -57,8 +57,8 @@ void RunList::RemoveSlave(TLicht* aLicht)
 std::unique_ptr<TLicht> RunList::Take(TLicht* aLicht)
 {
     std::lock_guard lock(mutex_);
-    const auto it =
-        std::find_if(entries_.begin(), entries_.end(), [aLicht](const Entry& e) { return e.light == aLicht && e.owned; });
+    const auto it = std::find_if(entries_.begin(), entries_.end(),
+                                 [aLicht](const Entry& e) { return e.light == aLicht && e.owned; });
     if (it == entries_.end())
         return nullptr;
     gGeneration.fetch_add(1, std::memory_order_acq_rel);

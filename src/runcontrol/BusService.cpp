@@ -32,14 +32,11 @@ private:
 
 TBusService::TBusService(TRunControl& aControl, QObject* aParent)
     : TBusService(aControl, QDBusConnection::sessionBus(), aParent)
-{
-}
+{}
 
 TBusService::TBusService(TRunControl& aControl, const QDBusConnection& aConnection, QObject* aParent)
-    : QObject(aParent), control_(aControl), connection_(aConnection),
-      methods_(std::make_unique<TBusMethods>(aControl))
-{
-}
+    : QObject(aParent), control_(aControl), connection_(aConnection), methods_(std::make_unique<TBusMethods>(aControl))
+{}
 
 TBusService::~TBusService()
 {
@@ -59,8 +56,9 @@ TBusService::TState TBusService::Register()
         return state_;
     }
     if (!objectRegistered_)
-        objectRegistered_ = connection_.registerObject(QString::fromLatin1(kBusPath), QString::fromLatin1(kBusInterface),
-                                                       methods_.get(), QDBusConnection::ExportAllSlots);
+        objectRegistered_ =
+            connection_.registerObject(QString::fromLatin1(kBusPath), QString::fromLatin1(kBusInterface),
+                                       methods_.get(), QDBusConnection::ExportAllSlots);
     // The name is not queued and not taken over: a second Korvell leaves the first one alone.
     if (!objectRegistered_ || !connection_.registerService(QString::fromLatin1(kBusService))) {
         state_ = TState::NameTaken;
@@ -91,8 +89,8 @@ void TBusService::ReportOnce(const QString& aText)
     if (reported_.exchange(true))
         return;
     // The status reaches the window on the main thread, also when a worker thread found it.
-    QMetaObject::invokeMethod(&control_, [control = &control_, aText] { control->ShowStatus(kStatusPanel, aText); },
-                              Qt::AutoConnection);
+    QMetaObject::invokeMethod(
+        &control_, [control = &control_, aText] { control->ShowStatus(kStatusPanel, aText); }, Qt::AutoConnection);
 }
 
 } // namespace kv

@@ -71,8 +71,8 @@ bool ReplacesSlotOne(const R& aRequest)
 
 const TDemoTyp* FindDemoTyp(int aTyp)
 {
-    const auto it = std::find_if(std::begin(kDemoTypen), std::end(kDemoTypen),
-                                 [aTyp](const TDemoTyp& d) { return d.Typ == aTyp; });
+    const auto it =
+        std::find_if(std::begin(kDemoTypen), std::end(kDemoTypen), [aTyp](const TDemoTyp& d) { return d.Typ == aTyp; });
     return it == std::end(kDemoTypen) ? nullptr : it;
 }
 
@@ -367,9 +367,7 @@ void TRunControl::SetLichtVonWindow(quint32 aParam1, quint32 aParam2)
         if (pmUnwetterBlitzExtraBlitz > 0 && roomLight_)
             roomLight_->DoBlitz();
         break;
-    case kwGruppe:
-        SwitchGroupLights(HiWord(aParam2), LoWord(aParam2) == 1);
-        break;
+    case kwGruppe: SwitchGroupLights(HiWord(aParam2), LoWord(aParam2) == 1); break;
     case kwFeuerwerk:
         if (EngineFlag && startFireworks_)
             startFireworks_();
@@ -546,14 +544,16 @@ void TRunControl::FinishDemo(TDemoRequest aRequest)
                 // The light it replaces leaves its list first: one light per slot, one per output.
                 RemoveDemo(0);
                 auto l = MakeDemoLicht(typ, static_cast<std::uint16_t>(HiWord(aRequest.Param1)));
-                demo_[0] = RunListFor(*l).Add(std::move(l));
+                RunList& list = RunListFor(*l);
+                demo_[0] = list.Add(std::move(l));
                 created = true;
             }
         } else if (const TDemoTyp* demo = FindDemoTyp(typ)) {
             for (int slot = 0; slot < kDemoSlots; ++slot)
                 if (const std::uint16_t port = demo->Ports[static_cast<std::size_t>(slot)]) {
                     auto l = MakeDemoLicht(typ, port);
-                    demo_[static_cast<std::size_t>(slot)] = RunListFor(*l).Add(std::move(l));
+                    RunList& list = RunListFor(*l);
+                    demo_[static_cast<std::size_t>(slot)] = list.Add(std::move(l));
                 }
             created = true;
         }

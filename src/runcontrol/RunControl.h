@@ -51,7 +51,9 @@ public:
 
     // aLayout outlives the run control. It installs itself as the lights' repaint queue.
     explicit TRunControl(ILayoutSource& aLayout, QObject* aParent = nullptr);
-    // Stops running and joins every thread it owns.
+    // Stops running and joins every thread it owns, then stops receiving the light points'
+    // requests. Threads it does not own that post such requests (the weather's effects) must
+    // have ended before.
     ~TRunControl() override;
     TRunControl(const TRunControl&) = delete;
     TRunControl& operator=(const TRunControl&) = delete;

@@ -248,10 +248,17 @@ void TRunControl::StartProcess(double aStart, int aFaktor)
             emit outputStateChanged(output->OutputState());
         }
     clock_ = std::make_unique<TZeitgeber>(aStart, aFaktor, layout_.SwitchingGroups(), TClockEnvironment{});
-    // The clock emits on its own thread; with this object as the context they arrive queued.
-    connect(clock_.get(), &TZeitgeber::timeChanged, this, &TRunControl::timeChanged);
-    connect(clock_.get(), &TZeitgeber::phaseChanged, this, &TRunControl::phaseChanged);
-    connect(clock_.get(), &TZeitgeber::speedChanged, this, &TRunControl::speedChanged);
+    // The clock emits on its own thread; each value is posted to this object's thread with the
+    // hand-off marks of PostQueued (a queued signal's arguments carry none the thread sanitizer
+    // could see).
+    const auto relay = [this](void (TRunControl::*aSignal)(int)) {
+        return [this, aSignal](int aValue) {
+            PostQueued(this, [this, aSignal, aValue] { emit(this->*aSignal)(aValue); });
+        };
+    };
+    connect(clock_.get(), &TZeitgeber::timeChanged, this, relay(&TRunControl::timeChanged), Qt::DirectConnection);
+    connect(clock_.get(), &TZeitgeber::phaseChanged, this, relay(&TRunControl::phaseChanged), Qt::DirectConnection);
+    connect(clock_.get(), &TZeitgeber::speedChanged, this, relay(&TRunControl::speedChanged), Qt::DirectConnection);
     clock_->Start();
     running_ = true;
     emit runningChanged(true);

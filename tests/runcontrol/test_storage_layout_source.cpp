@@ -1,6 +1,9 @@
 // The run control on a layout from a real embedded layout database.
+#include "runcontrol/BusService.h"
 #include "runcontrol/RunControl.h"
 #include "runcontrol/StorageLayoutSource.h"
+
+#include "BusCall.h"
 
 #include "lights/RunList.h"
 #include "settings/ProgramSettings.h"
@@ -62,9 +65,15 @@ TEST_F(StorageLayout, UpdateIniReadsTheConnectionFileAndTheSettingsAgainAndKeeps
         ASSERT_TRUE(settings.UpdateFile());
     }
     EXPECT_EQ(pmSQL.DataName.toStdString(), "Anlage") << "read only when asked";
+    // Asked by another program on the session bus (where there is one), then once more directly.
+    TBusService service(control);
+    const bool bus = test::WhyNoBus().empty() && service.Register() == TBusService::TState::Registered;
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
-        control.UpdateIni();
+        if (round == 1 && bus)
+            EXPECT_TRUE(test::CallKorvell(kBusUpdateIni, 0, 0));
+        else
+            control.UpdateIni();
         EXPECT_EQ(pmSQL.DataName.toStdString(), "Werkstatt");
         EXPECT_EQ(pmUnwetterBlitzExtraBlitz.Load(), 3);
     }

@@ -4,6 +4,7 @@
 #include "runcontrol/BusService.h"
 #include "runcontrol/RunControl.h"
 
+#include "BusCall.h"
 #include "RunControlFixture.h"
 
 #include "engine/SessionBusNames.h"
@@ -15,8 +16,6 @@
 #include "support/EventWait.h"
 
 #include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusPendingCall>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -111,23 +110,6 @@ protected:
         return on;
     }
 
-    // Calls a method of the service from a connection of its own, so the call travels through
-    // the bus daemon, and waits for the answer while the main thread serves the call; true when
-    // it was answered without an error.
-    static bool Call(const char* aMethod, const QVariant& aParam1, const QVariant& aParam2)
-    {
-        QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "kv-test-client");
-        QDBusMessage message = QDBusMessage::createMethodCall(kBusService, kBusPath, kBusInterface, aMethod);
-        message << aParam1 << aParam2;
-        QDBusPendingCall call = client.asyncCall(message, 5000);
-        EXPECT_TRUE(test::ProcessEventsUntil([&] { return call.isFinished(); }, 6000)) << aMethod;
-        return call.isFinished() && !call.isError();
-    }
-    static bool Call(const char* aMethod, quint32 aParam1, quint32 aParam2)
-    {
-        return Call(aMethod, QVariant::fromValue(aParam1), QVariant::fromValue(aParam2));
-    }
-
     TLicht *lamp1 = nullptr, *lamp3 = nullptr, *lamp4 = nullptr, *high312 = nullptr, *low312 = nullptr;
     ThreadNotingLamp* lamp2 = nullptr;
     TLichtUnwetter* storm = nullptr;
@@ -138,8 +120,8 @@ protected:
 
 TEST_F(WindowMessages, BusCallsSwitchLightsAndGroupsAndIgnoreWhatDoesNotExist)
 {
-    if (!QDBusConnection::sessionBus().isConnected())
-        GTEST_SKIP() << "No D-Bus session bus: run the tests under dbus-run-session.";
+    if (const std::string why = test::WhyNoBus(); !why.empty())
+        GTEST_SKIP() << why;
     TBusService service(*control);
     ASSERT_EQ(service.Register(), TBusService::TState::Registered);
     layout.LoadLights(false); // stopped: no clock switches anything meanwhile
@@ -174,7 +156,7 @@ TEST_F(WindowMessages, BusCallsSwitchLightsAndGroupsAndIgnoreWhatDoesNotExist)
     bool bySound = false;
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
-        EXPECT_TRUE(Call(kBusKorvell, step.param1, step.param2));
+        EXPECT_TRUE(test::CallKorvell(kBusKorvell, step.param1, step.param2));
         EXPECT_EQ(OnLights(), step.on);
         if (storm->GetOn())
             bySound = storm->Start.Load() == 0; // the flash has no end
@@ -183,31 +165,32 @@ TEST_F(WindowMessages, BusCallsSwitchLightsAndGroupsAndIgnoreWhatDoesNotExist)
 
     // Running: a group command reaches the clock too, a switched light the controller at once.
     control->Start(0.5, 0);
-    EXPECT_TRUE(Call(kBusKorvell, Command(6), Group(4, true)));
+    EXPECT_TRUE(test::CallKorvell(kBusKorvell, Command(6), Group(4, true)));
     EXPECT_TRUE(devo->GetOn() && dcc->GetOn());
     EXPECT_TRUE(control->Clock()->GetSchaltgruppeAktiv(4).An);
     EXPECT_FALSE(control->Clock()->GetSchaltgruppeAktiv(3).An);
-    EXPECT_TRUE(Call(kBusKorvell, Command(2), Address(1, 2, true)));
+    EXPECT_TRUE(test::CallKorvell(kBusKorvell, Command(2), Address(1, 2, true)));
     EXPECT_TRUE(Shows({2}));
     // Command 2 starts the storm light plainly (its flash ends by itself); command 4 every one.
-    EXPECT_TRUE(Call(kBusKorvell, Command(2), Address(3, 20, true)));
+    EXPECT_TRUE(test::CallKorvell(kBusKorvell, Command(2), Address(3, 20, true)));
     EXPECT_NE(storm->Start.Load(), 0u);
     storm->SetOff();
-    EXPECT_TRUE(Call(kBusKorvell, Command(4), 1));
+    EXPECT_TRUE(test::CallKorvell(kBusKorvell, Command(4), 1));
     EXPECT_TRUE(storm->GetOn());
     EXPECT_NE(storm->Start.Load(), 0u);
 
     // Calls with parameters of the wrong kind are answered with an error and change nothing.
-    EXPECT_FALSE(Call(kBusKorvell, QString("2"), QString("x")));
-    EXPECT_FALSE(Call(kBusKorvell, QVariant::fromValue(qint32{0x20000}), QVariant::fromValue(qint32{0x1010001})));
+    EXPECT_FALSE(test::CallKorvell(kBusKorvell, QString("2"), QString("x")));
+    EXPECT_FALSE(
+        test::CallKorvell(kBusKorvell, QVariant::fromValue(qint32{0x20000}), QVariant::fromValue(qint32{0x1010001})));
     EXPECT_FALSE(lamp1->GetOn());
     EXPECT_TRUE(lamp2->GetOn());
 }
 
 TEST_F(WindowMessages, ASecondOwnerOfTheNameOrNoBusIsToldOnceAndTheRoomSignalIsSent)
 {
-    if (!QDBusConnection::sessionBus().isConnected())
-        GTEST_SKIP() << "No D-Bus session bus: run the tests under dbus-run-session.";
+    if (const std::string why = test::WhyNoBus(); !why.empty())
+        GTEST_SKIP() << why;
     QSignalSpy status(control.get(), &TRunControl::statusText);
     TBusService first(*control);
     ASSERT_EQ(first.Register(), TBusService::TState::Registered);
@@ -229,7 +212,7 @@ TEST_F(WindowMessages, ASecondOwnerOfTheNameOrNoBusIsToldOnceAndTheRoomSignalIsS
     // The first still answers, and its signal reaches a subscriber (sent from another thread,
     // as a lightning does).
     layout.LoadLights(false);
-    EXPECT_TRUE(Call(kBusKorvell, Command(6), Group(4, true)));
+    EXPECT_TRUE(test::CallKorvell(kBusKorvell, Command(6), Group(4, true)));
     EXPECT_TRUE(low312->GetOn());
     BusReceiver receiver;
     QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "kv-test-client");
@@ -261,8 +244,8 @@ TEST_F(WindowMessages, AnEffectsPostFromAnotherThreadIsHandledOnTheMainThread)
 
 TEST_F(WindowMessages, RoomLightFlashFireworksAndChannelsNeedWhatTheyDrive)
 {
-    if (!QDBusConnection::sessionBus().isConnected())
-        GTEST_SKIP() << "No D-Bus session bus: run the tests under dbus-run-session.";
+    if (const std::string why = test::WhyNoBus(); !why.empty())
+        GTEST_SKIP() << why;
     TBusService service(*control);
     ASSERT_EQ(service.Register(), TBusService::TState::Registered);
     int fireworks = 0;
@@ -278,22 +261,22 @@ TEST_F(WindowMessages, RoomLightFlashFireworksAndChannelsNeedWhatTheyDrive)
         for (const Case c : {Case{0, false}, Case{1, true}, Case{5, true}, Case{6, false}}) {
             SCOPED_TRACE(testing::Message() << "room light " << withRoomLight << ", kind " << c.raumTyp);
             pmRaumTyp = c.raumTyp;
-            EXPECT_TRUE(Call(kBusDMX, 7, 200 + static_cast<quint32>(c.raumTyp)));
+            EXPECT_TRUE(test::CallKorvell(kBusDMX, 7, 200 + static_cast<quint32>(c.raumTyp)));
             if (withRoomLight) {
                 EXPECT_EQ(dmx->GetKanal(7), c.written ? 200 + c.raumTyp : 0);
                 dmx->SetKanal(7, 0);
             }
         }
-        EXPECT_TRUE(Call(kBusDMX, 0, 9)); // no channel 0
-        EXPECT_TRUE(Call(kBusDMX, 0xFFFFFFFFu, 9));
+        EXPECT_TRUE(test::CallKorvell(kBusDMX, 0, 9)); // no channel 0
+        EXPECT_TRUE(test::CallKorvell(kBusDMX, 0xFFFFFFFFu, 9));
 
         pmUnwetterBlitzExtraBlitz = 0;
-        EXPECT_TRUE(Call(kBusKorvell, Command(5), 0));
+        EXPECT_TRUE(test::CallKorvell(kBusKorvell, Command(5), 0));
         if (withRoomLight) {
             EXPECT_FALSE(dmx->FlashAsked());
         }
         pmUnwetterBlitzExtraBlitz = 1;
-        EXPECT_TRUE(Call(kBusKorvell, Command(5), 0));
+        EXPECT_TRUE(test::CallKorvell(kBusKorvell, Command(5), 0));
         if (withRoomLight) {
             EXPECT_TRUE(dmx->FlashAsked());
         }
@@ -301,11 +284,11 @@ TEST_F(WindowMessages, RoomLightFlashFireworksAndChannelsNeedWhatTheyDrive)
     }
 
     EngineFlag = false;
-    EXPECT_TRUE(Call(kBusKorvell, Command(7), 0));
+    EXPECT_TRUE(test::CallKorvell(kBusKorvell, Command(7), 0));
     EXPECT_EQ(fireworks, 0) << "no sound engine";
     EngineFlag = true;
-    EXPECT_TRUE(Call(kBusKorvell, Command(7), 0));
-    EXPECT_TRUE(Call(kBusKorvell, Command(7), 0));
+    EXPECT_TRUE(test::CallKorvell(kBusKorvell, Command(7), 0));
+    EXPECT_TRUE(test::CallKorvell(kBusKorvell, Command(7), 0));
     EXPECT_EQ(fireworks, 2);
 }
 

@@ -31,17 +31,19 @@ private:
 };
 
 TBusService::TBusService(TRunControl& aControl, QObject* aParent)
-    : TBusService(aControl, QDBusConnection::sessionBus(), aParent)
+    : TBusService(aControl, QDBusConnection::sessionBus(), QString::fromLatin1(kBusService), aParent)
 {}
 
-TBusService::TBusService(TRunControl& aControl, const QDBusConnection& aConnection, QObject* aParent)
-    : QObject(aParent), control_(aControl), connection_(aConnection), methods_(std::make_unique<TBusMethods>(aControl))
+TBusService::TBusService(TRunControl& aControl, const QDBusConnection& aConnection, const QString& aName,
+                         QObject* aParent)
+    : QObject(aParent), control_(aControl), connection_(aConnection), name_(aName),
+      methods_(std::make_unique<TBusMethods>(aControl))
 {}
 
 TBusService::~TBusService()
 {
     if (state_ == TState::Registered)
-        connection_.unregisterService(QString::fromLatin1(kBusService));
+        connection_.unregisterService(name_);
     if (objectRegistered_)
         connection_.unregisterObject(QString::fromLatin1(kBusPath));
 }
@@ -60,11 +62,11 @@ TBusService::TState TBusService::Register()
             connection_.registerObject(QString::fromLatin1(kBusPath), QString::fromLatin1(kBusInterface),
                                        methods_.get(), QDBusConnection::ExportAllSlots);
     // The name is not queued and not taken over: a second Korvell leaves the first one alone.
-    if (!objectRegistered_ || !connection_.registerService(QString::fromLatin1(kBusService))) {
+    if (!objectRegistered_ || !connection_.registerService(name_)) {
         state_ = TState::NameTaken;
         ReportOnce(tr("Der Name %1 auf dem Sitzungsbus gehört schon einem anderen Programm (läuft Korvell "
                       "zweimal?): Befehle anderer Programme erreichen dieses Korvell nicht.")
-                       .arg(QString::fromLatin1(kBusService)));
+                       .arg(name_));
         return state_;
     }
     state_ = TState::Registered;

@@ -18,6 +18,7 @@
 
 #include <QDBusConnection>
 #include <QObject>
+#include <QString>
 
 #include <atomic>
 #include <memory>
@@ -34,10 +35,12 @@ public:
     // The status-bar panel of its report.
     static constexpr int kStatusPanel = 9;
 
-    // aControl outlives the service. aConnection: the session bus in the program; tests may
-    // hand over another connection.
+    // aControl outlives the service. The program uses the session bus and the name
+    // "de.quorbit.Korvell"; tests hand over another connection or name (test programs that run
+    // side by side on one bus each take a name of their own).
     explicit TBusService(TRunControl& aControl, QObject* aParent = nullptr);
-    TBusService(TRunControl& aControl, const QDBusConnection& aConnection, QObject* aParent = nullptr);
+    TBusService(TRunControl& aControl, const QDBusConnection& aConnection, const QString& aName,
+                QObject* aParent = nullptr);
     // Gives the name and the object up.
     ~TBusService() override;
 
@@ -54,6 +57,7 @@ private:
 
     TRunControl& control_;
     QDBusConnection connection_;
+    QString name_;
     std::unique_ptr<TBusMethods> methods_;
     TState state_ = TState::Unregistered;
     bool objectRegistered_ = false;

@@ -6,6 +6,7 @@
 #include "platform/HandOff.h"
 #include "support/EventWait.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
@@ -31,11 +32,19 @@ inline std::string WhyNoBus()
 #endif
 }
 
+// The name the service of this test program takes instead of "de.quorbit.Korvell": the test
+// programs run side by side on one bus.
+inline QString TestServiceName()
+{
+    return QString::fromLatin1(kBusService) + QStringLiteral(".Test") +
+           QString::number(QCoreApplication::applicationPid());
+}
+
 // Calls a method of the service and waits for the answer; true when it came without an error.
 inline bool CallKorvell(const char* aMethod, const QVariant& aParam1, const QVariant& aParam2)
 {
     QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "kv-test-client");
-    QDBusMessage message = QDBusMessage::createMethodCall(kBusService, kBusPath, kBusInterface, aMethod);
+    QDBusMessage message = QDBusMessage::createMethodCall(TestServiceName(), kBusPath, kBusInterface, aMethod);
     message << aParam1 << aParam2;
     QDBusPendingCall call = client.asyncCall(message, 5000);
     EXPECT_TRUE(ProcessEventsUntil([&] { return call.isFinished(); }, 6000)) << aMethod;

@@ -66,7 +66,7 @@ TEST_F(StorageLayout, UpdateIniReadsTheConnectionFileAndTheSettingsAgainAndKeeps
     }
     EXPECT_EQ(pmSQL.DataName.toStdString(), "Anlage") << "read only when asked";
     // Asked by another program on the session bus (where there is one), then once more directly.
-    TBusService service(control);
+    TBusService service(control, QDBusConnection::sessionBus(), test::TestServiceName());
     const bool bus = test::WhyNoBus().empty() && service.Register() == TBusService::TState::Registered;
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);

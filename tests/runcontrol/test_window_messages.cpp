@@ -122,7 +122,7 @@ TEST_F(WindowMessages, BusCallsSwitchLightsAndGroupsAndIgnoreWhatDoesNotExist)
 {
     if (const std::string why = test::WhyNoBus(); !why.empty())
         GTEST_SKIP() << why;
-    TBusService service(*control);
+    TBusService service(*control, QDBusConnection::sessionBus(), test::TestServiceName());
     ASSERT_EQ(service.Register(), TBusService::TState::Registered);
     layout.LoadLights(false); // stopped: no clock switches anything meanwhile
 
@@ -192,15 +192,17 @@ TEST_F(WindowMessages, ASecondOwnerOfTheNameOrNoBusIsToldOnceAndTheRoomSignalIsS
     if (const std::string why = test::WhyNoBus(); !why.empty())
         GTEST_SKIP() << why;
     QSignalSpy status(control.get(), &TRunControl::statusText);
-    TBusService first(*control);
+    TBusService first(*control, QDBusConnection::sessionBus(), test::TestServiceName());
     ASSERT_EQ(first.Register(), TBusService::TState::Registered);
     EXPECT_EQ(first.Register(), TBusService::TState::Registered);
 
     // Another program holding the name (its own connection, as a second Korvell would).
-    TBusService second(*control, QDBusConnection::connectToBus(QDBusConnection::SessionBus, "kv-test-second"));
+    TBusService second(*control, QDBusConnection::connectToBus(QDBusConnection::SessionBus, "kv-test-second"),
+                       test::TestServiceName());
     EXPECT_EQ(second.Register(), TBusService::TState::NameTaken);
     EXPECT_EQ(second.Register(), TBusService::TState::NameTaken);
-    TBusService nowhere(*control, QDBusConnection::connectToBus("unix:path=/nonexistent/kv-bus", "kv-test-nobus"));
+    TBusService nowhere(*control, QDBusConnection::connectToBus("unix:path=/nonexistent/kv-bus", "kv-test-nobus"),
+                        test::TestServiceName());
     EXPECT_EQ(nowhere.Register(), TBusService::TState::NoBus);
     nowhere.SendKorvellRaum();
     ASSERT_TRUE(test::ProcessEventsUntil([&] { return status.size() >= 2; }));
@@ -216,13 +218,14 @@ TEST_F(WindowMessages, ASecondOwnerOfTheNameOrNoBusIsToldOnceAndTheRoomSignalIsS
     EXPECT_TRUE(low312->GetOn());
     BusReceiver receiver;
     QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "kv-test-client");
-    ASSERT_TRUE(client.connect(kBusService, kBusPath, kBusInterface, kBusKorvellRaum, &receiver,
+    ASSERT_TRUE(client.connect(test::TestServiceName(), kBusPath, kBusInterface, kBusKorvellRaum, &receiver,
                                SLOT(KorvellRaum(uint, uint))));
     std::thread lightning([&] { first.SendKorvellRaum(0, 0); });
     lightning.join();
     ASSERT_TRUE(test::ProcessEventsUntil([&] { return !receiver.Received.empty(); }, 5000));
     EXPECT_EQ(receiver.Received.front(), std::make_pair(quint32{0}, quint32{0}));
-    client.disconnect(kBusService, kBusPath, kBusInterface, kBusKorvellRaum, &receiver, SLOT(KorvellRaum(uint, uint)));
+    client.disconnect(test::TestServiceName(), kBusPath, kBusInterface, kBusKorvellRaum, &receiver,
+                      SLOT(KorvellRaum(uint, uint)));
 }
 
 TEST_F(WindowMessages, AnEffectsPostFromAnotherThreadIsHandledOnTheMainThread)
@@ -246,7 +249,7 @@ TEST_F(WindowMessages, RoomLightFlashFireworksAndChannelsNeedWhatTheyDrive)
 {
     if (const std::string why = test::WhyNoBus(); !why.empty())
         GTEST_SKIP() << why;
-    TBusService service(*control);
+    TBusService service(*control, QDBusConnection::sessionBus(), test::TestServiceName());
     ASSERT_EQ(service.Register(), TBusService::TState::Registered);
     int fireworks = 0;
     control->SetStartFireworks([&] { ++fireworks; });

@@ -9,7 +9,16 @@ inline constexpr const char* kBusService = "de.quorbit.Korvell";
 inline constexpr const char* kBusPath = "/de/quorbit/Korvell";
 inline constexpr const char* kBusInterface = "de.quorbit.Korvell";
 
+// Methods other programs call (two uint32 each, as the message's parameters).
+inline constexpr const char* kBusKorvell = "dhKorvell";         // switch lights, flash, fireworks
+inline constexpr const char* kBusKorvellDemo = "dhKorvellDemo"; // demonstration lights
+inline constexpr const char* kBusDMX = "dhDMX";                 // write a room-light channel
+inline constexpr const char* kBusUpdateIni = "dhUpdateIni";     // read the settings again
+
 // To an external clock program: the model time and speed (see TClockBusSignal).
 inline constexpr const char* kBusUhrSetTime = "dhUhrSetTime";
+// To another program's room-light window: a lightning has switched the storm lamps on
+// (both parameters 0).
+inline constexpr const char* kBusKorvellRaum = "dhKorvellRaum";
 
 } // namespace kv

@@ -54,6 +54,18 @@ void RunList::RemoveSlave(TLicht* aLicht)
     std::erase_if(entries_, [aLicht](const Entry& e) { return e.light == aLicht && !e.owned; });
 }
 
+std::unique_ptr<TLicht> RunList::Take(TLicht* aLicht)
+{
+    std::lock_guard lock(mutex_);
+    const auto it = std::find_if(entries_.begin(), entries_.end(),
+                                 [aLicht](const Entry& e) { return e.light == aLicht && e.owned; });
+    if (it == entries_.end())
+        return nullptr;
+    gGeneration.fetch_add(1, std::memory_order_acq_rel);
+    entries_.erase(it);
+    return std::unique_ptr<TLicht>(aLicht);
+}
+
 void RunList::Clear()
 {
     std::vector<TLicht*> owned;

@@ -31,6 +31,10 @@ public:
     // Removes a borrowed light (a slave being destroyed by its owner). Owned lights are not
     // removed this way.
     void RemoveSlave(TLicht* aLicht);
+    // Takes an owned light out of the list and hands it back (nullptr when the list does not own
+    // it). The caller destroys it outside the list's lock: an effect's destructor withdraws its
+    // slaves from a list, possibly this one.
+    std::unique_ptr<TLicht> Take(TLicht* aLicht);
     // Destroys every owned light and forgets the borrowed ones.
     void Clear();
 
@@ -61,7 +65,8 @@ private:
     std::vector<Entry> entries_;
 };
 
-// A number that grows whenever any run list destroys or withdraws lights (Clear, RemoveSlave).
+// A number that grows whenever any run list destroys or withdraws lights (Clear, RemoveSlave,
+// Take).
 // Whoever holds light pointers beyond a list lock (a batch of lights queued for switching)
 // notes it under the lock and compares it before using the pointers: unchanged means every
 // light of the batch still exists.

@@ -5,14 +5,87 @@
 #include "engine/StatisticsReporter.h"
 #include "engine/Zeitgeber.h"
 #include "lights/Licht.h"
+#include "lights/LightFactory.h"
+#include "lights/MainWindowPost.h"
+#include "lights/RoadRailSkyLights.h"
 #include "lights/RunList.h"
 #include "network/IPv4Text.h"
 #include "roomlight/RaumOut.h"
 #include "settings/ProgramSettings.h"
+#include "storage/ConnectionSettings.h"
+#include "storage/SettingsStore.h"
+
+#include <QFileInfo>
+#include <QPointer>
+
+#include <algorithm>
+#include <climits>
 
 namespace kv {
 
 namespace {
+
+constexpr int HiWord(quint32 v) { return static_cast<int>(v >> 16); }
+constexpr int LoWord(quint32 v) { return static_cast<int>(v & 0xFFFF); }
+
+// The commands of wmKorvell (high word of the first parameter).
+enum : int {
+    kwSchalten = 2,      // one light on or off
+    kwSchaltenSound = 3, // the same; a storm light starts by sound
+    kwBlitze = 4,        // every storm light flashes
+    kwRaumBlitz = 5,     // the room light flashes
+    kwGruppe = 6,        // a switching group on or off
+    kwFeuerwerk = kKorvellFeuerwerk,
+};
+
+// The light a module and port address, as wmKorvell may name it.
+constexpr int kMaxWindowModul = 10;
+constexpr int kMaxWindowPort = 40;
+constexpr int kTypUnwetter = 46;
+
+// Demonstration lights: the type codes shown and the ports of their slots (0: slot empty); all
+// sit on module 1 of the shift bus. Type 99 is a plain light at a port the sender names.
+struct TDemoTyp {
+    int Typ;
+    std::array<std::uint16_t, TRunControl::kDemoSlots> Ports;
+};
+constexpr TDemoTyp kDemoTypen[] = {
+    {0, {1, 4, 0, 0}},  {1, {1, 2, 3, 4}},  {2, {1, 2, 3, 4}},  {3, {1, 2, 3, 4}},  {4, {1, 0, 0, 0}},
+    {5, {1, 0, 0, 0}},  {6, {1, 4, 0, 0}},  {7, {1, 4, 0, 0}},  {8, {2, 3, 0, 0}},  {9, {1, 2, 3, 4}},
+    {10, {1, 0, 0, 0}}, {11, {1, 4, 5, 0}}, {12, {1, 6, 8, 0}}, {13, {1, 0, 0, 0}}, {14, {1, 0, 0, 0}},
+    {15, {1, 0, 0, 0}}, {16, {1, 2, 3, 4}}, {36, {6, 0, 0, 0}}, {37, {6, 0, 0, 0}}, {38, {6, 0, 0, 0}},
+    {39, {5, 0, 0, 0}}, {40, {1, 0, 0, 0}}, {41, {1, 4, 0, 0}}, {42, {1, 4, 0, 0}}, {43, {5, 0, 0, 0}},
+    {44, {1, 4, 0, 0}}, {45, {2, 0, 0, 0}}, {46, {1, 0, 0, 0}},
+};
+constexpr int kDemoEinzeln = 99;
+constexpr std::uint16_t kDemoModul = 1;
+
+// A type-99 request that shows a plain light at a valid port (which takes slot 1).
+template <class R>
+bool ReplacesSlotOne(const R& aRequest)
+{
+    const int port = HiWord(aRequest.Param1);
+    return LoWord(aRequest.Param2) == kDemoEinzeln && HiWord(aRequest.Param2) == 1 && port >= 1 &&
+           port <= kMaxWindowPort;
+}
+
+const TDemoTyp* FindDemoTyp(int aTyp)
+{
+    const auto it =
+        std::find_if(std::begin(kDemoTypen), std::end(kDemoTypen), [aTyp](const TDemoTyp& d) { return d.Typ == aTyp; });
+    return it == std::end(kDemoTypen) ? nullptr : it;
+}
+
+// A demonstration light of a type at a port of module 1: shift bus, group 0, no consumption,
+// enabled (the computation skips lights that are not).
+std::unique_ptr<TLicht> MakeDemoLicht(int aTyp, std::uint16_t aPort)
+{
+    std::unique_ptr<TLicht> l = aTyp == kDemoEinzeln ? std::make_unique<TLicht>() : CreateLicht(lsVIZ, aTyp);
+    l->System = lsVIZ;
+    l->SetConfig(aTyp, 0, kDemoModul, aPort, 0);
+    l->SetAktiv(true);
+    return l;
+}
 
 // The list an output system's lights live in, and the output a light sits at.
 RunList& ListOf(TLichtSystem aSystem)
@@ -29,6 +102,25 @@ int OutputOf(const TLicht& l) { return static_cast<int>(l.GetSystem() == lsVIZ ?
 bool HasOutputThread(TLichtSystem aSystem) { return aSystem == lsVIZ || aSystem == lsEasy || aSystem == lsDCC; }
 
 } // namespace
+
+// Receives what light points post for the main window and queues it to the main thread, where
+// it is handled as wmKorvell. Called from output threads inside a pass: it never waits.
+class TRunControl::TPostReceiver final : public IMainWindowPost {
+public:
+    explicit TPostReceiver(TRunControl& aControl) : control_(aControl) {}
+    void PostKorvell(std::uint32_t aParam1, std::uint32_t aParam2) noexcept override
+    {
+        try {
+            TRunControl* control = &control_;
+            PostQueued(control, [control, aParam1, aParam2] { control->SetLichtVonWindow(aParam1, aParam2); });
+        } catch (...) {
+            // Out of memory: the request is dropped; the poster goes on either way.
+        }
+    }
+
+private:
+    TRunControl& control_;
+};
 
 TRunControl::TRunControl(ILayoutSource& aLayout, QObject* aParent)
     : QObject(aParent), layout_(aLayout), statisticsSocket_(this)
@@ -47,6 +139,10 @@ TRunControl::TRunControl(ILayoutSource& aLayout, QObject* aParent)
     repaintTimer_.setInterval(kRepaintIntervalMs);
     connect(&repaintTimer_, &QTimer::timeout, this, &TRunControl::TakeRepaints);
     repaintTimer_.start();
+
+    delay_ = [this](int aMs, std::function<void()> aContinue) { QTimer::singleShot(aMs, this, std::move(aContinue)); };
+    post_ = std::make_unique<TPostReceiver>(*this);
+    SetMainWindowPost(post_.get());
 }
 
 TRunControl::~TRunControl()
@@ -55,6 +151,8 @@ TRunControl::~TRunControl()
     for (auto& output : outputs_)
         if (output)
             output->StopOutput();
+    // No pass runs any more, so no light posts: the receiver can go.
+    SetMainWindowPost(nullptr);
     StopRoomLight();
     statisticsThread_.reset();
     SetRepaintQueue(nullptr);
@@ -138,16 +236,29 @@ void TRunControl::Start(double aStart, int aFaktor)
     if (running_)
         return;
     layout_.LoadLights(true);
+    StartProcess(aStart, aFaktor);
+}
+
+void TRunControl::StartProcess(double aStart, int aFaktor)
+{
+    lastStart_ = {aStart, aFaktor};
     for (auto& output : outputs_)
         if (output) {
             output->StartOutput(smStandard);
             emit outputStateChanged(output->OutputState());
         }
     clock_ = std::make_unique<TZeitgeber>(aStart, aFaktor, layout_.SwitchingGroups(), TClockEnvironment{});
-    // The clock emits on its own thread; with this object as the context they arrive queued.
-    connect(clock_.get(), &TZeitgeber::timeChanged, this, &TRunControl::timeChanged);
-    connect(clock_.get(), &TZeitgeber::phaseChanged, this, &TRunControl::phaseChanged);
-    connect(clock_.get(), &TZeitgeber::speedChanged, this, &TRunControl::speedChanged);
+    // The clock emits on its own thread; each value is posted to this object's thread with the
+    // hand-off marks of PostQueued (a queued signal's arguments carry none the thread sanitizer
+    // could see).
+    const auto relay = [this](void (TRunControl::*aSignal)(int)) {
+        return [this, aSignal](int aValue) {
+            PostQueued(this, [this, aSignal, aValue] { emit(this->*aSignal)(aValue); });
+        };
+    };
+    connect(clock_.get(), &TZeitgeber::timeChanged, this, relay(&TRunControl::timeChanged), Qt::DirectConnection);
+    connect(clock_.get(), &TZeitgeber::phaseChanged, this, relay(&TRunControl::phaseChanged), Qt::DirectConnection);
+    connect(clock_.get(), &TZeitgeber::speedChanged, this, relay(&TRunControl::speedChanged), Qt::DirectConnection);
     clock_->Start();
     running_ = true;
     emit runningChanged(true);
@@ -227,6 +338,244 @@ void TRunControl::TakeRepaints()
     if (drained_.empty() && !all)
         return;
     emit lightsToRepaint(QList<TLightKey>(drained_.begin(), drained_.end()), all);
+}
+
+void TRunControl::WakeOutputs()
+{
+    for (auto& output : outputs_)
+        if (output)
+            output->WakeOutput();
+}
+
+void TRunControl::SetDelay(TDelay aDelay)
+{
+    if (aDelay)
+        delay_ = std::move(aDelay);
+}
+
+void TRunControl::SetStartFireworks(std::function<void()> aStartFireworks)
+{
+    startFireworks_ = std::move(aStartFireworks);
+}
+
+void TRunControl::SetLichtVonWindow(quint32 aParam1, quint32 aParam2)
+{
+    switch (HiWord(aParam1)) {
+    case kwSchalten:
+    case kwSchaltenSound:
+        SwitchModulPort(static_cast<int>((aParam2 >> 24) & 0x1F), static_cast<int>((aParam2 >> 16) & 0x3F),
+                        LoWord(aParam2) == 1, HiWord(aParam1) == kwSchaltenSound);
+        break;
+    case kwBlitze:
+        if (LoWord(aParam2) == 1)
+            BlitzeEin();
+        break;
+    case kwRaumBlitz:
+        if (pmUnwetterBlitzExtraBlitz > 0 && roomLight_)
+            roomLight_->DoBlitz();
+        break;
+    case kwGruppe: SwitchGroupLights(HiWord(aParam2), LoWord(aParam2) == 1); break;
+    case kwFeuerwerk:
+        if (EngineFlag && startFireworks_)
+            startFireworks_();
+        break;
+    default: break;
+    }
+}
+
+void TRunControl::SwitchModulPort(int aModul, int aPort, bool aOn, bool aBySound)
+{
+    if (aModul < 1 || aModul > kMaxWindowModul || aPort < 1 || aPort > kMaxWindowPort)
+        return;
+    // The first light point at that output, the fast list first; an effect's extra outputs are
+    // switched by their effect, not from outside.
+    TLicht* found = nullptr;
+    for (RunList* list : {&RunListeHigh, &RunListeLow}) {
+        list->ForEach([&](TLicht& l) {
+            if (!found && l.Owner == &l && l.GetModul() == aModul && l.GetPort() == aPort)
+                found = &l;
+        });
+        if (found)
+            break;
+    }
+    if (!found)
+        return;
+    // Switched outside the list's lock (an effect may add or withdraw its slaves); the light
+    // stays alive, as only the main thread reloads the lists.
+    if (aOn && !found->GetOn()) {
+        auto* storm = aBySound && found->GetTyp() == kTypUnwetter ? dynamic_cast<TLichtUnwetter*>(found) : nullptr;
+        storm ? storm->SetOnBySound() : found->SetOn();
+    } else if (!aOn && found->GetOn()) {
+        found->SetOff();
+    }
+    WakeOutputs();
+}
+
+void TRunControl::BlitzeEin()
+{
+    // The storm lights of the running layout, as they are now: a reload may have replaced them.
+    if (!running_)
+        return;
+    std::vector<TLicht*> blitze;
+    RunListeLow.ForEach([&](TLicht& l) {
+        if (l.Owner == &l && l.GetTyp() == kTypUnwetter)
+            blitze.push_back(&l);
+    });
+    for (TLicht* l : blitze) {
+        try {
+            l->SetOnManuell();
+        } catch (...) {
+            // One light failing does not keep the others dark.
+        }
+    }
+    WakeOutputs();
+}
+
+void TRunControl::SwitchGroupLights(int aGruppe, bool aOn)
+{
+    if (aGruppe <= 0)
+        return;
+    const std::vector<TGroupRow> groups = layout_.SwitchingGroups();
+    if (std::none_of(groups.begin(), groups.end(), [aGruppe](const TGroupRow& g) { return g.Nummer == aGruppe; }))
+        return;
+    for (RunList* list : {&RunListeHigh, &RunListeLow, &RunListeEasy, &RunListeDCC}) {
+        std::vector<TLicht*> lights;
+        list->ForEach([&](TLicht& l) {
+            if (l.Owner == &l && l.Gruppe == aGruppe)
+                lights.push_back(&l);
+        });
+        for (TLicht* l : lights) {
+            if (aOn && !l->GetOn())
+                l->SetOn();
+            else if (!aOn && l->GetOn())
+                l->SetOff();
+        }
+    }
+    if (clock_)
+        clock_->SetSchaltgruppeAktiv(aGruppe, aOn);
+    WakeOutputs();
+}
+
+void TRunControl::SetDmxVonWindow(quint32 aParam1, quint32 aParam2)
+{
+    if (pmRaumTyp >= 1 && pmRaumTyp <= 5 && roomLight_)
+        roomLight_->SetKanal(static_cast<int>(std::min<quint32>(aParam1, INT_MAX)),
+                             static_cast<int>(std::min<quint32>(aParam2, INT_MAX)));
+}
+
+void TRunControl::UpdateIni()
+{
+    // The connection file the program started with; without one there is nothing to read again
+    // (reading "no file" would reset the connection to its defaults).
+    if (!pmSQL.RealDBIni.isEmpty() && QFileInfo::exists(pmSQL.RealDBIni))
+        ReadDatabaseFromIni(pmSQL.RealDBIni, pmSQL);
+    ReadFromIni();
+}
+
+std::array<TLicht*, TRunControl::kDemoSlots> TRunControl::DemoLichter() const
+{
+    if (RunListGeneration() != demoGeneration_)
+        return {}; // destroyed with the lists meanwhile
+    return demo_;
+}
+
+void TRunControl::SetDemoLicht(quint32 aParam1, quint32 aParam2)
+{
+    if (demoQueue_.size() >= kDemoQueueMax)
+        return;
+    demoQueue_.push_back({aParam1, aParam2});
+    NextDemo();
+}
+
+void TRunControl::ForgetStaleDemo()
+{
+    if (RunListGeneration() != demoGeneration_)
+        demo_.fill(nullptr);
+}
+
+void TRunControl::NoteDemoLists() { demoGeneration_ = RunListGeneration(); }
+
+void TRunControl::RemoveDemo(int aSlot)
+{
+    TLicht* l = demo_[static_cast<std::size_t>(aSlot)];
+    if (!l)
+        return;
+    demo_[static_cast<std::size_t>(aSlot)] = nullptr;
+    std::unique_ptr<TLicht> taken = RunListFor(*l).Take(l);
+    taken.reset(); // outside the list's lock: an effect withdraws its slaves
+    NoteDemoLists();
+}
+
+void TRunControl::NextDemo()
+{
+    if (demoBusy_ || demoQueue_.empty())
+        return;
+    const TDemoRequest request = demoQueue_.front();
+    demoQueue_.pop_front();
+    demoBusy_ = true;
+
+    if (!running_)
+        StartProcess(lastStart_ ? lastStart_->first : pmStartZeit.Load(),
+                     lastStart_ ? lastStart_->second : pmFaktor.Load());
+    ForgetStaleDemo();
+    // What goes is switched off now and removed after the wait, so its outputs are sent dark
+    // first: every demonstration light, or for type 99 the light of slot 1 it replaces.
+    const bool einzeln = LoWord(request.Param2) == kDemoEinzeln;
+    for (std::size_t slot = 0; slot < demo_.size(); ++slot)
+        if (TLicht* l = demo_[slot]; l && (!einzeln || (slot == 0 && ReplacesSlotOne(request)))) {
+            l->SetOffImmediate();
+            l->SetOffManuell();
+        }
+    WakeOutputs();
+    QPointer<TRunControl> self(this);
+    delay_(kDemoOffMs, [self, request] {
+        if (self)
+            self->FinishDemo(request);
+    });
+}
+
+void TRunControl::FinishDemo(TDemoRequest aRequest)
+{
+    const int typ = LoWord(aRequest.Param2);
+    ForgetStaleDemo();
+    if (typ != kDemoEinzeln)
+        for (int slot = 0; slot < kDemoSlots; ++slot)
+            RemoveDemo(slot);
+
+    // Shown only into a run: stopped meanwhile, the lists hold the layout for editing. A type
+    // without demonstration (or type 99 without a valid port) creates nothing and switches nothing.
+    bool created = false;
+    if (HiWord(aRequest.Param2) == 1 && running_) {
+        if (typ == kDemoEinzeln) {
+            if (ReplacesSlotOne(aRequest)) {
+                // The light it replaces leaves its list first: one light per slot, one per output.
+                RemoveDemo(0);
+                auto l = MakeDemoLicht(typ, static_cast<std::uint16_t>(HiWord(aRequest.Param1)));
+                RunList& list = RunListFor(*l);
+                demo_[0] = list.Add(std::move(l));
+                created = true;
+            }
+        } else if (const TDemoTyp* demo = FindDemoTyp(typ)) {
+            for (int slot = 0; slot < kDemoSlots; ++slot)
+                if (const std::uint16_t port = demo->Ports[static_cast<std::size_t>(slot)]) {
+                    auto l = MakeDemoLicht(typ, port);
+                    RunList& list = RunListFor(*l);
+                    demo_[static_cast<std::size_t>(slot)] = list.Add(std::move(l));
+                }
+            created = true;
+        }
+    }
+    if (created) {
+        NoteDemoLists();
+        for (TLicht* l : demo_)
+            if (l) {
+                l->SetOn();
+                l->SetOnManuell();
+            }
+        WakeOutputs();
+    }
+    demoBusy_ = false;
+    NextDemo();
 }
 
 } // namespace kv

@@ -8,6 +8,11 @@
 //
 // Light repaint requests come from the output threads as light keys in a locked set; a timer
 // on the main thread takes them at most about 30 times a second and hands them on as one signal.
+//
+// The messages of other programs (and of the program's own effect threads) arrive here too:
+// wmKorvell (SetLichtVonWindow), wmKorvellDemo (SetDemoLicht), wmDMX and wmUpdateIni. While it
+// lives, the run control is the receiver of the light points' PostKorvell: such a request is
+// queued to the main thread and handled like wmKorvell.
 
 #include "engine/OutputThread.h"
 #include "lights/LightCanvas.h"
@@ -23,7 +28,12 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace kv {
 
@@ -31,6 +41,7 @@ class TZeitgeber;
 class TStatisticsReporter;
 class TStatistikThread;
 class TRaumOut;
+class TLicht;
 
 class TRunControl : public QObject {
     Q_OBJECT
@@ -40,7 +51,9 @@ public:
 
     // aLayout outlives the run control. It installs itself as the lights' repaint queue.
     explicit TRunControl(ILayoutSource& aLayout, QObject* aParent = nullptr);
-    // Stops running and joins every thread it owns.
+    // Stops running and joins every thread it owns, then stops receiving the light points'
+    // requests. Threads it does not own that post such requests (the weather's effects) must
+    // have ended before.
     ~TRunControl() override;
     TRunControl(const TRunControl&) = delete;
     TRunControl& operator=(const TRunControl&) = delete;
@@ -61,10 +74,30 @@ public:
     // when it runs) in that order, and forgets it.
     void StopRoomLight();
 
+    // The demonstration lights: four slots, each empty (nullptr) or holding a light that lives in
+    // RunListeHigh or RunListeLow.
+    static constexpr int kDemoSlots = 4;
+    // Real time between switching the demonstration lights off and removing them, so that the
+    // output threads send them dark first.
+    static constexpr int kDemoOffMs = 100;
+    // Demonstration requests that wait while one is being carried out; more are dropped.
+    static constexpr std::size_t kDemoQueueMax = 16;
+    std::array<TLicht*, kDemoSlots> DemoLichter() const;
+
+    // Runs aContinue after aMs of real time without blocking the main thread: by default a
+    // single-shot timer of this object. Tests continue when they choose.
+    using TDelay = std::function<void(int aMs, std::function<void()> aContinue)>;
+    void SetDelay(TDelay aDelay);
+    // Where wmKorvell command 7 starts the fireworks sound (asked only while the sound engine
+    // runs, EngineFlag). Until it is set, the command does nothing.
+    void SetStartFireworks(std::function<void()> aStartFireworks);
+
     bool Running() const { return running_; }
     // The clock while running: model time in ms of the day, speed index; -1 when not running.
     int ModelTime() const;
     int Speed() const;
+    // The model clock while running, else nullptr (for reading its state).
+    const TZeitgeber* Clock() const { return clock_.get(); }
 
 public slots:
     // Starts running: loads the active lights, starts every output thread, then the model clock
@@ -88,6 +121,26 @@ public slots:
     // Asks the room light to refresh its monitor.
     void RefreshRoomLightMonitor();
 
+    // wmKorvell: the high word of aParam1 is the command. 2/3: the shift-bus light at module
+    // (aParam2 bits 24-28) 1..10 and port (bits 16-21) 1..40 on (low word 1) or off; 3 starts a
+    // storm light by sound (it flickers until switched off). 4: with low word 1 every storm light
+    // flashes (while running). 5: the room light flashes (pmUnwetterBlitzExtraBlitz > 0). 6: the
+    // group in the high word of aParam2, when it exists, on (low word 1) or off in every run list
+    // and in the clock. 7: the fireworks sound. Anything else is ignored.
+    void SetLichtVonWindow(quint32 aParam1, quint32 aParam2);
+    // wmKorvellDemo: the low word of aParam2 is a type code, its high word 1 shows that type's
+    // demonstration lights on module 1 (any other value only removes the current ones); type 99
+    // adds a plain light at the port in the high word of aParam1. Starts the run when it is off.
+    // The lights are removed kDemoOffMs after they were switched off; requests arriving meanwhile
+    // wait their turn.
+    void SetDemoLicht(quint32 aParam1, quint32 aParam2);
+    // wmDMX: room-light channel aParam1 := aParam2, when pmRaumTyp is 1..5 and a room light exists.
+    void SetDmxVonWindow(quint32 aParam1, quint32 aParam2);
+    // wmUpdateIni: reads the connection file and then the settings again.
+    void UpdateIni();
+    // Passes a text on to the status bar (for the parts that reach the user through this object).
+    void ShowStatus(int aPanel, const QString& aText) { emit statusText(aPanel, aText); }
+
 signals:
     void runningChanged(bool aRunning);
     // The clock: model time (ms of the day), day phase (TTagesphase), speed index.
@@ -108,8 +161,27 @@ signals:
     void roomLightStateChanged(bool aEnabled, const QString& aStatus);
 
 private:
+    class TPostReceiver;
+    struct TDemoRequest {
+        quint32 Param1 = 0;
+        quint32 Param2 = 0;
+    };
+
     void TakeRepaints();
     void SwitchAllOff();
+    // Starts the outputs and the clock on the lists as they are.
+    void StartProcess(double aStart, int aFaktor);
+    void WakeOutputs();
+    void SwitchModulPort(int aModul, int aPort, bool aOn, bool aBySound);
+    void SwitchGroupLights(int aGruppe, bool aOn);
+    void BlitzeEin();
+    void NextDemo();
+    void FinishDemo(TDemoRequest aRequest);
+    // Forgets the demonstration lights when someone else has destroyed lights since they were
+    // placed (a reload destroys them with everything else).
+    void ForgetStaleDemo();
+    void RemoveDemo(int aSlot);
+    void NoteDemoLists();
 
     ILayoutSource& layout_;
     std::array<std::unique_ptr<IOutputThread>, 4> outputs_; // by TLichtSystem lsVIZ..lsDCC
@@ -123,6 +195,15 @@ private:
     bool running_ = false;
     std::unique_ptr<TRaumOut> roomLight_;
     std::atomic<bool> monitorPending_{false};
+    std::optional<std::pair<double, int>> lastStart_; // start time and speed of the last start
+
+    std::array<TLicht*, kDemoSlots> demo_{};
+    std::uint64_t demoGeneration_ = 0; // RunListGeneration() when the demonstration was placed
+    std::deque<TDemoRequest> demoQueue_;
+    bool demoBusy_ = false;
+    TDelay delay_;
+    std::function<void()> startFireworks_;
+    std::unique_ptr<TPostReceiver> post_;
 };
 
 } // namespace kv

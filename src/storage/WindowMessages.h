@@ -4,16 +4,18 @@
 // below, with the message's two 32-bit parameters. Inside the program each name is registered
 // once at start as an event type, stored in its wm… variable.
 
+#include "engine/SessionBusNames.h"
+
 #include <QString>
 
 namespace kv {
 
-inline constexpr const char* kDBusService = "de.quorbit.Korvell";
-inline constexpr const char* kDBusPath = "/de/quorbit/Korvell";
-inline constexpr const char* kDBusInterface = "de.quorbit.Korvell";
+inline constexpr const char* kDBusService = kBusService;
+inline constexpr const char* kDBusPath = kBusPath;
+inline constexpr const char* kDBusInterface = kBusInterface;
 
-inline constexpr const char* kMessageNames[] = {"dhKVMelder",   "dhUpdateIni",   "dhUhrSetTime", "dhKorvell",
-                                                "dhZentraluhr", "dhKorvellDemo", "dhDMX",        "dhKVMenu"};
+inline constexpr const char* kMessageNames[] = {"dhKVMelder",   kBusUpdateIni,   kBusUhrSetTime, kBusKorvell,
+                                                "dhZentraluhr", kBusKorvellDemo, kBusDMX,        "dhKVMenu"};
 
 // The registered numbers (0 before RegisterWindowMessages).
 extern int wmMelder, wmUpdateIni, wmUhrSetTime, wmKorvell, wmZentraluhr, wmKorvellDemo, wmDMX, wmKVMenu;

@@ -63,6 +63,24 @@ TEST(RunList, DestroyedEffectLeavesNoSlaveBehind)
     EXPECT_EQ(RunListeLow.Count(), 0u);
 }
 
+TEST(RunList, TakeHandsBackOnlyAnOwnedLightAndMarksTheWithdrawal)
+{
+    int deaths = 0, slaveDeaths = 0;
+    auto* effect = RunListeLow.Add(std::make_unique<TwoOutputs>(&slaveDeaths));
+    auto* slave = static_cast<TwoOutputs*>(effect)->slave.get();
+    Counted stranger(&deaths);
+    EXPECT_EQ(RunListeLow.Take(slave), nullptr) << "a borrowed slave stays with its effect";
+    EXPECT_EQ(RunListeLow.Take(&stranger), nullptr);
+    const auto before = RunListGeneration();
+    std::unique_ptr<TLicht> taken = RunListeLow.Take(effect);
+    EXPECT_EQ(taken.get(), effect);
+    EXPECT_GT(RunListGeneration(), before);
+    EXPECT_FALSE(RunListeLow.Contains(effect));
+    taken.reset(); // outside the lock: the effect withdraws its slave
+    EXPECT_EQ(slaveDeaths, 1);
+    EXPECT_EQ(RunListeLow.Count(), 0u);
+}
+
 TEST(RunList, RunListForSortsLightsBySystemAndSpeed)
 {
     struct Case {

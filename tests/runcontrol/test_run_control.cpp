@@ -2,90 +2,17 @@
 // thread and the simulated networked controller on loopback.
 #include "runcontrol/RunControl.h"
 
-#include "engine/ShiftBuffers.h"
-#include "hardware/zelnet/ControllerSocket.h"
-#include "hardware/zelnet/Shifter.h"
-#include "lights/RunList.h"
-#include "settings/ProgramSettings.h"
-#include "support/TestLights.h"
-
-#include "hardware/zelnet/ZelnetTestSupport.h"
+#include "RunControlFixture.h"
 
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace kv;
 using namespace std::chrono_literals;
-
-namespace {
-
-// Three lamps on the first outputs of one light module; records what it was asked to load.
-class MemoryLayout : public ILayoutSource {
-public:
-    void LoadLights(bool aRunMode) override
-    {
-        loads.push_back(aRunMode);
-        ClearRunLists();
-        for (int port = 1; port <= 3; ++port)
-            test::AddLamp(RunListeLow, 1, port, 1)->SetPosition(60 + 24 * port, 24);
-    }
-    std::vector<TGroupRow> SwitchingGroups() override { return {}; }
-    std::vector<bool> loads;
-};
-
-class RunControlTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        test::QtApp();
-        ClearRunLists();
-        ClearShiftBuffers();
-        for (std::size_t m = 1; m <= 20; ++m)
-            pmModule[m] = m == 1 ? 40 : 0;
-        port = test::FreeUdpPort();
-        controller = test::StartSim("127.0.0.2", port, test::FreeUdpPort(), port);
-        std::string error;
-        ASSERT_TRUE(socket.Open(port, "127.0.0.1", &error)) << error;
-        socket.SetRemote("127.0.0.2", port);
-        control = std::make_unique<TRunControl>(layout);
-        auto shifter = std::make_unique<TShifter>(socket, gate);
-        shiftBus = shifter.get();
-        control->SetOutputThread(std::move(shifter));
-    }
-    void TearDown() override
-    {
-        control.reset();
-        ClearRunLists();
-        for (std::size_t m = 1; m <= 20; ++m)
-            pmModule[m] = 0;
-    }
-    // The controller shows exactly these of its first eight outputs lit.
-    bool Shows(std::vector<int> lit)
-    {
-        return controller->WaitUntil(
-            [&](const sim::ZelnetSimState& s) {
-                if (s.Outputs.size() < 9)
-                    return false;
-                for (int out = 1; out <= 8; ++out)
-                    if (s.Outputs[static_cast<std::size_t>(out)] !=
-                        (std::find(lit.begin(), lit.end(), out) != lit.end()))
-                        return false;
-                return true;
-            },
-            5s);
-    }
-
-    std::uint16_t port = 0;
-    std::unique_ptr<sim::ZelnetControllerSim> controller;
-    TqbSinglePass gate{std::chrono::milliseconds(3)};
-    TControllerSocket socket{&gate};
-    MemoryLayout layout;
-    std::unique_ptr<TRunControl> control;
-    TShifter* shiftBus = nullptr;
-};
-
-} // namespace
+using test::RunControlTest;
 
 TEST_F(RunControlTest, ALightSwitchedThroughItReachesTheControllerAndStopJoinsEveryThread)
 {

@@ -1,0 +1,67 @@
+#pragma once
+// Korvell on the D-Bus session bus: other programs of the same user switch lights, show
+// demonstrations, write room-light channels and have the settings read again.
+//
+// The service owns the name "de.quorbit.Korvell" and the object "/de/quorbit/Korvell" with the
+// interface "de.quorbit.Korvell". Its methods carry the two 32-bit parameters of the messages
+// of the same names and return nothing:
+//   dhKorvell(u, u)      switch a light or a group, flash, fireworks (TRunControl::SetLichtVonWindow)
+//   dhKorvellDemo(u, u)  demonstration lights (TRunControl::SetDemoLicht)
+//   dhDMX(u, u)          write a room-light channel (TRunControl::SetDmxVonWindow)
+//   dhUpdateIni(u, u)    read the settings again; the parameters are not used (TRunControl::UpdateIni)
+// Calls arrive on the main thread, where the service lives, and go straight to the run control.
+// The signal dhKorvellRaum(u, u), both 0, tells another program's room-light window that a
+// lightning has switched the storm lamps on.
+//
+// Without a bus, or when another program (a second Korvell) owns the name, the service says so
+// once in the run control's status bar text and the program runs on without it.
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+
+namespace kv {
+
+class TRunControl;
+class TBusMethods;
+
+class TBusService : public QObject {
+    Q_OBJECT
+public:
+    enum class TState { Unregistered, Registered, NoBus, NameTaken };
+    // The status-bar panel of its report.
+    static constexpr int kStatusPanel = 9;
+
+    // aControl outlives the service. The program uses the session bus and the name
+    // "de.quorbit.Korvell"; tests hand over another connection or name (test programs that run
+    // side by side on one bus each take a name of their own).
+    explicit TBusService(TRunControl& aControl, QObject* aParent = nullptr);
+    TBusService(TRunControl& aControl, const QDBusConnection& aConnection, const QString& aName,
+                QObject* aParent = nullptr);
+    // Gives the name and the object up.
+    ~TBusService() override;
+
+    // Exports the object and takes the name. Says once why it could not.
+    TState Register();
+    TState State() const { return state_; }
+
+public slots:
+    // Any thread: the signal dhKorvellRaum with these parameters (the lightning sends both 0).
+    void SendKorvellRaum(quint32 aParam1 = 0, quint32 aParam2 = 0);
+
+private:
+    void ReportOnce(const QString& aText);
+
+    TRunControl& control_;
+    QDBusConnection connection_;
+    QString name_;
+    std::unique_ptr<TBusMethods> methods_;
+    TState state_ = TState::Unregistered;
+    bool objectRegistered_ = false;
+    std::atomic<bool> reported_{false};
+};
+
+} // namespace kv

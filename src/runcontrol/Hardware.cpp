@@ -507,11 +507,8 @@ void THardware::StoppHardware()
 bool THardware::WaitHardwareCompleted(int aTimeoutMs)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(aTimeoutMs);
-    while (!HardwareCompleted_) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            break;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, static_cast<int>(std::min<long long>(left.count(), 5)));
+    while (!HardwareCompleted_ && std::chrono::steady_clock::now() < deadline) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         if (!HardwareCompleted_)
             QThread::msleep(1);
     }

@@ -394,7 +394,11 @@ TEST(Hardware, UnpluggingTheDevo)
         THardware hw;
         hw.SetDelay(delays.Hook());
         hw.USBStart(rig.backend);
+        rig.backend->Settle(); // the plug above arrives as well; the start decides the state
+        test::ProcessEventsUntil([&] { return !delays.pending.empty(); }, 200);
+        delays.RunAll();
         EXPECT_EQ(hw.EasyStart(), c.Active);
+        EXPECT_EQ(hw.EasyLastState(), c.Active);
         QSignalSpy restart(&hw, &THardware::restartRequested);
 
         rig.bus->Unplug("sim:devo");

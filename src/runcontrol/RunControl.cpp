@@ -1,5 +1,8 @@
 #include "runcontrol/RunControl.h"
 
+#include "runcontrol/WeatherHost.h"
+#include "weather/WetterThread.h"
+
 #include "engine/ModelTime.h"
 #include "engine/QueuedCall.h"
 #include "engine/StatisticsReporter.h"
@@ -143,11 +146,23 @@ TRunControl::TRunControl(ILayoutSource& aLayout, QObject* aParent)
     delay_ = [this](int aMs, std::function<void()> aContinue) { QTimer::singleShot(aMs, this, std::move(aContinue)); };
     post_ = std::make_unique<TPostReceiver>(*this);
     SetMainWindowPost(post_.get());
+
+    TWeatherHostLinks weather;
+    weather.Korvell = [this](std::uint32_t aParam1, std::uint32_t aParam2) { SetLichtVonWindow(aParam1, aParam2); };
+    weather.RoomLight = [this] { return roomLight_.get(); };
+    weather.Phase = [this] { return static_cast<TTagesphase>(phase_.load()); };
+    weather_ = std::make_unique<TWeatherHost>(std::move(weather), this);
+    connect(weather_.get(), &TWeatherHost::weatherStatus, this, &TRunControl::weatherStatus);
+    connect(weather_.get(), &TWeatherHost::raumFormMessage, this, &TRunControl::raumFormMessage);
+    connect(this, &TRunControl::phaseChanged, this, [this](int aPhase) { phase_ = aPhase; });
+    startFireworks_ = [this] { weather_->StartFireworks(); };
 }
 
 TRunControl::~TRunControl()
 {
     Stop();
+    // The weather's threads post to this object: they end first.
+    weather_.reset();
     for (auto& output : outputs_)
         if (output)
             output->StopOutput();
@@ -170,8 +185,11 @@ void TRunControl::SetOutputThread(std::unique_ptr<IOutputThread> aThread)
 
 void TRunControl::SetRoomLight(std::unique_ptr<TRaumOut> aDmx)
 {
+    const bool weatherRan = weather_ && weather_->Wetter() != nullptr;
     StopRoomLight();
     roomLight_ = std::move(aDmx);
+    if (weatherRan)
+        WetterStart(); // on the new room light
     if (!roomLight_)
         return;
     // The driver reports after every transmission; the window needs only the latest values,
@@ -194,12 +212,17 @@ void TRunControl::StopRoomLight()
 {
     if (!roomLight_)
         return;
-    // Whatever writes into the room light stops before it: the weather (once it runs here),
-    // then the output, which ends its colour runs before its own thread.
+    // Whatever writes into the room light stops before it: the weather, then the output, which
+    // ends its colour runs before its own thread.
+    WetterStop();
     roomLight_->Stop();
     roomLight_.reset();
     emit roomLightStateChanged(false, QString());
 }
+
+void TRunControl::WetterStart() { weather_->WetterStart(); }
+
+void TRunControl::WetterStop() { weather_->WetterStop(); }
 
 void TRunControl::SetRoomLightChannel(int aKanal, int aWert)
 {
@@ -237,6 +260,9 @@ void TRunControl::Start(double aStart, int aFaktor)
         return;
     layout_.LoadLights(true);
     StartProcess(aStart, aFaktor);
+    // The room light starts with the program of the start time's phase.
+    if (TWetterThread* w = weather_->Wetter())
+        w->PhaseStart(aStart, rsoIgnoreLastPhase | rsoInitLicht | rsoExtras);
 }
 
 void TRunControl::StartProcess(double aStart, int aFaktor)
@@ -247,7 +273,9 @@ void TRunControl::StartProcess(double aStart, int aFaktor)
             output->StartOutput(smStandard);
             emit outputStateChanged(output->OutputState());
         }
-    clock_ = std::make_unique<TZeitgeber>(aStart, aFaktor, layout_.SwitchingGroups(), TClockEnvironment{});
+    TClockEnvironment environment;
+    environment.Wetter = [this]() -> IWeatherControl* { return weather_->Wetter(); };
+    clock_ = std::make_unique<TZeitgeber>(aStart, aFaktor, layout_.SwitchingGroups(), std::move(environment));
     // The clock emits on its own thread; each value is posted to this object's thread with the
     // hand-off marks of PostQueued (a queued signal's arguments carry none the thread sanitizer
     // could see).
@@ -277,6 +305,9 @@ void TRunControl::Stop()
             emit outputStateChanged(output->OutputState());
         }
     statisticsReporter_->ClearStatistiken();
+    if (TWetterThread* w = weather_->Wetter())
+        w->AllesStop();
+    phase_ = 0;
     layout_.LoadLights(false);
     running_ = false;
     emit runningChanged(false);

@@ -1,7 +1,8 @@
 #pragma once
 // TRunControl: the one root object of the running program. It lives on the main thread and owns
-// the model clock, the output threads of the three output systems, the statistics and the room
-// light; it will own the hardware start and stop and the weather as they arrive. Windows, the
+// the model clock, the output threads of the three output systems, the statistics, the room
+// light and the weather (the weather thread and the storm, rain and firework effects); it will
+// own the hardware start and stop as it arrives. Windows, the
 // session-bus interface and the UDP remote control reach the engine only through its slots, and
 // learn what happens through its signals (queued when they come from a worker thread) and the
 // item models fed by them. Nothing outside it holds a pointer into the engine.
@@ -42,6 +43,7 @@ class TStatisticsReporter;
 class TStatistikThread;
 class TRaumOut;
 class TLicht;
+class TWeatherHost;
 
 class TRunControl : public QObject {
     Q_OBJECT
@@ -73,6 +75,13 @@ public:
     // Stops the room light and everything that writes into it (its colour runs; the weather
     // when it runs) in that order, and forgets it.
     void StopRoomLight();
+
+    // The weather thread: started on the room light as it is (a new room light restarts a
+    // running weather thread on it), and ended with everything it started. The clock's day
+    // phases drive it while running.
+    void WetterStart();
+    void WetterStop();
+    TWeatherHost& Weather() const { return *weather_; }
 
     // The demonstration lights: four slots, each empty (nullptr) or holding a light that lives in
     // RunListeHigh or RunListeLow.
@@ -159,6 +168,10 @@ signals:
     void roomLightChannels(const QByteArray& aChannels);
     // The room light was set or stopped: whether its driver found its device, and what it said.
     void roomLightStateChanged(bool aEnabled, const QString& aStatus);
+    // A weather status code for the weather field of the status bar (TWetterStatus).
+    void weatherStatus(int aCode);
+    // The message for the other program's room form (a storm light went on).
+    void raumFormMessage();
 
 private:
     class TPostReceiver;
@@ -204,6 +217,8 @@ private:
     TDelay delay_;
     std::function<void()> startFireworks_;
     std::unique_ptr<TPostReceiver> post_;
+    std::atomic<int> phase_{0}; // the clock's day phase (TTagesphase), for the weather thread
+    std::unique_ptr<TWeatherHost> weather_;
 };
 
 } // namespace kv

@@ -87,6 +87,12 @@ void THardware::SetDmxLdt(TRaumDMXLDT::PingFunction aPing, std::chrono::millisec
     ldtStartDelay_ = aStartDelay;
 }
 
+void THardware::SetRoomLightOwner(TRoomLightGive aGive, TRoomLightFind aFind)
+{
+    roomLightGive_ = std::move(aGive);
+    roomLightFind_ = std::move(aFind);
+}
+
 void THardware::SetOutputOwner(TOutputTake aTake, TOutputFind aFind)
 {
     outputTake_ = std::move(aTake);
@@ -387,17 +393,10 @@ bool THardware::DMXStart()
                 started = true;
             }
             break;
-        case 2:
-            dmx = std::make_unique<TRaumDMX>(dasHard());
-            break;
-        case 3:
-            dmx = std::make_unique<TRaumDMXsunlite>(dasHard());
-            break;
-        case 4:
-            dmx = std::make_unique<TRaumDMXLDT>(socket_, UDPFlag_, ldtPing_, ldtStartDelay_);
-            break;
-        default:
-            break;
+        case 2: dmx = std::make_unique<TRaumDMX>(dasHard()); break;
+        case 3: dmx = std::make_unique<TRaumDMXsunlite>(dasHard()); break;
+        case 4: dmx = std::make_unique<TRaumDMXLDT>(socket_, UDPFlag_, ldtPing_, ldtStartDelay_); break;
+        default: break;
         }
         if (dmx) {
             dmx->SetPorts(weiss, rot, gruen, blau, pmUnwetterBlitzExtraBlitz, pmUnwetterBlitzExtraMenge, pmRaumRGB);
@@ -409,13 +408,15 @@ bool THardware::DMXStart()
         dmx_.reset();
     }
     const bool ok = typ != 0 && dmx_ && dmx_->IsEnabled();
+    if (dmx_ && roomLightGive_)
+        roomLightGive_(std::move(dmx_));
     if (ok) {
         // No green start value is stored: green starts dark.
         const std::array<std::pair<int, int>, 4> presets{
             {{weiss, pmWeissPreset}, {rot, pmRotPreset}, {gruen, 0}, {blau, pmBlauPreset}}};
         for (const auto& [kanal, wert] : presets)
             if (kanal >= 1 && kanal <= 255 && wert > 0)
-                dmx_->SetKanal(kanal, wert);
+                DMX()->SetKanal(kanal, wert);
     }
     DMXLastState_ = ok;
     emit statesChanged();
@@ -425,12 +426,14 @@ bool THardware::DMXStart()
 bool THardware::DMXReady()
 {
     const int typ = pmRaumTyp;
-    DMXLastState_ = (typ >= 1 && typ <= 5) ? dmx_ != nullptr : true;
+    DMXLastState_ = (typ >= 1 && typ <= 5) ? DMX() != nullptr : true;
     return DMXLastState_;
 }
 
 void THardware::DMXStop()
 {
+    if (roomLightGive_)
+        Guarded([&] { roomLightGive_(nullptr); }); // the owner stops the one it keeps
     if (dmx_) {
         Guarded([&] { dmx_->Stop(); }); // ends its colour runs, then its thread
         dmx_.reset();
@@ -522,14 +525,10 @@ int THardware::Lichter(TLichtSystem aSystem) const { return istLichter_ ? istLic
 std::unique_ptr<IOutputThread> THardware::MakeOutput(TLichtSystem aSystem)
 {
     switch (aSystem) {
-    case lsVIZ:
-        return std::make_unique<TShifter>(socket_, UDPFlag_);
-    case lsEasy:
-        return std::make_unique<TShifterEasy>(smStandard, Lichter(lsEasy));
-    case lsDCC:
-        return std::make_unique<TShifterDCC>(smStandard, Lichter(lsDCC));
-    default:
-        return nullptr;
+    case lsVIZ: return std::make_unique<TShifter>(socket_, UDPFlag_);
+    case lsEasy: return std::make_unique<TShifterEasy>(smStandard, Lichter(lsEasy));
+    case lsDCC: return std::make_unique<TShifterDCC>(smStandard, Lichter(lsDCC));
+    default: return nullptr;
     }
 }
 
@@ -606,17 +605,10 @@ void THardware::BlinkConfigStart(TLichtSystem aSystem, int aModul, int aAusgang,
     Guarded([&] {
         tester_.reset(); // one that ended on its own is joined before the next starts
         switch (aSystem) {
-        case lsVIZ:
-            tester_ = std::make_unique<TTesterVIZ>(socket_, UDPFlag_, aModul, aAusgang);
-            break;
-        case lsEasy:
-            tester_ = std::make_unique<TTesterEasy>(Devo.Get(), aLed);
-            break;
-        case lsDCC:
-            tester_ = std::make_unique<TTesterDCC>(Generator.Get(), aModul, aAusgang);
-            break;
-        default:
-            break;
+        case lsVIZ: tester_ = std::make_unique<TTesterVIZ>(socket_, UDPFlag_, aModul, aAusgang); break;
+        case lsEasy: tester_ = std::make_unique<TTesterEasy>(Devo.Get(), aLed); break;
+        case lsDCC: tester_ = std::make_unique<TTesterDCC>(Generator.Get(), aModul, aAusgang); break;
+        default: break;
         }
     });
 }

@@ -83,13 +83,19 @@ public:
     // From now on the output threads go to the owner (the run control's SetOutputThread and
     // OutputThread); threads this object still holds are handed over at once.
     void SetOutputOwner(TOutputTake aTake, TOutputFind aFind);
+    // Who keeps the room light: DMXStart hands the started driver over (the owner stops the one
+    // it had first), DMXStop asks the owner to stop it, and DMX answers the owner's. Without an
+    // owner this object keeps it.
+    using TRoomLightGive = std::function<void(std::unique_ptr<TRaumOut>)>;
+    using TRoomLightFind = std::function<TRaumOut*()>;
+    void SetRoomLightOwner(TRoomLightGive aGive, TRoomLightFind aFind);
 
     // ---- Shared with the senders ----
     TqbSinglePass& UDPFlag() { return UDPFlag_; }
     TControllerSocket& ControllerSocket() { return socket_; }
     TZelnetLink& ZelnetLink() { return link_; }
     TUSBJedi* USB() const { return usb_.get(); }
-    TRaumOut* DMX() const { return dmx_.get(); }
+    TRaumOut* DMX() const { return roomLightFind_ ? roomLightFind_() : dmx_.get(); }
     THSI88* Hsi88() const { return hsi_.get(); }
     TTesterBase* Tester() const { return tester_.get(); }
     // The output thread of a system, wherever it lives (nullptr: none).
@@ -198,6 +204,8 @@ private:
     std::unique_ptr<TUSBJedi> usb_;
     std::unique_ptr<THSI88> hsi_;
     std::unique_ptr<TRaumOut> dmx_;
+    TRoomLightGive roomLightGive_;
+    TRoomLightFind roomLightFind_;
     std::unique_ptr<TTesterBase> tester_;
     std::array<std::unique_ptr<IOutputThread>, 4> outputs_; // by TLichtSystem lsVIZ..lsDCC, until handed over
     TOutputTake outputTake_;

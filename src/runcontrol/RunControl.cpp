@@ -1,5 +1,6 @@
 #include "runcontrol/RunControl.h"
 
+#include "runcontrol/Hardware.h"
 #include "runcontrol/WeatherHost.h"
 #include "weather/WetterThread.h"
 
@@ -156,6 +157,13 @@ TRunControl::TRunControl(ILayoutSource& aLayout, QObject* aParent)
     connect(weather_.get(), &TWeatherHost::raumFormMessage, this, &TRunControl::raumFormMessage);
     connect(this, &TRunControl::phaseChanged, this, [this](int aPhase) { phase_ = aPhase; });
     startFireworks_ = [this] { weather_->StartFireworks(); };
+
+    hardware_ = std::make_unique<THardware>(ZelnetNetwork(), this);
+    hardware_->SetOutputOwner([this](std::unique_ptr<IOutputThread> aThread) { SetOutputThread(std::move(aThread)); },
+                              [this](TLichtSystem aSystem) { return OutputThread(aSystem); });
+    hardware_->SetRoomLightOwner([this](std::unique_ptr<TRaumOut> aDmx) { SetRoomLight(std::move(aDmx)); },
+                                 [this] { return roomLight_.get(); });
+    connect(hardware_.get(), &THardware::statusText, this, &TRunControl::statusText);
 }
 
 TRunControl::~TRunControl()
@@ -166,6 +174,11 @@ TRunControl::~TRunControl()
     for (auto& output : outputs_)
         if (output)
             output->StopOutput();
+    // The devices go after every thread that sends to them; what the hardware handed over stays
+    // here and is stopped below.
+    hardware_->SetRoomLightOwner({}, {});
+    hardware_->SetOutputOwner({}, {});
+    hardware_.reset();
     // No pass runs any more, so no light posts: the receiver can go.
     SetMainWindowPost(nullptr);
     StopRoomLight();
@@ -220,9 +233,17 @@ void TRunControl::StopRoomLight()
     emit roomLightStateChanged(false, QString());
 }
 
-void TRunControl::WetterStart() { weather_->WetterStart(); }
+void TRunControl::WetterStart()
+{
+    if (weather_)
+        weather_->WetterStart();
+}
 
-void TRunControl::WetterStop() { weather_->WetterStop(); }
+void TRunControl::WetterStop()
+{
+    if (weather_)
+        weather_->WetterStop();
+}
 
 void TRunControl::SetRoomLightChannel(int aKanal, int aWert)
 {
@@ -259,6 +280,7 @@ void TRunControl::Start(double aStart, int aFaktor)
     if (running_)
         return;
     layout_.LoadLights(true);
+    hardware_->ShifterAllStart();
     StartProcess(aStart, aFaktor);
     // The room light starts with the program of the start time's phase.
     if (TWetterThread* w = weather_->Wetter())
@@ -270,7 +292,10 @@ void TRunControl::StartProcess(double aStart, int aFaktor)
     lastStart_ = {aStart, aFaktor};
     for (auto& output : outputs_)
         if (output) {
-            output->StartOutput(smStandard);
+            // The hardware has just started the systems that are switched on.
+            const TOutputState state = output->OutputState();
+            if (!(state.Running && state.Mode == smStandard))
+                output->StartOutput(smStandard);
             emit outputStateChanged(output->OutputState());
         }
     TClockEnvironment environment;

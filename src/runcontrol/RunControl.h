@@ -1,8 +1,8 @@
 #pragma once
 // TRunControl: the one root object of the running program. It lives on the main thread and owns
 // the model clock, the output threads of the three output systems, the statistics, the room
-// light and the weather (the weather thread and the storm, rain and firework effects); it will
-// own the hardware start and stop as it arrives. Windows, the
+// light, the weather (the weather thread and the storm, rain and firework effects) and the
+// hardware start and stop (THardware), which hands it the output threads and the room light. Windows, the
 // session-bus interface and the UDP remote control reach the engine only through its slots, and
 // learn what happens through its signals (queued when they come from a worker thread) and the
 // item models fed by them. Nothing outside it holds a pointer into the engine.
@@ -44,6 +44,7 @@ class TStatistikThread;
 class TRaumOut;
 class TLicht;
 class TWeatherHost;
+class THardware;
 
 class TRunControl : public QObject {
     Q_OBJECT
@@ -82,6 +83,9 @@ public:
     void WetterStart();
     void WetterStop();
     TWeatherHost& Weather() const { return *weather_; }
+    // The devices and their start and stop: the output threads it makes and the room light it
+    // starts come here (SetOutputThread, SetRoomLight).
+    THardware& Hardware() const { return *hardware_; }
 
     // The demonstration lights: four slots, each empty (nullptr) or holding a light that lives in
     // RunListeHigh or RunListeLow.
@@ -109,8 +113,9 @@ public:
     const TZeitgeber* Clock() const { return clock_.get(); }
 
 public slots:
-    // Starts running: loads the active lights, starts every output thread, then the model clock
-    // at aStart (a day fraction) with speed index aFaktor. Nothing happens while running.
+    // Starts running: loads the active lights, has the hardware make the output threads of the
+    // systems that are switched on, starts every output thread, then the model clock at aStart (a
+    // day fraction) with speed index aFaktor. Nothing happens while running.
     void Start(double aStart, int aFaktor);
     // Stops running: the clock stops, every light is switched off, every output thread stops
     // (each sends its outputs off on its way out) and is joined; the layout is loaded again for
@@ -219,6 +224,7 @@ private:
     std::unique_ptr<TPostReceiver> post_;
     std::atomic<int> phase_{0}; // the clock's day phase (TTagesphase), for the weather thread
     std::unique_ptr<TWeatherHost> weather_;
+    std::unique_ptr<THardware> hardware_;
 };
 
 } // namespace kv

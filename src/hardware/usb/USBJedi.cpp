@@ -184,7 +184,7 @@ void TUSBJedi::OnHotplug(const HidDeviceInfo& info, bool arrived)
 {
     const bool ours = info.VendorID == UnsereVID;
     if (arrived) {
-        ScanDevices();
+        RescanAfterHotplug();
         if (ours && FGetHidArrivalInfo) {
             THidDevicePtr device = FindListed(info);
             FGetHidArrivalInfo(device ? device : std::make_shared<THidDevice>(nullptr, info), info.VendorID,
@@ -203,7 +203,15 @@ void TUSBJedi::OnHotplug(const HidDeviceInfo& info, bool arrived)
     device->MarkRemoved();
     if (ours && FGetHidRemovalInfo)
         FGetHidRemovalInfo(device, info.VendorID, info.ProductID);
-    ScanDevices();
+    RescanAfterHotplug();
+}
+
+void TUSBJedi::RescanAfterHotplug()
+{
+    if (rescanScheduler_)
+        rescanScheduler_();
+    else
+        ScanDevices();
 }
 
 void TUSBJedi::OnReadError(const THidDevicePtr& device, int osError)

@@ -63,6 +63,9 @@ public:
     // Installed by the hardware start and removed (nullptr) before the gateway is freed.
     void SetOnHidArrivalInfo(THidArrivalInfo handler) { FGetHidArrivalInfo = std::move(handler); }
     void SetOnHidRemovalInfo(THidRemovalInfo handler) { FGetHidRemovalInfo = std::move(handler); }
+    // Where the rescan after a hot-plug event goes (main thread); without one it runs at once.
+    // The hardware start gathers a burst of events into one rescan this way.
+    void SetRescanScheduler(std::function<void()> aSchedule) { rescanScheduler_ = std::move(aSchedule); }
 
 private:
     // Hot-plug events and read errors arrive on the backend's input thread and are re-posted
@@ -78,11 +81,13 @@ private:
     THidDevicePtr Reserve(const HidDeviceInfo& info);
     void OnHotplug(const HidDeviceInfo& info, bool arrived);
     void OnReadError(const THidDevicePtr& device, int osError);
+    void RescanAfterHotplug();
     THidDevicePtr FindListed(const HidDeviceInfo& info) const;
     THidDevicePtr FindOpenedLocked(const HidDeviceInfo& info, bool byPathOnly) const;
 
     THidArrivalInfo FGetHidArrivalInfo;
     THidRemovalInfo FGetHidRemovalInfo;
+    std::function<void()> rescanScheduler_;
     const std::shared_ptr<IHidBackend> HidCtl;
     std::shared_ptr<PostTarget> postTarget_;
 

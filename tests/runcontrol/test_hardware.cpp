@@ -1,0 +1,441 @@
+// The hardware start and stop against simulators: the USB rig with a Devo and a DCC generator,
+// the networked controller on loopback, the push-button interface and the DMX4ALL interface on
+// pseudo-terminals. The 1000 ms start pause and the hot-plug rescan run through an injected delay.
+#include "runcontrol/Hardware.h"
+
+#include "hardware/tester/OutputTester.h"
+#include "hardware/usb/USBEasy.h"
+#include "hardware/usb/USBGenerator.h"
+#include "settings/ProgramSettings.h"
+
+#include "../hardware/usb/UsbTestSupport.h"
+#include "../hardware/zelnet/ZelnetTestSupport.h"
+#include "sim/dmx4all/Dmx4allSim.h"
+#include "sim/hsi88/Hsi88Sim.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <deque>
+
+using namespace kv;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr const char* kDevoRemoved =
+    "KV Devo wurde entfernt.  Weiterer Betrieb nicht möglich.\r\nKorvell muss jetzt neu gestartet werden";
+
+// Keeps what the hardware asks to run later; the test runs it when it chooses.
+struct Delays {
+    THardware::TDelay Hook()
+    {
+        return [this](int aMs, std::function<void()> aContinue) { pending.push_back({aMs, std::move(aContinue)}); };
+    }
+    // Runs what is waiting now (not what those calls add); answers how many ran.
+    int RunAll()
+    {
+        auto now = std::move(pending);
+        pending.clear();
+        for (auto& p : now)
+            p.second();
+        return static_cast<int>(now.size());
+    }
+    std::deque<std::pair<int, std::function<void()>>> pending;
+};
+
+// Settings every test starts from, restored afterwards.
+struct CleanSettings {
+    CleanSettings() { Reset(); }
+    ~CleanSettings() { Reset(); }
+    static void Reset()
+    {
+        pmHardware.ZelnetAktiv = false;
+        pmHardware.KVEasyAktiv = false;
+        pmHardware.KVEasyAutark = false;
+        pmHardware.VantorAktiv = false;
+        pmHardware.GenAktiv = false;
+        pmHardware.HSI88Aktiv = false;
+        pmHardware.HSI88Port.Set("");
+        pmHardware.KVEasySerial.Set("");
+        pmHardware.GenSerial.Set("");
+        pmRunStatus = false;
+        pmRaumTyp = 0;
+        pmRaumComName.Set("");
+        pmRaumHatWs = false;
+        pmRaumWeiss = 0;
+        pmWeissPreset = 0;
+        pmIPAddr = std::string();
+    }
+};
+
+bool AnyRunning(const THardware& hw)
+{
+    for (TLichtSystem s : {lsVIZ, lsEasy, lsDCC})
+        if (const IOutputThread* t = hw.OutputThread(s); t && t->OutputState().Running)
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST(Hardware, StartStopAndStartAgainAgainstSimulators)
+{
+    CleanSettings settings;
+    test::ScriptedUserPrompt prompt;
+    test::UsbRig rig;
+    auto devo = std::make_shared<sim::SimDevo>("42-0001", "sim:devo");
+    auto generator = std::make_shared<sim::SimDccGenerator>("17-0001", "sim:generator");
+    rig.bus->Plug(devo);
+    rig.bus->Plug(generator);
+
+    const std::uint16_t port = test::FreeUdpPort(), discovery = test::FreeUdpPort();
+    TZelnetNetwork net = test::LoopbackNetwork(discovery, port);
+    net.Ping = [](const std::string&, int) { return true; };
+    auto controller = test::StartSim("127.0.0.2", port, discovery, port);
+
+    sim::Hsi88Sim hsiSim;
+    sim::Dmx4allSim dmxSim;
+    std::string error;
+    ASSERT_TRUE(hsiSim.Start(&error)) << error;
+    ASSERT_TRUE(dmxSim.Start(&error)) << error;
+
+    pmHardware.ZelnetAktiv = true;
+    pmHardware.KVEasyAktiv = true;
+    pmHardware.GenAktiv = true;
+    pmHardware.HSI88Aktiv = true;
+    pmHardware.HSI88Port.Set(hsiSim.SlavePath());
+    pmIPAddr = std::string("127.0.0.2");
+    pmRaumTyp = 1;
+    pmRaumComName.Set(dmxSim.SlavePath());
+    pmRaumHatWs = true;
+    pmRaumWeiss = 1;
+    pmWeissPreset = 100;
+
+    Delays delays;
+    THardware hw(net);
+    hw.SetDelay(delays.Hook());
+    hw.SetHsiLine({}, THsiTimings{10, 1000, 1000, 10, 0});
+    hw.SetDmx4allLine({}, TDmx4allTimings{10, 2000, 2000});
+    ASSERT_TRUE(hw.ControllerSocket().Open(port, "127.0.0.1", &error)) << error;
+    hw.ControllerSocket().SetRemote("127.0.0.2", port);
+    QSignalSpy completed(&hw, &THardware::hardwareCompleted);
+
+    ASSERT_TRUE(hw.DMXStart());
+    EXPECT_TRUE(hw.DMXLastState());
+    EXPECT_TRUE(dmxSim.WaitUntil([](const sim::Dmx4allSimState& s) { return s.Channels[1] == 100; }, 10s));
+    hw.USBStart(rig.backend);
+    ASSERT_NE(hw.USB(), nullptr);
+
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        controller->ClearRecords();
+        const std::size_t hsiCommands = hsiSim.State().Commands.size();
+        EXPECT_FALSE(hw.StartHardware());
+        EXPECT_FALSE(hw.HardwareCompleted());
+        ASSERT_EQ(delays.pending.size(), 1u);
+        EXPECT_EQ(delays.pending.front().first, THardware::kStartPauseMs);
+        delays.RunAll();
+
+        EXPECT_TRUE(hw.HardwareCompleted());
+        ASSERT_EQ(completed.count(), round);
+        EXPECT_FALSE(completed.last().at(0).toBool());
+        EXPECT_TRUE(hw.ZelnetLastState());
+        EXPECT_TRUE(hw.EasyLastState());
+        EXPECT_TRUE(hw.DCCGenLastState());
+        EXPECT_TRUE(hw.HsiLastState());
+        EXPECT_FALSE(hw.VantorLastState());
+        ASSERT_TRUE(Devo.Get());
+        EXPECT_TRUE(Devo.Get()->IsOpen());
+        EXPECT_TRUE(hw.EasyRunning());
+        ASSERT_TRUE(Generator.Get());
+        EXPECT_EQ(generator->TrackState(), 2); // track on
+        EXPECT_TRUE(test::ProcessEventsUntil([&] {
+            bool asked = false;
+            controller->Inspect([&](const sim::ZelnetSimState& s) {
+                for (const auto& r : s.Records)
+                    asked = asked || r.Data == std::vector<std::uint8_t>{0x3F, 0x00};
+            });
+            return asked;
+        }));
+        EXPECT_TRUE(hsiSim.WaitUntil(
+            [&](const sim::Hsi88SimState& s) { return s.Commands.size() >= hsiCommands + 2 && !s.TerminalMode; }, 10s));
+
+        hw.StoppHardware();
+        EXPECT_FALSE(hw.ZelnetLastState());
+        EXPECT_FALSE(hw.EasyLastState());
+        EXPECT_FALSE(hw.DCCGenLastState());
+        EXPECT_FALSE(hw.HsiLastState());
+        EXPECT_EQ(hw.Hsi88(), nullptr);
+        EXPECT_FALSE(Devo.Get());
+        EXPECT_EQ(devo->Mode(), std::optional<std::uint8_t>(emManuell));
+        EXPECT_EQ(generator->TrackState(), 1); // track off
+        EXPECT_TRUE(hw.DMXLastState());        // the room light runs on until DMXStop
+    }
+    EXPECT_TRUE(prompt.Messages().isEmpty());
+    hw.DMXStop();
+    EXPECT_FALSE(hw.DMXLastState());
+    EXPECT_EQ(hw.DMX(), nullptr);
+    hw.USBStop();
+    EXPECT_EQ(hw.USB(), nullptr);
+    EXPECT_EQ(kv::USB.load(), nullptr);
+}
+
+// What the end of the start does: the autorun, or the empty run when this PC has no start values.
+TEST(Hardware, AfterTheStartAutorunOrEmptyRun)
+{
+    test::QtApp();
+    struct Case {
+        bool RunStatus;
+        bool HasStartValues;
+        bool Autorun;
+        bool EmptyRun;
+    };
+    const Case cases[] = {
+        {true, false, true, false},
+        {false, false, false, true},
+        {false, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.RunStatus << c.HasStartValues);
+        CleanSettings settings;
+        pmRunStatus = c.RunStatus;
+        pmHardware.KVEasyAktiv = true; // no gateway: the Devo does not start, its output thread can
+        Delays delays;
+        THardware hw;
+        hw.SetDelay(delays.Hook());
+        hw.SetHasStartValues([&] { return c.HasStartValues; });
+        QSignalSpy autorun(&hw, &THardware::autorunRequested);
+        QSignalSpy completed(&hw, &THardware::hardwareCompleted);
+        hw.StartHardware();
+        delays.RunAll();
+        EXPECT_EQ(autorun.count(), c.Autorun ? 1 : 0);
+        ASSERT_EQ(completed.count(), 1);
+        EXPECT_EQ(completed.first().at(0).toBool(), c.RunStatus);
+        EXPECT_EQ(hw.RunStatus(), c.RunStatus);
+        EXPECT_FALSE(hw.EasyLastState());
+        const IOutputThread* easy = hw.OutputThread(lsEasy);
+        EXPECT_EQ(easy != nullptr, c.EmptyRun);
+        if (easy) {
+            EXPECT_EQ(easy->OutputState().Mode, smLeer);
+        }
+    }
+}
+
+TEST(Hardware, WaitHardwareCompletedReturnsAfterItsBound)
+{
+    test::QtApp();
+    CleanSettings settings;
+    Delays delays;
+    THardware hw;
+    hw.SetDelay(delays.Hook());
+    hw.StartHardware();
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_FALSE(hw.WaitHardwareCompleted(50));
+    const auto waited = std::chrono::steady_clock::now() - t0;
+    EXPECT_GE(waited, 50ms);
+    EXPECT_LT(waited, 3s);
+    EXPECT_FALSE(hw.StartHardware()); // still under way: not started twice
+    EXPECT_EQ(delays.pending.size(), 1u);
+    delays.RunAll();
+    EXPECT_TRUE(hw.WaitHardwareCompleted(0));
+}
+
+TEST(Hardware, AStopCancelsAStartStillWaitingForItsPause)
+{
+    test::QtApp();
+    CleanSettings settings;
+    Delays delays;
+    THardware hw;
+    hw.SetDelay(delays.Hook());
+    QSignalSpy completed(&hw, &THardware::hardwareCompleted);
+    hw.StartHardware();
+    hw.StoppHardware();
+    delays.RunAll();
+    EXPECT_EQ(completed.count(), 0);
+    EXPECT_FALSE(hw.HardwareCompleted());
+}
+
+TEST(Hardware, AutarkDevoGetsAnOutputThreadOnlyInTheEmptyRun)
+{
+    test::QtApp();
+    struct Case {
+        bool Autark;
+        bool Leer;
+        bool DevoThread;
+    };
+    const Case cases[] = {{true, false, false}, {true, true, true}, {false, false, true}, {false, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "autark " << c.Autark << " leer " << c.Leer);
+        CleanSettings settings;
+        pmHardware.KVEasyAktiv = true;
+        pmHardware.KVEasyAutark = c.Autark;
+        THardware hw;
+        c.Leer ? hw.ShifterAllStartLeer() : hw.ShifterAllStart();
+        const IOutputThread* easy = hw.OutputThread(lsEasy);
+        ASSERT_EQ(easy != nullptr, c.DevoThread);
+        if (easy) {
+            EXPECT_EQ(easy->OutputState().Mode, c.Leer ? smLeer : smStandard);
+        }
+        EXPECT_EQ(hw.OutputThread(lsVIZ), nullptr);
+        EXPECT_EQ(hw.OutputThread(lsDCC), nullptr);
+    }
+}
+
+TEST(Hardware, ShifterAllStopStopsOneSystemOrAllThree)
+{
+    test::QtApp();
+    CleanSettings settings;
+    pmHardware.ZelnetAktiv = true;
+    pmHardware.KVEasyAktiv = true;
+    pmHardware.GenAktiv = true;
+    struct Case {
+        TLichtSystem Stop;
+        std::array<bool, 3> RunningAfter; // lsVIZ, lsEasy, lsDCC
+    };
+    const Case cases[] = {
+        {lsSound, {false, false, false}},
+        {lsEasy, {true, false, true}},
+        {lsUnbekannt, {false, false, false}},
+        {lsDCC, {true, true, false}},
+    };
+    THardware hw;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.Stop));
+        hw.ShifterAllStart();
+        hw.ShifterAllStop(c.Stop);
+        const std::array<TLichtSystem, 3> systems{lsVIZ, lsEasy, lsDCC};
+        for (std::size_t i = 0; i < systems.size(); ++i) {
+            const IOutputThread* t = hw.OutputThread(systems[i]);
+            ASSERT_NE(t, nullptr);
+            EXPECT_EQ(t->OutputState().Running, c.RunningAfter[i]) << systems[i];
+        }
+    }
+    hw.ShifterAllStop(lsSound);
+    EXPECT_FALSE(AnyRunning(hw));
+}
+
+// Output threads handed to an owner: quick stop/start cycles keep one thread per system, and
+// every stop has joined its thread when it returns.
+TEST(Hardware, QuickStopStartCyclesNeverLeaveTwoThreadsOnOneSystem)
+{
+    test::QtApp();
+    CleanSettings settings;
+    pmHardware.ZelnetAktiv = true;
+    pmHardware.KVEasyAktiv = true;
+    pmHardware.GenAktiv = true;
+    std::vector<std::unique_ptr<IOutputThread>> owned;
+    THardware hw;
+    hw.SetOutputOwner([&](std::unique_ptr<IOutputThread> t) { owned.push_back(std::move(t)); },
+                      [&](TLichtSystem s) -> IOutputThread* {
+                          for (auto& t : owned)
+                              if (t->OutputSystem() == s)
+                                  return t.get();
+                          return nullptr;
+                      });
+    for (int cycle = 1; cycle <= 3; ++cycle) {
+        SCOPED_TRACE(cycle);
+        hw.ShifterAllStart();
+        ASSERT_EQ(owned.size(), 3u);
+        for (const auto& t : owned)
+            EXPECT_TRUE(t->OutputState().Running) << t->OutputSystem();
+        hw.ShifterAllStop(lsSound);
+        for (const auto& t : owned)
+            EXPECT_FALSE(t->OutputState().Running) << t->OutputSystem();
+    }
+    for (auto& t : owned)
+        t->StopOutput();
+}
+
+TEST(Hardware, ASecondTesterStartIsIgnoredAndTheEndJoins)
+{
+    test::QtApp();
+    CleanSettings settings;
+    THardware hw;
+    hw.BlinkConfigStart(lsVIZ, 1, 1, 0);
+    auto* first = dynamic_cast<TTesterVIZ*>(hw.Tester());
+    ASSERT_NE(first, nullptr);
+    hw.BlinkConfigStart(lsVIZ, 2, 3, 0);
+    hw.BlinkConfigStart(lsDCC, 2, 3, 0);
+    EXPECT_EQ(hw.Tester(), first);
+    EXPECT_EQ(first->Modul(), 1);
+    hw.BlinkConfigChange(lsEasy, 5, 120, 100, 100); // the colour form concerns only the Devo
+    EXPECT_EQ(first->Modul(), 1);
+    hw.BlinkConfigChange(lsVIZ, 2, 3);
+    EXPECT_EQ(first->Modul(), 2);
+    EXPECT_EQ(first->Ausgang(), 3);
+    hw.BlinkConfigAus(lsVIZ);
+    EXPECT_EQ(hw.Tester(), nullptr);
+    // Without a tester, a change starts one first.
+    hw.BlinkConfigChange(lsVIZ, 4, 5);
+    auto* second = dynamic_cast<TTesterVIZ*>(hw.Tester());
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->Modul(), 4);
+    hw.BlinkConfigAus(lsVIZ);
+}
+
+// Unplugging the Devo ends its use and asks for a restart only when it was in use.
+TEST(Hardware, UnpluggingTheDevo)
+{
+    struct Case {
+        bool Active;
+        bool Message;
+    };
+    for (const Case c : {Case{false, false}, Case{true, true}}) {
+        SCOPED_TRACE(c.Active);
+        CleanSettings settings;
+        test::ScriptedUserPrompt prompt;
+        test::UsbRig rig;
+        auto devo = std::make_shared<sim::SimDevo>("42-0001", "sim:devo");
+        rig.bus->Plug(devo);
+        pmHardware.KVEasyAktiv = c.Active;
+        Delays delays;
+        THardware hw;
+        hw.SetDelay(delays.Hook());
+        hw.USBStart(rig.backend);
+        rig.backend->Settle(); // the plug above arrives as well; the start decides the state
+        test::ProcessEventsUntil([&] { return !delays.pending.empty(); }, 200);
+        delays.RunAll();
+        EXPECT_EQ(hw.EasyStart(), c.Active);
+        EXPECT_EQ(hw.EasyLastState(), c.Active);
+        QSignalSpy restart(&hw, &THardware::restartRequested);
+
+        rig.bus->Unplug("sim:devo");
+        rig.backend->Settle();
+        ASSERT_TRUE(test::ProcessEventsUntil([&] { return !delays.pending.empty(); })); // the rescan
+        EXPECT_EQ(prompt.Texts().contains(QString::fromUtf8(kDevoRemoved)), c.Message);
+        EXPECT_EQ(restart.count(), c.Message ? 1 : 0);
+        EXPECT_FALSE(hw.EasyLastState());
+        EXPECT_FALSE(Devo.Get());
+        EXPECT_EQ(test::ProcessEventsUntil([&] { return hw.USB() == nullptr; }, c.Message ? 3000 : 50), c.Message);
+        delays.RunAll(); // a rescan after the gateway went does nothing
+        hw.USBStop();
+    }
+}
+
+TEST(Hardware, ABurstOfArrivalsCausesOneRescan)
+{
+    CleanSettings settings;
+    test::UsbRig rig;
+    Delays delays;
+    THardware hw;
+    hw.SetDelay(delays.Hook());
+    hw.USBStart(rig.backend);
+    const int before = rig.backend->Enumerations();
+    QSignalSpy states(&hw, &THardware::statesChanged);
+    rig.bus->Plug(std::make_shared<sim::SimDevo>("42-0001", "sim:devo-1"));
+    rig.bus->Plug(std::make_shared<sim::SimDccGenerator>("17-0001", "sim:generator"));
+    rig.bus->Plug(std::make_shared<sim::SimDevo>("42-0002", "sim:devo-2"));
+    rig.backend->Settle();
+    ASSERT_TRUE(test::ProcessEventsUntil([&] { return states.count() >= 3; }));
+    EXPECT_TRUE(hw.EasyLastState());
+    EXPECT_TRUE(hw.DCCGenLastState());
+    ASSERT_EQ(delays.pending.size(), 1u);
+    EXPECT_EQ(delays.pending.front().first, THardware::kRescanDelayMs);
+    delays.RunAll();
+    EXPECT_EQ(hw.Rescans(), 1);
+    EXPECT_EQ(rig.backend->Enumerations(), before + 1);
+    EXPECT_EQ(hw.USB()->DeviceList().size(), 3u);
+    hw.USBStop();
+}

@@ -73,6 +73,16 @@ void TShifterDCC::SendQueued()
     }
 }
 
+void TShifterDCC::SendAllQueued()
+{
+    TDCCChange change;
+    while (RunBufferQueue.Pop(change)) {
+        const std::shared_ptr<TUSBGenerator> generator = Generator.Get();
+        if (generator && generator->IsOpen())
+            Switch(*generator, change);
+    }
+}
+
 void TShifterDCC::Execute(OwnedThread& self)
 {
     if (ShiftMode_ == smTest) {
@@ -91,6 +101,12 @@ void TShifterDCC::Execute(OwnedThread& self)
         ZeitgeberCalculateShiftBuffer(lsDCC);
         passes_ = passes_ + 1;
     }
+    // The run stops after its lights were switched off: one last pass queues their switch-off
+    // and the whole queue goes out, so no decoder is left on.
+    ZeitgeberCalculateShiftBuffer(lsDCC);
+    passes_ = passes_ + 1;
+    if (ShiftEnabledDCC)
+        SendAllQueued();
 }
 
 void TShifterDCC::RunTest(OwnedThread& self)

@@ -50,6 +50,8 @@ public:
     // Takes every queued change and switches its decoder through the generator in use (when
     // open). Called by the thread after each pass that queued something.
     void SendQueued();
+    // The same for every change in the queue, also once the thread is asked to end.
+    void SendAllQueued();
     static void Switch(TUSBGenerator& aGenerator, const TDCCChange& aChange);
 
     void SetTestWait(TWait aWait) { testWait_ = std::move(aWait); }

@@ -381,6 +381,20 @@ TEST_F(DccOutputTest, ALightChangedTwiceIsQueuedAndSwitchedTwice)
     EXPECT_EQ(rig.generator->LastActivated(10), std::optional<int>(1));
 }
 
+TEST_F(DccOutputTest, AStopSendsTheSwitchOffOfTheLightsBeforeIt)
+{
+    TShifterDCC shifter(smStandard);
+    TLicht* light = AddDccLight(10, 0, 1);
+    light->stLight = true;
+    shifter.Start();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return rig.generator->LastActivated(10) == std::optional<int>(0); }));
+    // The run stops: its lights are switched off, then the output thread is stopped at once.
+    light->stLight = false;
+    shifter.Stop();
+    EXPECT_EQ(rig.generator->LastActivated(10), std::optional<int>(1)) << "the decoder was left on";
+    EXPECT_TRUE(RunBufferQueue.Empty());
+}
+
 TEST_F(DccOutputTest, EachDecoderKindIsSwitchedItsWay)
 {
     struct Case {

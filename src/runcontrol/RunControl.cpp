@@ -174,14 +174,14 @@ TRunControl::~TRunControl()
     for (auto& output : outputs_)
         if (output)
             output->StopOutput();
-    // The devices go after every thread that sends to them; what the hardware handed over stays
-    // here and is stopped below.
+    // The room light may send through the hardware's controller socket: it stops first. The
+    // devices go after every thread that sends to them.
+    StopRoomLight();
     hardware_->SetRoomLightOwner({}, {});
     hardware_->SetOutputOwner({}, {});
     hardware_.reset();
     // No pass runs any more, so no light posts: the receiver can go.
     SetMainWindowPost(nullptr);
-    StopRoomLight();
     statisticsThread_.reset();
     SetRepaintQueue(nullptr);
 }

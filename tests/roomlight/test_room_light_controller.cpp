@@ -46,11 +46,7 @@ protected:
     void SetUp() override
     {
         test::QtApp();
-        port = test::FreeUdpPort();
-        controller = test::StartSim("127.0.0.2", port, test::FreeUdpPort(), port);
-        std::string error;
-        ASSERT_TRUE(socket.Open(port, "127.0.0.1", &error)) << error;
-        socket.SetRemote("127.0.0.2", port);
+        controller = test::StartSimForSocket(socket, port);
         pmIPAddr.Set("127.0.0.2");
     }
     void TearDown() override { pmIPAddr.Set(""); }

@@ -54,11 +54,7 @@ protected:
         ClearShiftBuffers();
         for (std::size_t m = 1; m <= 20; ++m)
             pmModule[m] = m == 1 ? 40 : 0;
-        port = FreeUdpPort();
-        controller = StartSim("127.0.0.2", port, FreeUdpPort(), port);
-        std::string error;
-        ASSERT_TRUE(socket.Open(port, "127.0.0.1", &error)) << error;
-        socket.SetRemote("127.0.0.2", port);
+        controller = StartSimForSocket(socket, port);
         control = std::make_unique<TRunControl>(layout);
         auto shifter = std::make_unique<TShifter>(socket, gate);
         shiftBus = shifter.get();

@@ -94,18 +94,18 @@ inline std::filesystem::path TestFolder()
 }
 
 // A compressed WAV file (what the program's sound files are) in aFolder.
-inline std::string CompressedWav(const std::filesystem::path& aFolder, const std::string& aName, const WavSpec& aSpec)
+inline std::string CompressedWav(const std::filesystem::path& aFolder, const std::string& aName, const WavShape& aShape)
 {
     const std::filesystem::path file = aFolder / aName;
-    WriteFile(file, Compress(MakeWav(aSpec)));
+    WriteFile(file, Compress(MakeWav(aShape)));
     return file.string();
 }
 
 inline std::string MonoTone(const std::filesystem::path& aFolder, double aSeconds = 1.0)
 {
-    WavSpec spec;
-    spec.Samples = ToneSamples(1, aSeconds);
-    return CompressedWav(aFolder, "tone.bpl", spec);
+    WavShape shape;
+    shape.Samples = ToneSamples(1, aSeconds);
+    return CompressedWav(aFolder, "tone.bpl", shape);
 }
 
 } // namespace kv::test

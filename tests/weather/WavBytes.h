@@ -33,7 +33,7 @@ inline void Chunk(Bytes& b, const char* id, const Bytes& body, std::uint32_t cla
     b.insert(b.end(), body.begin(), body.end());
 }
 
-struct WavSpec {
+struct WavShape {
     std::uint16_t Channels = 1;
     std::uint16_t Bits = 16;
     std::uint16_t FormatTag = 1;
@@ -43,7 +43,7 @@ struct WavSpec {
     bool ListChunk = true;         // an "LIST" chunk between "fmt " and "data"
 };
 
-inline Bytes MakeWav(const WavSpec& s)
+inline Bytes MakeWav(const WavShape& s)
 {
     const std::uint16_t align = static_cast<std::uint16_t>(s.Channels * (s.Bits / 8));
     Bytes fmt;

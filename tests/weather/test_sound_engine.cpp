@@ -74,7 +74,8 @@ TEST(SoundEngine, APositionalSoundIsHeardWhereItIsPlacedOnceCommitted)
         const auto before = Render(engine, 4096, c.channels);
         // Still where it was made, at the listener: left and right alike.
         for (int ch = 0; ch < c.channels; ch += 2)
-            EXPECT_NEAR(Rms(before, c.channels, ch + 1), Rms(before, c.channels, ch), 0.05 * Rms(before, c.channels, ch));
+            EXPECT_NEAR(Rms(before, c.channels, ch + 1), Rms(before, c.channels, ch),
+                        0.05 * Rms(before, c.channels, ch));
 
         engine.UpdateSettings();
         Render(engine, 2048, c.channels);
@@ -169,8 +170,8 @@ TEST(SoundEngine, PlaybackSpeedIsClampedToTheDeviceRates)
     const struct {
         float factor;
         double rate;
-    } cases[] = {{1.0f, 22050}, {0.5f, 11025}, {0.001f, cMinSampleRate}, {0.0f, cMinSampleRate},
-                 {-2.0f, cMinSampleRate}, {100.0f, cMaxSampleRate}};
+    } cases[] = {{1.0f, 22050},          {0.5f, 11025},           {0.001f, cMinSampleRate},
+                 {0.0f, cMinSampleRate}, {-2.0f, cMinSampleRate}, {100.0f, cMaxSampleRate}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.factor);
         s->SetPlaybackSpeed(c.factor);
@@ -217,20 +218,20 @@ TEST(SoundEngine, FilesThatCannotBeUsedGiveNoSoundAndNoCrash)
 {
     const auto dir = TestFolder();
     TDirectSound3D engine(LoopbackOpener());
-    WavSpec mono;
+    WavShape mono;
     mono.Samples = ToneSamples(1, 0.1);
-    WavSpec monoNoList = mono;
+    WavShape monoNoList = mono;
     monoNoList.ListChunk = false;
-    WavSpec stereo;
+    WavShape stereo;
     stereo.Channels = 2;
     stereo.Samples = ToneSamples(2, 0.1);
-    WavSpec wide = mono; // 24 bits
+    WavShape wide = mono; // 24 bits
     wide.Bits = 24;
     wide.Samples = Bytes(300, 0);
-    WavSpec eightBit = mono;
+    WavShape eightBit = mono;
     eightBit.Bits = 8;
     eightBit.Samples = Bytes(300, 128);
-    WavSpec odd = mono; // ends inside a frame: the last byte is dropped
+    WavShape odd = mono; // ends inside a frame: the last byte is dropped
     odd.Samples.push_back(0);
 
     const Bytes packedMono = Compress(MakeWav(mono));

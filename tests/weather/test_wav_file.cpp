@@ -20,12 +20,12 @@ using test::Compress;
 // A 16-bit PCM file at 22050 Hz; `claimedData` lets a case lie about the sample block's size.
 Bytes Wav(std::uint16_t channels, const Bytes& samples, std::int64_t claimedData = -1, bool extraChunk = true)
 {
-    test::WavSpec spec;
-    spec.Channels = channels;
-    spec.Samples = samples;
-    spec.ClaimedData = claimedData;
-    spec.ListChunk = extraChunk;
-    return test::MakeWav(spec);
+    test::WavShape shape;
+    shape.Channels = channels;
+    shape.Samples = samples;
+    shape.ClaimedData = claimedData;
+    shape.ListChunk = extraChunk;
+    return test::MakeWav(shape);
 }
 
 std::string ErrorOf(const std::function<void()>& f)

@@ -2,16 +2,12 @@
 
 #include "hardware/tester/SerialPortList.h"
 
+#include "support/PseudoTerminal.h"
 #include "support/QtApp.h"
 
 #include <QSerialPort>
 #include <QTranslator>
 #include <gtest/gtest.h>
-
-#include <array>
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 using namespace kv;
 
@@ -28,32 +24,6 @@ public:
         return {};
     }
     bool isEmpty() const override { return false; }
-};
-
-// The master side of a pseudo-terminal; the slave is the port under test.
-class PseudoTerminal {
-public:
-    PseudoTerminal()
-    {
-        master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (master_ >= 0 && ::grantpt(master_) == 0 && ::unlockpt(master_) == 0) {
-            std::array<char, 128> name{};
-            if (::ptsname_r(master_, name.data(), name.size()) == 0)
-                slave_ = name.data();
-        }
-    }
-    ~PseudoTerminal()
-    {
-        if (master_ >= 0)
-            ::close(master_);
-    }
-    PseudoTerminal(const PseudoTerminal&) = delete;
-    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
-    QString Slave() const { return QString::fromStdString(slave_); }
-
-private:
-    int master_ = -1;
-    std::string slave_;
 };
 
 } // namespace
@@ -87,17 +57,18 @@ TEST(SerialPortList, NoPortFirstThenThePortsInNaturalOrder)
 TEST(SerialPortList, CanOpenComOnlyWhenThePortIsFree)
 {
     test::QtApp();
-    PseudoTerminal pty;
-    ASSERT_FALSE(pty.Slave().isEmpty());
-    EXPECT_TRUE(CanOpenCom(pty.Slave()));
-    EXPECT_TRUE(CanOpenCom(pty.Slave())); // it was closed again
+    test::PseudoTerminal pty;
+    ASSERT_FALSE(pty.Slave().empty());
+    const QString port = QString::fromStdString(pty.Slave());
+    EXPECT_TRUE(CanOpenCom(port));
+    EXPECT_TRUE(CanOpenCom(port)); // it was closed again
     {
         QSerialPort user;
-        user.setPortName(pty.Slave());
+        user.setPortName(port);
         ASSERT_TRUE(user.open(QIODevice::ReadWrite));
-        EXPECT_FALSE(CanOpenCom(pty.Slave()));
+        EXPECT_FALSE(CanOpenCom(port));
     }
-    EXPECT_TRUE(CanOpenCom(pty.Slave()));
+    EXPECT_TRUE(CanOpenCom(port));
     EXPECT_FALSE(CanOpenCom("/dev/korvell-no-such-port"));
     EXPECT_FALSE(CanOpenCom(QString()));
 }

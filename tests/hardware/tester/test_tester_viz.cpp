@@ -24,11 +24,7 @@ protected:
     void SetUp() override
     {
         test::QtApp();
-        port = test::FreeUdpPort();
-        controller = test::StartSim("127.0.0.2", port, test::FreeUdpPort(), port);
-        std::string error;
-        ASSERT_TRUE(socket.Open(port, "127.0.0.1", &error)) << error;
-        socket.SetRemote("127.0.0.2", port);
+        controller = test::StartSimForSocket(socket, port);
     }
     void TearDown() override { SetModules({}); }
     static void SetModules(const std::vector<int>& sizes)
@@ -40,8 +36,8 @@ protected:
     std::vector<Bytes> FramesWhen(std::size_t aCount)
     {
         std::vector<Bytes> frames;
-        EXPECT_TRUE(controller->WaitUntil([&](const sim::ZelnetSimState& s) { return s.ShiftFrames.size() >= aCount; },
-                                          5s))
+        EXPECT_TRUE(
+            controller->WaitUntil([&](const sim::ZelnetSimState& s) { return s.ShiftFrames.size() >= aCount; }, 5s))
             << "waiting for " << aCount << " frames";
         for (const auto& f : controller->State().ShiftFrames)
             frames.push_back(f.Data);

@@ -3,6 +3,7 @@
 // simulated controllers on their own 127.x addresses (the Qt application and free ports come
 // from the shared support). Nothing here sends to anything but 127.0.0.0/8.
 
+#include "hardware/zelnet/ControllerSocket.h"
 #include "hardware/zelnet/ZelnetDiscovery.h"
 #include "sim/zelnet/ZelnetControllerSim.h"
 #include "support/Loopback.h"
@@ -48,6 +49,19 @@ inline std::unique_ptr<sim::ZelnetControllerSim> StartSim(const std::string& aAd
     std::string error;
     if (!sim->Start(&error))
         throw std::runtime_error("simulator: " + error);
+    return sim;
+}
+
+// The simulated controller on 127.0.0.2 and aSocket on 127.0.0.1 talking to it, both on one free
+// port, which aPort receives.
+inline std::unique_ptr<sim::ZelnetControllerSim> StartSimForSocket(TControllerSocket& aSocket, std::uint16_t& aPort)
+{
+    aPort = FreeUdpPort();
+    auto sim = StartSim("127.0.0.2", aPort, FreeUdpPort(), aPort);
+    std::string error;
+    if (!aSocket.Open(aPort, "127.0.0.1", &error))
+        throw std::runtime_error("controller socket: " + error);
+    aSocket.SetRemote("127.0.0.2", aPort);
     return sim;
 }
 

@@ -6,6 +6,8 @@
 
 #include "engine/ModelTime.h"
 #include "engine/QueuedCall.h"
+#include "engine/ShiftBuffers.h"
+#include "engine/SwitchingGroups.h"
 #include "engine/StatisticsReporter.h"
 #include "engine/Zeitgeber.h"
 #include "lights/Licht.h"
@@ -13,14 +15,18 @@
 #include "lights/MainWindowPost.h"
 #include "lights/RoadRailSkyLights.h"
 #include "lights/RunList.h"
+#include "hardware/zelnet/Shifter.h"
 #include "network/IPv4Text.h"
+#include "network/ModelTimeText.h"
 #include "roomlight/RaumOut.h"
 #include "settings/ProgramSettings.h"
 #include "storage/ConnectionSettings.h"
 #include "storage/SettingsStore.h"
+#include "weather/StormEffects.h"
 
 #include <QFileInfo>
 #include <QPointer>
+#include <QTime>
 
 #include <algorithm>
 #include <climits>
@@ -104,6 +110,41 @@ RunList& ListOf(TLichtSystem aSystem)
 int OutputOf(const TLicht& l) { return static_cast<int>(l.GetSystem() == lsVIZ ? l.ShiftPos.Load() : l.Addr.Load()); }
 
 bool HasOutputThread(TLichtSystem aSystem) { return aSystem == lsVIZ || aSystem == lsEasy || aSystem == lsDCC; }
+
+// The time field's text: exactly "hh:mm" (a one-digit hour is not a time), as a day fraction.
+std::optional<double> ParseTimeField(const QString& aZeit)
+{
+    if (aZeit.size() != 5 || aZeit.at(2) != QLatin1Char(':'))
+        return std::nullopt;
+    const QTime time = QTime::fromString(aZeit, QStringLiteral("hh:mm"));
+    if (!time.isValid())
+        return std::nullopt;
+    return qbTimeToDateTime(time.msecsSinceStartOfDay());
+}
+
+// A time of day as the time field shows it ("hh:mm").
+QString TimeFieldText(double aZeit) { return QString::fromStdString(qbTimeToString(DateTimeToqbTime(aZeit))).left(5); }
+
+// One colour of the room light: whether it has it, its channel and its maximum.
+struct TRoomColour {
+    const Setting<bool>& Present;
+    const Setting<int>& Channel;
+    const Setting<int>& Max;
+};
+const std::array<TRoomColour, 4>& RoomColours()
+{
+    static const std::array<TRoomColour, 4> colours{{{pmRaumHatWs, pmRaumWeiss, pmWeissMax},
+                                                   {pmRaumHatRt, pmRaumRot, pmRotMax},
+                                                   {pmRaumHatGn, pmRaumGruen, pmGruenMax},
+                                                   {pmRaumHatBl, pmRaumBlau, pmBlauMax}}};
+    return colours;
+}
+
+// The light that answers for an entry of a run list: itself, or the effect that owns a slave.
+const TLicht& OwnerOf(const TLicht& l) { return l.Owner != nullptr ? *l.Owner : l; }
+
+// An active light point on the shift bus (sound points drive no output).
+bool ActiveOnShiftBus(const TLicht& l) { return l.Aktiv && l.GetSystem() == lsVIZ && !l.SoundPunkt; }
 
 } // namespace
 
@@ -275,16 +316,282 @@ int TRunControl::ModelTime() const { return clock_ ? DateTimeToqbTime(clock_->Ge
 
 int TRunControl::Speed() const { return clock_ ? clock_->GetFaktor() : -1; }
 
-void TRunControl::Start(double aStart, int aFaktor)
+bool TRunControl::Start(double aStart, int aFaktor)
 {
     if (running_)
-        return;
+        return true;
+    // The check runs on the lists just loaded for running, never on what the editor holds.
     layout_.LoadLights(true);
+    const std::vector<TModulPort> places = FindDoublyUsedOutputs();
+    if (!places.empty()) {
+        // Back to editing; the new light objects are marked by their place.
+        layout_.LoadLights(false);
+        MarkAlarm(places);
+        emit duplicateOutputsFound();
+        return false;
+    }
     hardware_->ShifterAllStart();
     StartProcess(aStart, aFaktor);
-    // The room light starts with the program of the start time's phase.
+    // The room light starts with the program of the start time's phase (none outside the phases).
     if (TWetterThread* w = weather_->Wetter())
         w->PhaseStart(aStart, rsoIgnoreLastPhase | rsoInitLicht | rsoExtras);
+    return true;
+}
+
+bool TRunControl::TestDoppelteAdressen()
+{
+    const std::vector<TModulPort> places = FindDoublyUsedOutputs();
+    MarkAlarm(places);
+    return places.empty();
+}
+
+std::vector<TRunControl::TModulPort> TRunControl::FindDoublyUsedOutputs()
+{
+    // Switched outside the lists' locks: an effect may withdraw its slaves.
+    for (RunList* list : {&RunListeHigh, &RunListeLow}) {
+        std::vector<TLicht*> lights;
+        list->ForEach([&](TLicht& l) {
+            if (l.Owner == &l)
+                lights.push_back(&l);
+        });
+        for (TLicht* l : lights)
+            l->SetOffImmediate();
+    }
+    // Every output an active light drives, by shift position: its own, and for an effect each
+    // slave it lent to the list (the slaves answer for their effect).
+    struct TUse {
+        std::uint32_t Pos;
+        const TLicht* Licht;
+    };
+    std::vector<TUse> uses;
+    for (RunList* list : {&RunListeHigh, &RunListeLow})
+        list->ForEach([&](TLicht& l) {
+            const TLicht& owner = OwnerOf(l);
+            const std::uint32_t pos = l.ShiftPos;
+            if (ActiveOnShiftBus(owner) && pos >= 1 && pos <= kMaxShiftPos)
+                uses.push_back({pos, &owner});
+        });
+    std::vector<const TLicht*> owners(kMaxShiftPos + 1, nullptr);
+    std::vector<TModulPort> places;
+    const auto note = [&places](const TLicht& l) {
+        const TModulPort place{l.GetModul(), l.GetPort()};
+        if (std::find(places.begin(), places.end(), place) == places.end())
+            places.push_back(place);
+    };
+    for (const TUse& use : uses) {
+        const TLicht*& owner = owners[use.Pos];
+        if (owner == nullptr)
+            owner = use.Licht;
+        else if (owner != use.Licht) {
+            note(*owner);
+            note(*use.Licht);
+        }
+    }
+    return places;
+}
+
+void TRunControl::MarkAlarm(const std::vector<TModulPort>& aPlaces)
+{
+    if (aPlaces.empty())
+        return;
+    std::vector<TLicht*> lights;
+    for (RunList* list : {&RunListeHigh, &RunListeLow})
+        list->ForEach([&](TLicht& l) {
+            if (l.Owner == &l && ActiveOnShiftBus(l) &&
+                std::find(aPlaces.begin(), aPlaces.end(), TModulPort{l.GetModul(), l.GetPort()}) != aPlaces.end())
+                lights.push_back(&l);
+        });
+    for (TLicht* l : lights)
+        l->SetAlarm(); // paints: outside the list's lock
+}
+
+void TRunControl::ReloadRunning()
+{
+    layout_.LoadLights(true);
+    ReapplyGroups();
+    WakeOutputs();
+}
+
+void TRunControl::ReapplyGroups()
+{
+    // New light objects start dark, and the clock switches a group's lights only when the group
+    // changes: the lights of the groups that are on now, and of "always on", are switched here.
+    // As the clock does it, "always on" covers every list and the switching groups the shift-bus
+    // lists only.
+    if (!clock_)
+        return;
+    std::vector<std::pair<TLicht*, int>> lights;
+    for (RunList* list : {&RunListeHigh, &RunListeLow, &RunListeEasy, &RunListeDCC}) {
+        const bool gruppen = list == &RunListeHigh || list == &RunListeLow;
+        list->ForEach([&](TLicht& l) {
+            const int gruppe = l.Gruppe;
+            if (l.Owner == &l && (gruppe == kGroupAlways || (gruppen && gruppe > kGroupAlways)))
+                lights.emplace_back(&l, gruppe);
+        });
+    }
+    for (const auto& [l, gruppe] : lights) {
+        bool on = gruppe == kGroupAlways;
+        if (!on) {
+            const TLichtStatus state = clock_->GetSchaltgruppeAktiv(gruppe).Aktiv;
+            on = state == lsEin || state == lsEinManuell;
+        }
+        if (on && !l->GetOn())
+            l->SetOn();
+    }
+}
+
+void TRunControl::RunAtTime(const QString& aZeit)
+{
+    const bool dauer = aZeit == QLatin1String("Dauer");
+    const std::optional<double> zeit = dauer ? std::nullopt : ParseTimeField(aZeit);
+    if (!dauer && !zeit)
+        return;
+    if (!running_) {
+        if (!Start(zeit ? *zeit : pmStartZeit.Load(), pmFaktor))
+            return;
+    } else if (zeit && clock_) {
+        clock_->SetValue(*zeit, clock_->GetFaktor());
+    }
+    if (dauer) {
+        if (auto* shifter = dynamic_cast<TShifter*>(outputs_[lsVIZ].get())) {
+            shifter->SetDauerlicht();
+            shifter->WakeOutput();
+        }
+    }
+}
+
+void TRunControl::JumpToPhase(int aPhase)
+{
+    double start = 0.0;
+    int faktor = 0;
+    switch (aPhase) {
+    case tpMorgen: start = pmMorgen; faktor = pmMorgenDauer; break;
+    case tpTag: start = pmTag; faktor = pmTagDauer; break;
+    case tpAbend: start = pmAbend; faktor = pmAbendDauer; break;
+    case tpNacht: start = pmNacht; faktor = pmNachtDauer; break;
+    default: return;
+    }
+    const QString text = TimeFieldText(start);
+    const bool wasRunning = running_;
+    RunAtTime(text);
+    if (!running_ || !clock_)
+        return; // the start was refused
+    ReloadRunning();
+    clock_->SetValue(ParseTimeField(text).value_or(start), faktor);
+    emit speedChanged(faktor);
+    if (TWetterThread* w = weather_->Wetter()) {
+        constexpr TRaumStartOptionen options = rsoIgnoreLastPhase | rsoInitLicht | rsoExtras;
+        switch (aPhase) {
+        case tpMorgen: w->MorgenStart(options); break;
+        case tpTag: w->TagStart(options); break;
+        case tpAbend: w->AbendStart(options); break;
+        default: w->NachtStart(options); break;
+        }
+    }
+    // A run started just now has announced itself already.
+    if (wasRunning)
+        emit peerCommand('g', 0);
+    emit phaseSpeedAnnounced(faktor);
+}
+
+void TRunControl::DoWolken()
+{
+    if (TWetterThread* w = weather_->Wetter(); w && EngineFlag)
+        w->WolkenStart();
+    emit peerCommand('W', 1);
+}
+
+void TRunControl::DoRegen()
+{
+    if (TWetterThread* w = weather_->Wetter(); w && EngineFlag)
+        w->RegenStart();
+    emit peerCommand('R', 1);
+}
+
+void TRunControl::DoGewitter()
+{
+    if (TWetterThread* w = weather_->Wetter(); w && EngineFlag)
+        w->UnwetterStart();
+    emit peerCommand('U', 1);
+}
+
+void TRunControl::DoWetterAus()
+{
+    if (TWetterThread* w = weather_->Wetter()) {
+        TStormEffects& storm = weather_->Storm();
+        const std::function<void()> steps[] = {
+            [w] { w->WolkenStopRemote(); },
+            [w] { w->RegenStopRemote(); },
+            [w] { w->UnwetterStopGrollenRemote(); },
+            // The remote stop ends remote thunder; a storm program the menu started ends too.
+            [w, &storm] {
+                w->UnwetterStopRemote();
+                if (storm.UnwetterProgrammLaeuft())
+                    storm.BeendenUnwetterProgramm();
+            },
+        };
+        for (const auto& step : steps) {
+            try {
+                step();
+            } catch (...) {
+                break; // the remaining steps are left out
+            }
+        }
+    }
+    emit weatherStatus(wsKeins);
+    emit peerCommand('0', 1);
+}
+
+void TRunControl::StartWeatherPhase(int aPhase)
+{
+    if (aPhase < tpMorgen || aPhase > tpNacht)
+        return;
+    if (!weather_->Wetter())
+        WetterStart();
+    TWetterThread* w = weather_->Wetter();
+    if (!w)
+        return;
+    constexpr TRaumStartOptionen options = rsoInitLicht | rsoExtras;
+    switch (aPhase) {
+    case tpMorgen: w->MorgenStart(options); break;
+    case tpTag: w->TagStart(options); break;
+    case tpAbend: w->AbendStart(options); break;
+    default: w->NachtStart(options); break;
+    }
+}
+
+bool TRunControl::RoomLightReady() const { return pmRaumTyp != 0 && roomLight_; }
+
+void TRunControl::RoomLightAllOn()
+{
+    if (!RoomLightReady())
+        return;
+    for (const TRoomColour& f : RoomColours())
+        if (f.Channel > 0)
+            roomLight_->SetKanal(f.Channel, f.Max);
+}
+
+void TRunControl::RoomLightAllOff()
+{
+    if (!RoomLightReady())
+        return;
+    for (int round = 0; round < 2; ++round) {
+        for (const TRoomColour& f : RoomColours())
+            if (f.Channel > 0)
+                roomLight_->SetKanal(f.Channel, 0);
+        if (TWetterThread* w = weather_->Wetter())
+            w->AllesStop();
+    }
+}
+
+void TRunControl::RoomLightColour(int aColour, bool aOn)
+{
+    if (!RoomLightReady() || aColour < kWeiss || aColour > kBlau)
+        return;
+    const TRoomColour& f = RoomColours()[static_cast<std::size_t>(aColour)];
+    if (f.Channel <= 0 || (aOn && !f.Present))
+        return;
+    roomLight_->SetKanal(f.Channel, aOn ? f.Max.Load() : 0);
 }
 
 void TRunControl::StartProcess(double aStart, int aFaktor)
@@ -315,6 +622,7 @@ void TRunControl::StartProcess(double aStart, int aFaktor)
     clock_->Start();
     running_ = true;
     emit runningChanged(true);
+    emit peerCommand('g', 0);
 }
 
 void TRunControl::Stop()
@@ -336,6 +644,7 @@ void TRunControl::Stop()
     layout_.LoadLights(false);
     running_ = false;
     emit runningChanged(false);
+    emit peerCommand('s', 0);
 }
 
 void TRunControl::SwitchAllOff()

@@ -21,7 +21,7 @@
 #include "runcontrol/RepaintRequests.h"
 
 #include <QByteArray>
-
+#include <QString>
 #include <QList>
 #include <QObject>
 #include <QTimer>
@@ -35,6 +35,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace kv {
 
@@ -106,6 +107,15 @@ public:
     void SetStartFireworks(std::function<void()> aStartFireworks);
 
     bool Running() const { return running_; }
+    // The colours of RoomLightColour.
+    enum : int { kWeiss = 0, kRot = 1, kGruen = 2, kBlau = 3 };
+
+    // The check for shift-bus outputs driven by more than one light, over the loaded lists: every
+    // light of RunListeHigh and RunListeLow is switched off at once; every output that an active
+    // light drives, its own and each extra output of a multi-output effect, is taken by its shift
+    // position (as the output thread writes it, so the module chain of the settings counts).
+    // Two lights on one position fail the check: both are marked (SetAlarm). True when none.
+    bool TestDoppelteAdressen();
     // The clock while running: model time in ms of the day, speed index; -1 when not running.
     int ModelTime() const;
     int Speed() const;
@@ -113,14 +123,52 @@ public:
     const TZeitgeber* Clock() const { return clock_.get(); }
 
 public slots:
-    // Starts running: loads the active lights, has the hardware make the output threads of the
-    // systems that are switched on, starts every output thread, then the model clock at aStart (a
-    // day fraction) with speed index aFaktor. Nothing happens while running.
-    void Start(double aStart, int aFaktor);
+    // Starts running: loads the active lights and checks that no two of them drive one shift-bus
+    // output (TestDoppelteAdressen), has the hardware make the output threads of the systems that
+    // are switched on, starts every output thread, then the model clock at aStart (a day fraction)
+    // with speed index aFaktor, and the weather phase of aStart when the weather thread exists.
+    // Doubly used outputs start nothing: the layout is loaded again for editing, the lights
+    // involved are marked (SetAlarm) and duplicateOutputsFound is emitted; the answer is false.
+    // The lists it checks are always the ones it has just loaded: a window with unsaved edits
+    // saves them first (ILayoutSource::SaveLights). Nothing happens while running (answer true).
+    bool Start(double aStart, int aFaktor);
     // Stops running: the clock stops, every light is switched off, every output thread stops
     // (each sends its outputs off on its way out) and is joined; the layout is loaded again for
     // editing. Harmless when not running.
     void Stop();
+    // Runs the layout at a time of day "hh:mm" (exactly five characters); "Dauer" instead shows
+    // permanent light on the shift bus. Stopped, it starts the run first (at that time, or at
+    // pmStartZeit for "Dauer", at the speed pmFaktor); running, the clock is set to the time at
+    // its speed. Any other text changes nothing.
+    void RunAtTime(const QString& aZeit);
+    // Jumps to the start of a day phase (tpMorgen..tpNacht; others are ignored): runs at the
+    // phase's start time (pmMorgen, pmTag, pmAbend, pmNacht to the minute), loads the active
+    // lights again (switched as their groups stand), sets the phase's speed (pmMorgenDauer, ...),
+    // starts the phase's weather program and announces the run and the speed to following PCs.
+    void JumpToPhase(int aPhase);
+
+    // The weather menu. Clouds, rain and a thunderstorm start only when the weather thread exists
+    // and the sound engine runs (EngineFlag); each is announced to following PCs either way ('W',
+    // 'R', 'U' with 1). Weather off stops clouds, rain, the rumble and the thunderstorm in this
+    // order (a step that fails ends the sequence), clears the weather field (weatherStatus 0) and
+    // announces '0' with 1.
+    void DoWolken();
+    void DoRegen();
+    void DoGewitter();
+    void DoWetterAus();
+    // The weather menu's own phase items (tpMorgen..tpNacht): the weather thread is created when
+    // it does not exist and starts that phase's room-light program (initialise the light, extras).
+    // The clock is not touched.
+    void StartWeatherPhase(int aPhase);
+
+    // The room-light menu; each needs a room-light interface (pmRaumTyp not 0) and a room light,
+    // and handles a colour only when its channel setting (pmRaumWeiss, pmRaumRot, pmRaumGruen,
+    // pmRaumBlau) is above 0. All on: every colour to its maximum (pmWeissMax, ...). All off: every
+    // colour 0 and the weather's AllesStop, done twice. One colour (kWeiss..kBlau) on: to its
+    // maximum, only when the room light has that colour (pmRaumHatWs, ...); off: 0.
+    void RoomLightAllOn();
+    void RoomLightAllOff();
+    void RoomLightColour(int aColour, bool aOn);
     // Switches the light at an output (shift position 1..800, Devo address 1..240 or DCC address)
     // and wakes that system's output thread so the change goes out at once. False when no light
     // of the loaded layout sits at that output.
@@ -177,6 +225,14 @@ signals:
     void weatherStatus(int aCode);
     // The message for the other program's room form (a storm light went on).
     void raumFormMessage();
+    // A start was refused: outputs are used by more than one light (they are marked red).
+    void duplicateOutputsFound();
+    // For the PCs that follow this clock (and the window-message clients): 'g' the run started,
+    // 's' it stopped (value 0); 'W', 'R', 'U' clouds, rain, thunderstorm started and '0' weather
+    // off (value 1).
+    void peerCommand(char aCommand, int aValue);
+    // A phase jump's speed index, for the same followers.
+    void phaseSpeedAnnounced(int aFaktor);
 
 private:
     class TPostReceiver;
@@ -185,8 +241,19 @@ private:
         quint32 Param2 = 0;
     };
 
+    // The shift-bus module and port of a light.
+    using TModulPort = std::pair<std::uint16_t, std::uint16_t>;
+
     void TakeRepaints();
     void SwitchAllOff();
+    // The places of the lights involved in a double use of an output (empty: none).
+    std::vector<TModulPort> FindDoublyUsedOutputs();
+    // Marks the active shift-bus lights at these places of the loaded lists.
+    static void MarkAlarm(const std::vector<TModulPort>& aPlaces);
+    // Loads the active lights again while running and switches them as their groups stand.
+    void ReloadRunning();
+    void ReapplyGroups();
+    bool RoomLightReady() const;
     // Starts the outputs and the clock on the lists as they are.
     void StartProcess(double aStart, int aFaktor);
     void WakeOutputs();

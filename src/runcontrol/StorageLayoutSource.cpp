@@ -22,6 +22,17 @@ void TStorageLayoutSource::LoadLights(bool aRunMode)
         emit note(text);
 }
 
+bool TStorageLayoutSource::SaveLights()
+{
+    TLoadSave saver(dm_);
+    try {
+        return saver.SaveLichter() && saver.SaveSounds();
+    } catch (const TDatabaseError& e) {
+        emit note(QString::fromStdString(e.what()));
+        return false;
+    }
+}
+
 std::vector<TGroupRow> TStorageLayoutSource::SwitchingGroups()
 {
     std::vector<TGroupRow> groups;

@@ -18,6 +18,8 @@ public:
     explicit TStorageLayoutSource(TDM& aDM, QObject* aParent = nullptr);
 
     void LoadLights(bool aRunMode) override;
+    // The lights, then the sound points, each written all or nothing (the user is told why not).
+    bool SaveLights() override;
     std::vector<TGroupRow> SwitchingGroups() override;
 
 signals:

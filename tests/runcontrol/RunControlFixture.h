@@ -38,10 +38,19 @@ public:
             AddLamp(RunListeLow, 1, port, 1)->SetPosition(60 + 24 * port, 24);
     }
     std::vector<TGroupRow> SwitchingGroups() override { return groups; }
+    bool SaveLights() override
+    {
+        ++saves;
+        if (save)
+            save();
+        return true;
+    }
 
     std::function<void()> fill;
+    std::function<void()> save;
     std::vector<TGroupRow> groups;
     std::vector<bool> loads;
+    int saves = 0;
 };
 
 class RunControlTest : public ::testing::Test {

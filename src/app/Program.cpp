@@ -1,0 +1,78 @@
+#include "app/Program.h"
+
+#include "platform/UserPrompt.h"
+#include "runcontrol/BusService.h"
+#include "runcontrol/RunControl.h"
+#include "runcontrol/StorageLayoutSource.h"
+#include "settings/ProgramSettings.h"
+#include "storage/DataModule.h"
+#include "ui/common/MessageBoxPrompt.h"
+#include "ui/common/Splash.h"
+#include "ui/main/MainWindow.h"
+
+#include <QApplication>
+
+namespace kv {
+
+TProgram::TProgram(TProgramOptions aOptions) : options_(std::move(aOptions)) {}
+
+TProgram::~TProgram()
+{
+    // The window closes first (its close stops the run and the devices), then what it used.
+    if (window_)
+        window_->ShutDown();
+    InstallUserPrompt(nullptr);
+    window_.reset();
+    prompt_.reset();
+    bus_.reset();
+    control_.reset();
+    layout_.reset();
+    dm_.reset();
+}
+
+bool TProgram::Create()
+{
+    splash_ = std::make_unique<TSplash>(TSplashMode::smStart, QString::fromLatin1(Version));
+    splash_->show();
+    QApplication::processEvents();
+
+    // Messages of the start-up are message boxes (the splash hides itself before each one).
+    prompt_ = std::make_unique<TMessageBoxPrompt>();
+    InstallUserPrompt(prompt_.get());
+
+    dm_ = std::make_unique<TDM>();
+    if (!dm_->DataModuleCreate() || dm_->Halt()) {
+        splash_->Close();
+        return false;
+    }
+    layout_ = std::make_unique<TStorageLayoutSource>(*dm_);
+    control_ = std::make_unique<TRunControl>(*layout_);
+    QObject::connect(layout_.get(), &TStorageLayoutSource::note, control_.get(),
+                     [c = control_.get()](const QString& aText) { c->ShowStatus(9, aText); });
+    bus_ = std::make_unique<TBusService>(*control_);
+    QObject::connect(control_.get(), &TRunControl::raumFormMessage, bus_.get(), [b = bus_.get()] { b->SendKorvellRaum(); });
+
+    TMainWindowOptions windowOptions;
+    windowOptions.Debug = options_.Debug;
+    windowOptions.UnsupportedOptions = options_.Unsupported;
+    window_ = std::make_unique<TTamselForm>(*control_, *layout_, windowOptions);
+    prompt_ = std::make_unique<TMessageBoxPrompt>(window_.get());
+    InstallUserPrompt(prompt_.get());
+    window_->SetSplashCloser([this] {
+        if (splash_)
+            splash_->Close();
+    });
+    window_->SetRestart([this] { restart_ = true; });
+    // The automatic backup at the end of the close comes with the archives.
+    window_->SetBackup([] {});
+    return true;
+}
+
+void TProgram::Show()
+{
+    window_->show();
+    bus_->Register();
+    window_->StartUp();
+}
+
+} // namespace kv

@@ -1,0 +1,49 @@
+#pragma once
+// The running program: the settings, the layout database, the run control with the session-bus
+// service, and the main window, created in this order and destroyed in the reverse one.
+
+#include "app/ProgramOptions.h"
+
+#include <memory>
+
+namespace kv {
+
+class TDM;
+class TStorageLayoutSource;
+class TRunControl;
+class TBusService;
+class TTamselForm;
+class TMessageBoxPrompt;
+class TSplash;
+
+class TProgram {
+public:
+    explicit TProgram(TProgramOptions aOptions);
+    ~TProgram();
+    TProgram(const TProgram&) = delete;
+    TProgram& operator=(const TProgram&) = delete;
+
+    // Opens the layout database and creates the main window. False when no database could be
+    // opened (the user was told); the program then ends.
+    bool Create();
+    // Shows the window and runs the start-up steps.
+    void Show();
+    // Whether the closed program asked to be started again (an unplugged device).
+    bool RestartWanted() const { return restart_; }
+
+    TTamselForm* Window() const { return window_.get(); }
+    TRunControl* Control() const { return control_.get(); }
+
+private:
+    TProgramOptions options_;
+    std::unique_ptr<TSplash> splash_;
+    std::unique_ptr<TDM> dm_;
+    std::unique_ptr<TStorageLayoutSource> layout_;
+    std::unique_ptr<TRunControl> control_;
+    std::unique_ptr<TBusService> bus_;
+    std::unique_ptr<TTamselForm> window_;
+    std::unique_ptr<TMessageBoxPrompt> prompt_;
+    bool restart_ = false;
+};
+
+} // namespace kv

@@ -1,0 +1,29 @@
+#pragma once
+// What a window needs to draw and describe the light points of the loaded layout, copied out of
+// the run lists under their locks, so that drawing never holds a list lock and never keeps a
+// pointer to a light that a reload destroys.
+
+#include "lights/LightCanvas.h"
+
+#include <string>
+#include <vector>
+
+namespace kv {
+
+struct TLightPoint {
+    TLightKey Key;
+    int Typ = 0;
+    bool On = false;
+    bool Aktiv = true;
+    bool Alarm = false;
+    int Modul = 0;
+    int Port = 0;
+    int Addr = 0;
+    std::string Kommentar;
+};
+
+// Every light and sound point of the four run lists (the slaves of multi-output effects, which
+// have no place of their own, are left out).
+std::vector<TLightPoint> TakeLightSnapshot();
+
+} // namespace kv

@@ -1,0 +1,115 @@
+#include "ui/main/LayoutPicture.h"
+
+#include "lights/LightTypes.h"
+#include "settings/ProgramSettings.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace kv {
+
+namespace {
+
+const QColor kBackground(0x4a, 0x55, 0x4a);
+const QColor kGridColour(0x64, 0x70, 0x64);
+
+QColor FillOf(const TLightPoint& aPoint)
+{
+    if (aPoint.Alarm)
+        return QColor(230, 30, 30);
+    if (aPoint.Typ == kTypSoundpunkt)
+        return aPoint.On ? QColor(90, 170, 255) : QColor(40, 70, 120);
+    if (!aPoint.Aktiv)
+        return QColor(120, 120, 120);
+    return aPoint.On ? QColor(255, 220, 80) : QColor(60, 60, 50);
+}
+
+QRect IconRect(const TLightKey& aKey)
+{
+    return {aKey.X - TLayoutPicture::kIcon / 2, aKey.Y - TLayoutPicture::kIcon / 2, TLayoutPicture::kIcon,
+            TLayoutPicture::kIcon};
+}
+
+} // namespace
+
+TLayoutPicture::TLayoutPicture(QWidget* aParent) : QWidget(aParent)
+{
+    setObjectName(QStringLiteral("layoutPicture"));
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFixedSize(pmImageWidth, pmImageHeigth);
+}
+
+QSize TLayoutPicture::sizeHint() const { return {pmImageWidth, pmImageHeigth}; }
+
+void TLayoutPicture::Refresh()
+{
+    points_ = TakeLightSnapshot();
+    update();
+}
+
+void TLayoutPicture::SetShowGrid(bool aShow)
+{
+    if (showGrid_ == aShow)
+        return;
+    showGrid_ = aShow;
+    update();
+}
+
+std::optional<TLightPoint> TLayoutPicture::PointAt(int aX, int aY) const
+{
+    for (const TLightPoint& p : points_)
+        if (IconRect(p.Key).contains(aX, aY))
+            return p;
+    return std::nullopt;
+}
+
+void TLayoutPicture::paintEvent(QPaintEvent* aEvent)
+{
+    QPainter painter(this);
+    const QRect dirty = aEvent->rect();
+    painter.fillRect(dirty, kBackground);
+    if (showGrid_) {
+        painter.setPen(kGridColour);
+        const int x0 = (dirty.left() / kRaster + 1) * kRaster;
+        const int y0 = (dirty.top() / kRaster) * kRaster;
+        for (int x = x0; x <= dirty.right(); x += kRaster)
+            for (int y = y0; y <= dirty.bottom(); y += kRaster)
+                painter.drawPoint(x, y);
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const TLightPoint& p : points_) {
+        const QRect r = IconRect(p.Key);
+        if (!r.intersects(dirty))
+            continue;
+        painter.setPen(QPen(QColor(20, 20, 20), 1));
+        painter.setBrush(FillOf(p));
+        if (p.Typ == kTypSoundpunkt)
+            painter.drawRect(r.adjusted(1, 1, -1, -1));
+        else
+            painter.drawEllipse(r.adjusted(1, 1, -1, -1));
+    }
+}
+
+void TLayoutPicture::mouseMoveEvent(QMouseEvent* aEvent)
+{
+    const QPoint pos = aEvent->position().toPoint();
+    const std::optional<TLightPoint> point = PointAt(pos.x(), pos.y());
+    const std::optional<TLightKey> key = point ? std::optional<TLightKey>(point->Key) : std::nullopt;
+    if (key == hover_)
+        return;
+    hover_ = key;
+    emit hovered(point);
+}
+
+void TLayoutPicture::leaveEvent(QEvent* aEvent)
+{
+    QWidget::leaveEvent(aEvent);
+    if (!hover_)
+        return;
+    hover_.reset();
+    emit hovered(std::nullopt);
+}
+
+} // namespace kv

@@ -1,0 +1,121 @@
+#include "ui/main/MainTexts.h"
+
+#include "lights/LightTypes.h"
+#include "weather/WetterThread.h"
+
+#include <QCoreApplication>
+#include <QTime>
+
+namespace kv {
+
+QString GetTagesphaseStr(int aPhase)
+{
+    switch (aPhase) {
+    case 1:
+        return QCoreApplication::translate("MainTexts", "Morgen");
+    case 2:
+        return QCoreApplication::translate("MainTexts", "Tag");
+    case 3:
+        return QCoreApplication::translate("MainTexts", "Abend");
+    case 4:
+        return QCoreApplication::translate("MainTexts", "Nacht");
+    case 5:
+        return QCoreApplication::translate("MainTexts", "Systemzeit");
+    default:
+        return {};
+    }
+}
+
+QString WeatherStatusText(int aCode)
+{
+    switch (aCode) {
+    case wsGrollen:
+        return QCoreApplication::translate("MainTexts", "Grollen");
+    case wsRegen:
+        return QCoreApplication::translate("MainTexts", "Regen");
+    case wsGewitter:
+        return QCoreApplication::translate("MainTexts", "Gewitter");
+    case wsNahesGewitter:
+        return QCoreApplication::translate("MainTexts", "Nahes Gewitter");
+    case wsWolken:
+        return QCoreApplication::translate("MainTexts", "Wolken");
+    case wsNahblitz:
+        return QCoreApplication::translate("MainTexts", "Nahblitz");
+    default:
+        return {};
+    }
+}
+
+TWeatherKeys WeatherKeysFor(int aLanguage)
+{
+    switch (aLanguage) {
+    case langEnglish:
+        return {QChar('T'), QChar('R'), QChar('C')};
+    case langNederlands:
+        return {QChar('O'), QChar('R'), QChar('W')};
+    default:
+        return {QChar('G'), QChar('R'), QChar('W')};
+    }
+}
+
+std::optional<int> ParseTimeField(const QString& aText)
+{
+    if (aText.size() != 5 || aText.at(2) != QLatin1Char(':'))
+        return std::nullopt;
+    const QTime t = QTime::fromString(aText, QStringLiteral("HH:mm"));
+    if (!t.isValid())
+        return std::nullopt;
+    return t.msecsSinceStartOfDay();
+}
+
+QString TimeFieldText(int aMs)
+{
+    const int ms = aMs < 0 ? 0 : aMs % 86'400'000;
+    return QTime::fromMSecsSinceStartOfDay(ms).toString(QStringLiteral("HH:mm"));
+}
+
+void InstallTypeNameTranslation()
+{
+    SetTypTranslator([](const char* aGerman) {
+        return QCoreApplication::translate("LightTypes", aGerman).toStdString();
+    });
+}
+
+namespace texts {
+
+QString strDoppelt1()
+{
+    return QCoreApplication::translate("MainTexts", "Start leider nicht möglich, weil Ausgänge mehrfach konfiguriert. Die zu ändernden Lichtpunkte sind "
+              "rot markiert !");
+}
+QString strRaumError() { return QCoreApplication::translate("MainTexts", "Raumlicht Treiber kann nicht gestartet werden"); }
+QString strNoDirectX1()
+{
+    return QCoreApplication::translate("MainTexts", "Kein Sound möglich. Bitte Lautsprecher anschließen oder DirectX Treiber prüfen.");
+}
+QString strNoOption()
+{
+    return QCoreApplication::translate("MainTexts", "Die Option %1 wird nicht mehr unterstützt. Bitte verwenden sie entsprechende Einstellungen im "
+              "Datenbank- oder Netzwerk- Manager.");
+}
+QString strArcNetz()
+{
+    return QCoreApplication::translate("MainTexts", "Archivfunktion ist nicht möglich\r\n\nIn einer Netzwerkinstallation müssen Archive außerhalb von "
+              "Korvell vom Netzwerk- oder Datenbankadministrator ausgeführt werden.");
+}
+QString strArcReplace1(const QString& aFile)
+{
+    return QCoreApplication::translate("MainTexts", "Sollen alle bestehenden Daten durch den Inhalt des Archivs \"%1\" ersetzt werden ?").arg(aFile);
+}
+QString strArcLic1()
+{
+    return QCoreApplication::translate("MainTexts", "Alle bisherigen Lichtpunkte, Schaltgruppen und Konfigurationen werden ersetzt!\r\nSind Sie sich da "
+              "wirklich sicher ?");
+}
+QString strSpeichern() { return QCoreApplication::translate("MainTexts", "Sollen eventuell gemachte Änderungen dieser Liste gespeichert werden?"); }
+QString strDebugAsk() { return QCoreApplication::translate("MainTexts", "Dieser Befehl ist nur zur Fehlersuche gedacht. Wirklich ausführen?"); }
+QString strNeustart() { return QCoreApplication::translate("MainTexts", "Korvell muss jetzt neu gestartet werden."); }
+
+} // namespace texts
+
+} // namespace kv

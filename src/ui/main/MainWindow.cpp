@@ -1,0 +1,878 @@
+#include "ui/main/MainWindow.h"
+
+#include "lights/LightTypes.h"
+#include "lights/ServiceColour.h"
+#include "platform/UserPrompt.h"
+#include "runcontrol/Hardware.h"
+#include "runcontrol/LayoutSource.h"
+#include "runcontrol/RunControl.h"
+#include "settings/ProgramSettings.h"
+#include "storage/ConnectionSettings.h"
+#include "storage/SettingsStore.h"
+#include "ui/common/FormInfo.h"
+#include "ui/common/Styles.h"
+#include "ui/main/Language.h"
+#include "ui/main/LayoutPicture.h"
+#include "ui/main/MainTexts.h"
+#include "weather/DirectSound3D.h"
+
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QStatusBar>
+#include <QTextEdit>
+#include <QTime>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace kv {
+
+namespace {
+
+// German source texts of menus and actions, translated whenever the language changes.
+constexpr const char* kSourceProperty = "kvSource";
+
+const QColor kStateGood(0, 230, 0);
+const QColor kStateBad(230, 0, 0);
+const QColor kPhaseDawnDusk(255, 100, 50);
+const QColor kPhaseDay(255, 255, 255);
+const QColor kPhaseNight(120, 120, 255);
+
+bool TextFieldHasFocus()
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr)
+        return false;
+    if (qobject_cast<QLineEdit*>(focus) || qobject_cast<QTextEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus) ||
+        qobject_cast<QAbstractSpinBox*>(focus))
+        return true;
+    auto* combo = qobject_cast<QComboBox*>(focus);
+    return combo != nullptr && combo->isEditable();
+}
+
+double DayFraction(int aMs) { return static_cast<double>(aMs) / 86'400'000.0; }
+
+int MsOfDay(double aFraction)
+{
+    const double f = aFraction - static_cast<double>(static_cast<long long>(aFraction));
+    return static_cast<int>(f * 86'400'000.0 + 0.5) % 86'400'000;
+}
+
+} // namespace
+
+TTamselForm::TTamselForm(TRunControl& aControl, ILayoutSource& aLayout, TMainWindowOptions aOptions,
+                         QWidget* aParent)
+    : QMainWindow(aParent), control_(aControl), layout_(aLayout), options_(std::move(aOptions))
+{
+    setObjectName(QStringLiteral("TamselForm"));
+    setAcceptDrops(true);
+    InstallTypeNameTranslation();
+
+    picture_ = new TLayoutPicture;
+    scroll_ = new QScrollArea;
+    scroll_->setWidget(picture_);
+    scroll_->setBackgroundRole(QPalette::Dark);
+    setCentralWidget(scroll_);
+    connect(picture_, &TLayoutPicture::hovered, this, &TTamselForm::ShowHintText);
+
+    BuildActions();
+    BuildMenus();
+    BuildToolBar();
+    BuildStatusBar();
+    ConnectControl();
+    RetranslateUi();
+
+    resize(790, 620);
+    TFormInfo().RestoreMain(*this);
+    qApp->installEventFilter(this);
+}
+
+TTamselForm::~TTamselForm()
+{
+    qApp->removeEventFilter(this);
+    ShutDown();
+}
+
+// ---- Building -------------------------------------------------------------------------------
+
+QAction* TTamselForm::MakeAction(const char* aSource, const QString& aName, std::function<void()> aSlot)
+{
+    auto* action = new QAction(this);
+    action->setObjectName(aName);
+    action->setProperty(kSourceProperty, QByteArray(aSource));
+    if (aSlot)
+        connect(action, &QAction::triggered, this, [slot = std::move(aSlot)] { slot(); });
+    else
+        action->setEnabled(false); // its dialog comes with a later part of the program
+    return action;
+}
+
+void TTamselForm::BuildActions()
+{
+    auto& c = control_;
+    // File
+    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Daten exportieren"), QStringLiteral("actExport"));
+    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Daten importieren"), QStringLiteral("actImport"));
+    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Alte Daten wiederherstellen"), QStringLiteral("actRestore"));
+    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Lichtpunkte listen"), QStringLiteral("actPrintLights"));
+    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Stromverbrauch Module"), QStringLiteral("actPrintPower"));
+    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Ende"), QStringLiteral("actEnde"), [this] { close(); });
+    // Running
+    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Start"), QStringLiteral("actStart"), [this] { DoStartStop(); });
+    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Morgen"), QStringLiteral("actMorgen"), [&c] { c.JumpToPhase(1); });
+    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Tag"), QStringLiteral("actTag"), [&c] { c.JumpToPhase(2); });
+    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Abend"), QStringLiteral("actAbend"), [&c] { c.JumpToPhase(3); });
+    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Nacht"), QStringLiteral("actNacht"), [&c] { c.JumpToPhase(4); });
+    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Dauerlicht"), QStringLiteral("actDauerlicht"), [&c] { c.RunAtTime(QStringLiteral("Dauer")); });
+    // Weather
+    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Start Wolken"), QStringLiteral("actWolken"), [&c] { c.DoWolken(); });
+    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Start Regen"), QStringLiteral("actRegen"), [&c] { c.DoRegen(); });
+    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Start Gewitter"), QStringLiteral("actGewitter"), [&c] { c.DoGewitter(); });
+    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Wetter Aus"), QStringLiteral("actWetterAus"), [&c] { c.DoWetterAus(); });
+    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Morgen"), QStringLiteral("actWetterMorgen"), [&c] { c.StartWeatherPhase(1); });
+    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Tag"), QStringLiteral("actWetterTag"), [&c] { c.StartWeatherPhase(2); });
+    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Abend"), QStringLiteral("actWetterAbend"), [&c] { c.StartWeatherPhase(3); });
+    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Nacht"), QStringLiteral("actWetterNacht"), [&c] { c.StartWeatherPhase(4); });
+    // Room light
+    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Alles ein"), QStringLiteral("actRaumAllesEin"), [&c] { c.RoomLightAllOn(); });
+    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Alles aus"), QStringLiteral("actRaumAllesAus"), [&c] { c.RoomLightAllOff(); });
+    const std::array<std::pair<const char*, const char*>, 4> colours = {{
+        {QT_TRANSLATE_NOOP("kv::TTamselForm", "Weiß ein"), QT_TRANSLATE_NOOP("kv::TTamselForm", "Weiß aus")},
+        {QT_TRANSLATE_NOOP("kv::TTamselForm", "Rot ein"), QT_TRANSLATE_NOOP("kv::TTamselForm", "Rot aus")},
+        {QT_TRANSLATE_NOOP("kv::TTamselForm", "Grün ein"), QT_TRANSLATE_NOOP("kv::TTamselForm", "Grün aus")},
+        {QT_TRANSLATE_NOOP("kv::TTamselForm", "Blau ein"), QT_TRANSLATE_NOOP("kv::TTamselForm", "Blau aus")},
+    }};
+    for (int i = 0; i < 4; ++i) {
+        MakeAction(colours[static_cast<std::size_t>(i)].first, QStringLiteral("actRaumEin%1").arg(i),
+                   [&c, i] { c.RoomLightColour(i, true); });
+        MakeAction(colours[static_cast<std::size_t>(i)].second, QStringLiteral("actRaumAus%1").arg(i),
+                   [&c, i] { c.RoomLightColour(i, false); });
+    }
+    // Settings: their dialogs come with later parts of the program.
+    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Effekteinstellungen"), QStringLiteral("actEffekte"));
+    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Zelnet Einschaltwerte"), QStringLiteral("actZelnetWerte"));
+    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "DCC Generator konfigurieren"), QStringLiteral("actDccGenerator"));
+    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Raumlicht"), QStringLiteral("actRaumlicht"));
+    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Wettersimulation"), QStringLiteral("actWetter"));
+    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Netzwerk Manager"), QStringLiteral("actNetzwerk"));
+    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Datenbank Manager"), QStringLiteral("actDatenbank"));
+    // Languages (their names stay in their own language) and styles.
+    auto* languages = new QActionGroup(this);
+    const std::array<std::pair<const char*, int>, 3> langs = {
+        {{"Deutsch", langDeutsch}, {"English", langEnglish}, {"Nederlands", langNederlands}}};
+    for (const auto& [name, id] : langs) {
+        auto* a = new QAction(QString::fromLatin1(name), languages);
+        a->setObjectName(QStringLiteral("actLang%1").arg(id));
+        a->setCheckable(true);
+        a->setChecked(id == pmLanguage);
+        connect(a, &QAction::triggered, this, [this, id = id] { SetLanguage(id); });
+    }
+    auto* styles = new QActionGroup(this);
+    const std::array<std::pair<const char*, const char*>, 3> styleNames = {{
+        {QT_TRANSLATE_NOOP("kv::TTamselForm", "Dunkelgrau (Standard)"), "Korvell"},
+        {QT_TRANSLATE_NOOP("kv::TTamselForm", "Schwarz"), "Korvell2"},
+        {QT_TRANSLATE_NOOP("kv::TTamselForm", "Systemfarben"), "SystemStyle"},
+    }};
+    for (const auto& [source, style] : styleNames) {
+        QAction* a = MakeAction(source, QStringLiteral("actStyle%1").arg(QLatin1String(style)),
+                                [this, s = QString::fromLatin1(style)] { SetStyle(s); });
+        a->setCheckable(true);
+        styles->addAction(a);
+    }
+    // Extras and help
+    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Widerstand berechnen"), QStringLiteral("actWiderstand"));
+    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Runterfahren"), QStringLiteral("actRunterfahren"));
+    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Hilfe"), QStringLiteral("actHilfe"));
+    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Webseiten"), QStringLiteral("actWebseiten"));
+    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Bestellen"), QStringLiteral("actBestellen"));
+    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Über ..."), QStringLiteral("actUeber"));
+    // Debug commands, only with --debug; each asks first.
+    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "DEBUG Convert 3-4"), QStringLiteral("actDebugConvert"), [this] {
+        AskAndRun([this] {
+            if (oldImport_)
+                oldImport_();
+            close();
+        });
+    });
+    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "DEBUG Service"), QStringLiteral("actDebugService"), [this] {
+        AskAndRun([] {
+            SetServiceRGB();
+        });
+    });
+}
+
+void TTamselForm::BuildMenus()
+{
+    auto menu = [this](const char* aSource, const QString& aName) {
+        QMenu* m = menuBar()->addMenu(QString());
+        m->setObjectName(aName);
+        m->setProperty(kSourceProperty, QByteArray(aSource));
+        return m;
+    };
+    auto add = [this](QMenu* aMenu, const char* aName) { aMenu->addAction(Action(QString::fromLatin1(aName))); };
+
+    fileMenu_ = menu(QT_TRANSLATE_NOOP("kv::TTamselForm", "Datei"), QStringLiteral("menuDatei"));
+    for (const char* n : {"actExport", "actImport", "actRestore"})
+        add(fileMenu_, n);
+    fileMenu_->addSeparator();
+    for (const char* n : {"actPrintLights", "actPrintPower"})
+        add(fileMenu_, n);
+    fileMenu_->addSeparator();
+    add(fileMenu_, "actEnde");
+
+    runMenu_ = menu(QT_TRANSLATE_NOOP("kv::TTamselForm", "Betrieb"), QStringLiteral("menuBetrieb"));
+    add(runMenu_, "actStart");
+    runMenu_->addSeparator();
+    for (const char* n : {"actMorgen", "actTag", "actAbend", "actNacht", "actDauerlicht"})
+        add(runMenu_, n);
+
+    weatherMenu_ = menu(QT_TRANSLATE_NOOP("kv::TTamselForm", "Wetter"), QStringLiteral("menuWetter"));
+    for (const char* n : {"actWolken", "actRegen", "actGewitter", "actWetterAus"})
+        add(weatherMenu_, n);
+    weatherMenu_->addSeparator();
+    for (const char* n : {"actWetterMorgen", "actWetterTag", "actWetterAbend", "actWetterNacht"})
+        add(weatherMenu_, n);
+
+    roomMenu_ = menu(QT_TRANSLATE_NOOP("kv::TTamselForm", "Raumlicht"), QStringLiteral("menuRaumlicht"));
+    add(roomMenu_, "actRaumAllesEin");
+    add(roomMenu_, "actRaumAllesAus");
+    roomMenu_->addSeparator();
+    for (int i = 0; i < 4; ++i) {
+        roomMenu_->addAction(Action(QStringLiteral("actRaumEin%1").arg(i)));
+        roomMenu_->addAction(Action(QStringLiteral("actRaumAus%1").arg(i)));
+    }
+
+    settingsMenu_ = menu(QT_TRANSLATE_NOOP("kv::TTamselForm", "Einstellungen"), QStringLiteral("menuEinstellungen"));
+    for (const char* n : {"actEffekte", "actZelnetWerte", "actDccGenerator", "actRaumlicht", "actWetter"})
+        add(settingsMenu_, n);
+    settingsMenu_->addSeparator();
+    add(settingsMenu_, "actNetzwerk");
+    add(settingsMenu_, "actDatenbank");
+    settingsMenu_->addSeparator();
+    languageMenu_ = settingsMenu_->addMenu(QString());
+    languageMenu_->setObjectName(QStringLiteral("menuSprache"));
+    languageMenu_->setProperty(kSourceProperty, QByteArray(QT_TRANSLATE_NOOP("kv::TTamselForm", "Sprache")));
+    for (int id : {langDeutsch, langEnglish, langNederlands})
+        languageMenu_->addAction(Action(QStringLiteral("actLang%1").arg(id)));
+    styleMenu_ = settingsMenu_->addMenu(QString());
+    styleMenu_->setObjectName(QStringLiteral("menuStil"));
+    styleMenu_->setProperty(kSourceProperty, QByteArray(QT_TRANSLATE_NOOP("kv::TTamselForm", "Darstellung")));
+    for (const char* n : {"actStyleKorvell", "actStyleKorvell2", "actStyleSystemStyle"})
+        add(styleMenu_, n);
+
+    extrasMenu_ = menu(QT_TRANSLATE_NOOP("kv::TTamselForm", "Extras"), QStringLiteral("menuExtras"));
+    add(extrasMenu_, "actWiderstand");
+    add(extrasMenu_, "actRunterfahren");
+    if (options_.Debug) {
+        extrasMenu_->addSeparator();
+        add(extrasMenu_, "actDebugConvert");
+        add(extrasMenu_, "actDebugService");
+    }
+
+    helpMenu_ = menu(QT_TRANSLATE_NOOP("kv::TTamselForm", "Hilfe"), QStringLiteral("menuHilfe"));
+    for (const char* n : {"actHilfe", "actWebseiten", "actBestellen"})
+        add(helpMenu_, n);
+    helpMenu_->addSeparator();
+    add(helpMenu_, "actUeber");
+}
+
+void TTamselForm::BuildToolBar()
+{
+    toolBar_ = addToolBar(QString());
+    toolBar_->setObjectName(QStringLiteral("toolBarBetrieb"));
+    toolBar_->setMovable(false);
+    toolBar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+
+    startButton_ = new QToolButton;
+    startButton_->setObjectName(QStringLiteral("btnStart"));
+    startButton_->setMinimumWidth(80);
+    QFont bold = startButton_->font();
+    bold.setBold(true);
+    startButton_->setFont(bold);
+    connect(startButton_, &QToolButton::clicked, this, &TTamselForm::DoStartStop);
+    toolBar_->addWidget(startButton_);
+    toolBar_->addSeparator();
+
+    auto* timeLabel = new QLabel;
+    timeLabel->setObjectName(QStringLiteral("lblZeit"));
+    timeLabel->setProperty(kSourceProperty, QByteArray(QT_TRANSLATE_NOOP("kv::TTamselForm", "Zeit")));
+    timeLabel->setContentsMargins(6, 0, 4, 0);
+    toolBar_->addWidget(timeLabel);
+    timeField_ = new QLineEdit;
+    timeField_->setObjectName(QStringLiteral("edtZeit"));
+    timeField_->setMaxLength(5);
+    timeField_->setFixedWidth(timeField_->fontMetrics().horizontalAdvance(QStringLiteral("00:00")) + 20);
+    timeField_->setAlignment(Qt::AlignCenter);
+    timeField_->setText(TimeFieldText(MsOfDay(pmStartZeit)));
+    connect(timeField_, &QLineEdit::textEdited, this, &TTamselForm::OnTimeEdited);
+    toolBar_->addWidget(timeField_);
+    nowAction_ = MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Jetzt"), QStringLiteral("actJetzt"), [this] {
+        const QString now = QTime::currentTime().toString(QStringLiteral("HH:mm"));
+        timeField_->setText(now);
+        OnTimeEdited(now);
+    });
+    toolBar_->addAction(nowAction_);
+    toolBar_->addSeparator();
+
+    auto* speedLabel = new QLabel;
+    speedLabel->setObjectName(QStringLiteral("lblGeschw"));
+    speedLabel->setProperty(kSourceProperty, QByteArray(QT_TRANSLATE_NOOP("kv::TTamselForm", "Geschw.")));
+    speedLabel->setContentsMargins(6, 0, 4, 0);
+    toolBar_->addWidget(speedLabel);
+    speedField_ = new QComboBox;
+    speedField_->setObjectName(QStringLiteral("cbGeschw"));
+    for (int i = 0; i <= 12; ++i)
+        speedField_->addItem(GetFaktorText(i));
+    faktorZeit_ = pmFaktor;
+    speedField_->setCurrentIndex(faktorZeit_);
+    connect(speedField_, &QComboBox::activated, this, &TTamselForm::OnSpeedChosen);
+    toolBar_->addWidget(speedField_);
+    toolBar_->addSeparator();
+
+    for (const char* n : {"actMorgen", "actTag", "actAbend", "actNacht", "actDauerlicht"})
+        toolBar_->addAction(Action(QString::fromLatin1(n)));
+    toolBar_->addSeparator();
+
+    QAction* grid = MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Objekte am Raster ausrichten"), QStringLiteral("actGrid"),
+                               [] {});
+    grid->setCheckable(true);
+    grid->setChecked(pmGrid);
+    connect(grid, &QAction::toggled, this, [](bool on) { pmGrid = on; });
+    QAction* showGrid = MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Raster anzeigen"), QStringLiteral("actShowGrid"), [] {});
+    showGrid->setCheckable(true);
+    showGrid->setChecked(pmShowGrid);
+    connect(showGrid, &QAction::toggled, this, [this](bool on) {
+        pmShowGrid = on;
+        picture_->SetShowGrid(on && !control_.Running());
+    });
+    toolBar_->addAction(grid);
+    toolBar_->addAction(showGrid);
+    picture_->SetShowGrid(pmShowGrid);
+
+    stopProgress_ = new QProgressBar;
+    stopProgress_->setObjectName(QStringLiteral("pbStop"));
+    stopProgress_->setRange(0, 100);
+    stopProgress_->setMaximumWidth(160);
+    stopProgress_->setVisible(false);
+    toolBar_->addWidget(stopProgress_);
+}
+
+void TTamselForm::BuildStatusBar()
+{
+    // Panels: 0 shift bus, 1 Devo, 2 second network system, 3 DCC, 4 HSI-88, 5 time and phase,
+    // 6 address, 7 type, 8 consumption, 9 comment and driver reports, 10 weather or room light.
+    static constexpr std::array<int, kPanels> kWidths = {120, 60, 120, 60, 60, 150, 90, 130, 90, 200, 150};
+    for (int i = 0; i < kPanels; ++i) {
+        auto* label = new QLabel;
+        label->setObjectName(QStringLiteral("panel%1").arg(i));
+        label->setMinimumWidth(kWidths[static_cast<std::size_t>(i)]);
+        label->setContentsMargins(4, 0, 4, 0);
+        label->setFrameShape(QFrame::StyledPanel);
+        label->setFrameShadow(QFrame::Sunken);
+        statusBar()->addWidget(label, i == 9 ? 1 : 0);
+        panels_[static_cast<std::size_t>(i)] = label;
+    }
+}
+
+void TTamselForm::ConnectControl()
+{
+    connect(&control_, &TRunControl::runningChanged, this, &TTamselForm::SetStartButton);
+    connect(&control_, &TRunControl::timeChanged, this, &TTamselForm::OnTime);
+    connect(&control_, &TRunControl::phaseChanged, this, &TTamselForm::OnPhase);
+    connect(&control_, &TRunControl::speedChanged, this, &TTamselForm::OnSpeed);
+    connect(&control_, &TRunControl::weatherStatus, this, &TTamselForm::OnWeatherStatus);
+    connect(&control_, &TRunControl::statusText, this, &TTamselForm::SetPanel);
+    connect(&control_, &TRunControl::lightsToRepaint, picture_, [this] { picture_->Refresh(); });
+    connect(&control_, &TRunControl::outputStateChanged, this, &TTamselForm::DisplayHardwareStatus);
+    connect(&control_, &TRunControl::roomLightStateChanged, this, [this](bool aEnabled, const QString&) {
+        if (pmRaumTyp != 0)
+            SetPanel(10, aEnabled ? QString() : texts::strRaumError());
+        UpdateMenus();
+    });
+    THardware& hw = control_.Hardware();
+    connect(&hw, &THardware::statesChanged, this, &TTamselForm::DisplayHardwareStatus);
+    connect(&hw, &THardware::hardwareCompleted, this, &TTamselForm::OnHardwareCompleted);
+    connect(&hw, &THardware::restartRequested, this, &TTamselForm::OnRestartRequested, Qt::QueuedConnection);
+}
+
+// ---- Texts ----------------------------------------------------------------------------------
+
+void TTamselForm::RetranslateUi()
+{
+    const auto tr = [](const QObject* o) {
+        const QByteArray source = o->property(kSourceProperty).toByteArray();
+        return source.isEmpty() ? QString() : QCoreApplication::translate("kv::TTamselForm", source.constData());
+    };
+    for (QAction* a : findChildren<QAction*>()) {
+        const QString text = tr(a);
+        if (!text.isEmpty())
+            a->setText(text);
+    }
+    for (QMenu* m : findChildren<QMenu*>()) {
+        const QString text = tr(m);
+        if (!text.isEmpty())
+            m->setTitle(text);
+    }
+    for (QLabel* l : findChildren<QLabel*>()) {
+        const QString text = tr(l);
+        if (!text.isEmpty())
+            l->setText(text);
+    }
+    toolBar_->setWindowTitle(QCoreApplication::translate("kv::TTamselForm", "Betrieb"));
+    const TWeatherKeys keys = WeatherKeysFor(CurrentLanguage());
+    Action(QStringLiteral("actGewitter"))->setShortcut(QKeySequence(QString(keys.Gewitter)));
+    Action(QStringLiteral("actRegen"))->setShortcut(QKeySequence(QString(keys.Regen)));
+    Action(QStringLiteral("actWolken"))->setShortcut(QKeySequence(QString(keys.Wolken)));
+    for (const char* n : {"actGewitter", "actRegen", "actWolken"})
+        Action(QString::fromLatin1(n))->setShortcutContext(Qt::WidgetShortcut); // shown only; the filter acts
+    speedField_->setToolTip(QCoreApplication::translate("kv::TTamselForm", "Geschwindigkeit der Modellzeit"));
+    timeField_->setToolTip(QCoreApplication::translate("kv::TTamselForm", "Startzeit (hh:mm)"));
+    SetStartButton(control_.Running());
+    ShowTimeAndPhase();
+    UpdateCaption();
+}
+
+void TTamselForm::UpdateCaption() { setWindowTitle(QStringLiteral("Korvell - ") + QString::fromLatin1(Version)); }
+
+void TTamselForm::changeEvent(QEvent* aEvent)
+{
+    if (aEvent->type() == QEvent::LanguageChange)
+        RetranslateUi();
+    QMainWindow::changeEvent(aEvent);
+}
+
+// ---- Start-up and close ---------------------------------------------------------------------
+
+void TTamselForm::StartUp()
+{
+    if (startedUp_)
+        return;
+    startedUp_ = true;
+    ApplyLanguage(pmLanguage);
+    for (const QString& option : options_.UnsupportedOptions)
+        InformUser(texts::strNoOption().arg(option).toStdString(), TMsgDlgType::mtError);
+
+    THardware& hw = control_.Hardware();
+    hw.DMXStart();
+    hw.USBStart();
+    hw.StartHardware();
+    if (pmRaumTyp != 0 && !hw.DMXReady())
+        SetPanel(10, texts::strRaumError());
+
+    if (!StartSoundEngine()) {
+        InformUser(texts::strNoDirectX1().toStdString(), TMsgDlgType::mtError);
+        pmWolken = false;
+        pmRegen = false;
+        pmUnwetter = false;
+    }
+    if (pmWolken || pmRegen || pmUnwetter || pmRaumTyp != 0)
+        control_.WetterStart();
+
+    layout_.LoadLights(false);
+    picture_->Refresh();
+    UpdateMenus();
+    DisplayHardwareStatus();
+    // The hardware start reports its end; should it never do, the window is released anyway.
+    QTimer::singleShot(THardware::kCompletedWaitMs, this, [this] { CloseSplash(); });
+}
+
+void TTamselForm::OnHardwareCompleted(bool aRunStatus)
+{
+    DisplayHardwareStatus();
+    if (pmRaumTyp != 0 && !control_.Hardware().DMXReady())
+        SetPanel(10, texts::strRaumError());
+    // A PC that follows another one's clock never starts by itself.
+    if (aRunStatus && pmRemoteIP.Get().empty()) {
+        QTimer::singleShot(kAutorunMs, this, [this] {
+            if (!control_.Running() && !shutDown_)
+                DoStartStop();
+            CloseSplash();
+        });
+        return;
+    }
+    CloseSplash();
+}
+
+void TTamselForm::CloseSplash()
+{
+    if (splashClosed_)
+        return;
+    splashClosed_ = true;
+    if (closeSplash_)
+        closeSplash_();
+}
+
+void TTamselForm::closeEvent(QCloseEvent* aEvent)
+{
+    if (stopProgress_->isVisible()) {
+        aEvent->ignore();
+        return;
+    }
+    ShutDown();
+    aEvent->accept();
+}
+
+void TTamselForm::ShutDown()
+{
+    if (shutDown_)
+        return;
+    shutDown_ = true;
+    const bool wasRunning = control_.Running();
+    THardware& hw = control_.Hardware();
+    // Stopping the run switches every light off and lets each output system send that once more
+    // (the DCC queue included) before its thread ends; only then do the devices close.
+    if (wasRunning)
+        control_.Stop();
+    hw.StoppHardware();
+
+    TFormInfo().SaveMain(*this);
+    WriteEditorToIni();
+    pmRunStatus = wasRunning && !restarting_;
+    WriteToIni();
+    if (modified_ && layout_.SaveLights())
+        modified_ = false;
+
+    hw.DMXStop();
+    hw.USBStop();
+    hw.HsiStop();
+    control_.WetterStop();
+    StopSoundEngine();
+    if (backup_)
+        backup_();
+}
+
+void TTamselForm::OnRestartRequested()
+{
+    // A device in use was unplugged: the message has been shown. Close as always (outputs off,
+    // save, backup), then start again.
+    if (restarting_ || shutDown_)
+        return;
+    restarting_ = true;
+    ShutDown();
+    emit restartNeeded();
+    if (restart_)
+        restart_();
+    close();
+}
+
+// ---- Running ---------------------------------------------------------------------------------
+
+void TTamselForm::DoStartStop()
+{
+    if (!startButton_->isEnabled())
+        return;
+    // One press only: the button stays disabled for a moment so a double click cannot stop again.
+    startButton_->setEnabled(false);
+    QTimer::singleShot(kStartLockMs, startButton_, [b = startButton_] { b->setEnabled(true); });
+
+    if (!control_.Running()) {
+        if (modified_ && layout_.SaveLights())
+            modified_ = false;
+        const std::optional<int> start = ParseTimeField(timeField_->text());
+        const double startZeit = start ? DayFraction(*start) : static_cast<double>(pmStartZeit);
+        faktorZeit_ = speedField_->currentIndex();
+        if (!control_.Start(startZeit, faktorZeit_)) {
+            picture_->Refresh();
+            InformUser(texts::strDoppelt1().toStdString(), TMsgDlgType::mtError);
+        }
+    } else {
+        stopProgress_->setValue(10);
+        stopProgress_->setVisible(true);
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        control_.Stop();
+        stopProgress_->setVisible(false);
+    }
+    SetStartButton(control_.Running());
+    DisplayHardwareStatus();
+    picture_->Refresh();
+}
+
+void TTamselForm::SetStartButton(bool aRunning)
+{
+    startButton_->setText(aRunning ? QCoreApplication::translate("kv::TTamselForm", "Stop")
+                                   : QCoreApplication::translate("kv::TTamselForm", "Start"));
+    Action(QStringLiteral("actStart"))->setText(startButton_->text());
+    for (const char* n : {"actExport", "actImport", "actRestore"})
+        Action(QString::fromLatin1(n))->setEnabled(false); // archives come later; never while running
+    picture_->SetShowGrid(pmShowGrid && !aRunning);
+    if (!aRunning) {
+        aktuellePhase_ = 0;
+        lastTimeText_.clear();
+        SetPanel(5, QString());
+        SetPanelColour(5, QColor());
+    }
+}
+
+void TTamselForm::UpdateMenus()
+{
+    weatherMenu_->menuAction()->setVisible(pmWolken || pmRegen || pmUnwetter);
+    roomMenu_->menuAction()->setVisible(pmRaumTyp != 0);
+}
+
+void TTamselForm::OnTime(int aNowTime)
+{
+    lastTimeText_ = TimeFieldText(aNowTime);
+    timeField_->setText(lastTimeText_); // setText is not an edit: the clock is not set back
+    ShowTimeAndPhase();
+}
+
+void TTamselForm::OnPhase(int aPhase)
+{
+    aktuellePhase_ = aPhase;
+    // The phase message carries no time: the panel keeps the last time it showed.
+    ShowTimeAndPhase();
+}
+
+void TTamselForm::ShowTimeAndPhase()
+{
+    if (!control_.Running() && aktuellePhase_ == 0)
+        return;
+    SetPanel(5, QStringLiteral(" ") + lastTimeText_ + QStringLiteral(" ") + GetTagesphaseStr(aktuellePhase_));
+    switch (aktuellePhase_) {
+    case 1:
+    case 3:
+        SetPanelColour(5, kPhaseDawnDusk);
+        break;
+    case 2:
+        SetPanelColour(5, kPhaseDay);
+        break;
+    case 4:
+        SetPanelColour(5, kPhaseNight);
+        break;
+    default:
+        SetPanelColour(5, QColor());
+    }
+}
+
+void TTamselForm::OnSpeed(int aFaktor)
+{
+    if (aFaktor < 0 || aFaktor > 12)
+        return;
+    faktorZeit_ = aFaktor;
+    speedField_->setCurrentIndex(aFaktor);
+}
+
+void TTamselForm::OnSpeedChosen(int aIndex)
+{
+    if (aIndex < 0 || aIndex > 12)
+        return;
+    faktorZeit_ = aIndex;
+    pmFaktor = aIndex;
+    if (control_.Running())
+        control_.SetSpeed(aIndex);
+}
+
+void TTamselForm::OnTimeEdited(const QString& aText)
+{
+    const std::optional<int> ms = ParseTimeField(aText);
+    QPalette palette = timeField_->palette();
+    palette.setColor(QPalette::Text, ms || aText.size() < 5 ? QApplication::palette().color(QPalette::Text)
+                                                            : QColor(220, 40, 40));
+    timeField_->setPalette(palette);
+    if (!ms)
+        return;
+    pmStartZeit = DayFraction(*ms);
+    if (control_.Running())
+        control_.SetModelTime(DayFraction(*ms));
+}
+
+void TTamselForm::OnWeatherStatus(int aCode)
+{
+    SetPanel(10, WeatherStatusText(aCode));
+    if (aCode == 0)
+        weatherMenu_->setEnabled(true);
+    else if (aCode == 1)
+        weatherMenu_->setEnabled(false);
+}
+
+// ---- Status bar ------------------------------------------------------------------------------
+
+void TTamselForm::SetPanel(int aPanel, const QString& aText)
+{
+    if (aPanel < 0 || aPanel >= kPanels)
+        return;
+    panels_[static_cast<std::size_t>(aPanel)]->setText(aText);
+}
+
+void TTamselForm::SetPanelColour(int aPanel, const QColor& aColour)
+{
+    auto* label = panels_[static_cast<std::size_t>(aPanel)];
+    panelColours_[static_cast<std::size_t>(aPanel)] = aColour;
+    label->setStyleSheet(aColour.isValid() ? QStringLiteral("QLabel { color: %1; }").arg(aColour.name())
+                                           : QString());
+}
+
+QString TTamselForm::PanelText(int aPanel) const
+{
+    return aPanel >= 0 && aPanel < kPanels ? panels_[static_cast<std::size_t>(aPanel)]->text() : QString();
+}
+
+QColor TTamselForm::PanelColour(int aPanel) const
+{
+    return aPanel >= 0 && aPanel < kPanels ? panelColours_[static_cast<std::size_t>(aPanel)] : QColor();
+}
+
+QAction* TTamselForm::Action(const QString& aObjectName) const { return findChild<QAction*>(aObjectName); }
+
+void TTamselForm::DisplayHardwareStatus()
+{
+    const THardware& hw = control_.Hardware();
+    const auto show = [this](int aPanel, bool aEnabled, const QString& aText, bool aGood) {
+        SetPanel(aPanel, aEnabled ? aText : QString());
+        SetPanelColour(aPanel, aEnabled ? (aGood ? kStateGood : kStateBad) : QColor());
+    };
+    show(0, pmHardware.ZelnetAktiv, QStringLiteral("VIZ ") + QString::fromStdString(pmIPAddr.Get()),
+         hw.ZelnetLastState());
+    show(1, pmHardware.KVEasyAktiv, QStringLiteral("Devo"), hw.EasyLastState());
+    show(2, pmHardware.VantorAktiv, QStringLiteral("DC ") + QString::fromStdString(pmHardware.Vantor.IP.Get()),
+         hw.VantorLastState());
+    show(3, pmHardware.GenAktiv, QStringLiteral("DCC"), hw.DCCGenLastState());
+    show(4, pmHardware.HSI88Aktiv, QStringLiteral("HSI88"), hw.HsiLastState());
+}
+
+void TTamselForm::ShowHintText(const std::optional<TLightPoint>& aPoint)
+{
+    if (!aPoint) {
+        for (int p : {6, 7, 9})
+            SetPanel(p, QString());
+        if (!control_.Running())
+            SetPanel(8, QString());
+        return;
+    }
+    const TLightPoint& p = *aPoint;
+    const QString typeName = QString::fromStdString(TypToText(p.Typ));
+    if (p.Typ == kTypSoundpunkt) {
+        SetPanel(6, QString());
+        SetPanel(7, typeName);
+    } else {
+        switch (p.Key.System) {
+        case lsVIZ:
+            SetPanel(6, QStringLiteral("VIZ %1 - %2").arg(p.Modul).arg(p.Port));
+            break;
+        case lsEasy:
+            SetPanel(6, QStringLiteral("RGB %1").arg(p.Addr));
+            break;
+        case lsDCC:
+            SetPanel(6, QStringLiteral("DCC %1").arg(p.Addr));
+            break;
+        default:
+            SetPanel(6, QString());
+        }
+        SetPanel(7, typeName);
+    }
+    SetPanel(9, QString::fromStdString(p.Kommentar));
+}
+
+// ---- Language and style ----------------------------------------------------------------------
+
+void TTamselForm::SetLanguage(int aLanguage)
+{
+    if (!ApplyLanguage(aLanguage))
+        return;
+    pmLanguage = aLanguage;
+    WriteToIni();
+    if (QAction* a = Action(QStringLiteral("actLang%1").arg(aLanguage)))
+        a->setChecked(true);
+    // Removing a translation sends no change event when none was installed: set the texts now.
+    RetranslateUi();
+}
+
+void TTamselForm::SetStyle(const QString& aStyle)
+{
+    ApplyStyle(*qApp, aStyle);
+    if (QAction* a = Action(QStringLiteral("actStyle") + aStyle))
+        a->setChecked(true);
+}
+
+// ---- Keys, drops, debug ----------------------------------------------------------------------
+
+bool TTamselForm::eventFilter(QObject* aWatched, QEvent* aEvent)
+{
+    if (aEvent->type() == QEvent::KeyPress && isActiveWindow() && control_.Running() && !TextFieldHasFocus()) {
+        auto* key = static_cast<QKeyEvent*>(aEvent);
+        if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::ShiftModifier)
+            if (WeatherKey(key->key()))
+                return true;
+    }
+    return QMainWindow::eventFilter(aWatched, aEvent);
+}
+
+bool TTamselForm::WeatherKey(int aKey)
+{
+    const TWeatherKeys keys = WeatherKeysFor(CurrentLanguage());
+    const auto is = [aKey](QChar c) { return aKey == c.toUpper().unicode(); };
+    if (is(keys.Gewitter))
+        control_.DoGewitter();
+    else if (is(keys.Regen))
+        control_.DoRegen();
+    else if (is(keys.Wolken))
+        control_.DoWolken();
+    else
+        return false;
+    return true;
+}
+
+void TTamselForm::dragEnterEvent(QDragEnterEvent* aEvent)
+{
+    if (aEvent->mimeData()->hasUrls())
+        aEvent->acceptProposedAction();
+}
+
+void TTamselForm::dropEvent(QDropEvent* aEvent)
+{
+    QStringList files;
+    for (const QUrl& url : aEvent->mimeData()->urls())
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    aEvent->acceptProposedAction();
+    // The drop is finished first; the questions come after it.
+    QTimer::singleShot(0, this, [this, files] { DropFiles(files); });
+}
+
+bool TTamselForm::DropFiles(const QStringList& aFiles)
+{
+    if (aFiles.size() != 1 || control_.Running())
+        return false;
+    if (QFileInfo(aFiles.front()).suffix().toLower() != QLatin1String("kvarc"))
+        return false;
+    if (pmSQL.DataStandort == dlServerOnNetwork || pmSQL.IniStandort == dlServerOnNetwork) {
+        InformUser(texts::strArcNetz().toStdString());
+        return false;
+    }
+    const QString file = aFiles.front();
+    if (!ConfirmByUser(texts::strArcReplace1(QFileInfo(file).completeBaseName()).toStdString()))
+        return false;
+    if (!ConfirmByUser(texts::strArcLic1().toStdString()))
+        return false;
+    ExecuteImport(file);
+    return true;
+}
+
+void TTamselForm::ExecuteImport(const QString& aFile)
+{
+    if (import_)
+        import_(aFile);
+}
+
+void TTamselForm::AskAndRun(const std::function<void()>& aCommand)
+{
+    if (ConfirmByUser(texts::strDebugAsk().toStdString()))
+        aCommand();
+}
+
+} // namespace kv

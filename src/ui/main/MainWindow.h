@@ -1,0 +1,182 @@
+#pragma once
+// TTamselForm: Korvell's main window. It carries the menus, the toolbar with Start/Stop, the time
+// and speed fields, the layout picture and the status bar with its eleven panels, and it runs the
+// program's start-up steps (the devices, the sound engine, the weather) and its orderly close.
+//
+// It reaches the engine only through the run-control object: commands go to its slots, and what
+// happens comes back through its signals (queued when a worker thread sends them). The layout
+// source is the one the run control loads from; the window asks it to save unsaved edits.
+//
+// Texts are German in the source; a language switch at run time sets every caption again
+// (changeEvent), and texts built from data are translated when they are shown.
+
+#include "lights/LightCanvas.h"
+#include "runcontrol/LightSnapshot.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QScrollArea;
+class QToolButton;
+
+namespace kv {
+
+class TRunControl;
+class ILayoutSource;
+class TLayoutPicture;
+
+struct TMainWindowOptions {
+    // "--debug": the debug commands (they import and terminate) are shown; they ask first.
+    bool Debug = false;
+    // Arguments that are no longer supported, shown once each at start.
+    QStringList UnsupportedOptions;
+};
+
+class TTamselForm : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr int kPanels = 11;
+    static constexpr int kStartLockMs = 3000;
+    // The time an autorun waits after the hardware came up.
+    static constexpr int kAutorunMs = 1000;
+
+    TTamselForm(TRunControl& aControl, ILayoutSource& aLayout, TMainWindowOptions aOptions = {},
+                QWidget* aParent = nullptr);
+    ~TTamselForm() override;
+
+    // The start-up steps that bring the program to life: the room light, USB and the hardware
+    // start, the sound engine and the weather, then the layout for editing. Called once, after the
+    // window exists.
+    void StartUp();
+    // The orderly close: stop running, stop the hardware, save the placement, the settings and
+    // unsaved edits, stop the room light, USB, the push-buttons, the weather and the sound, then the
+    // backup. Runs once; closing the window calls it.
+    void ShutDown();
+
+    // ---- Call points of later parts ----
+    // Imports an archive (after the two questions were answered yes).
+    void SetImport(std::function<void(const QString&)> aImport) { import_ = std::move(aImport); }
+    // Makes the automatic backup at the end of the close.
+    void SetBackup(std::function<void()> aBackup) { backup_ = std::move(aBackup); }
+    // Starts the program again once this one has closed (default: the same binary, same arguments).
+    void SetRestart(std::function<void()> aRestart) { restart_ = std::move(aRestart); }
+    // Imports the old table files (debug command); the program terminates afterwards.
+    void SetOldImport(std::function<void()> aImport) { oldImport_ = std::move(aImport); }
+    // Closes the splash window (the first activation, the end of the hardware start or the autorun).
+    void SetSplashCloser(std::function<void()> aClose) { closeSplash_ = std::move(aClose); }
+
+    // ---- Commands (menus, keys and buttons call these) ----
+    void DoStartStop();
+    // A dropped archive: one ".kvarc" file while stopped asks twice and imports; anything else is
+    // ignored. True when the import call point was reached.
+    bool DropFiles(const QStringList& aFiles);
+    // Marks the layout as edited (the layout view does this).
+    void SetModified(bool aModified) { modified_ = aModified; }
+    bool Modified() const { return modified_; }
+
+    // ---- State, for the status bar and tests ----
+    QString PanelText(int aPanel) const;
+    QColor PanelColour(int aPanel) const;
+    QAction* Action(const QString& aObjectName) const;
+    QLineEdit* TimeField() const { return timeField_; }
+    QComboBox* SpeedField() const { return speedField_; }
+    QToolButton* StartButton() const { return startButton_; }
+    TLayoutPicture* Picture() const { return picture_; }
+    bool ShutDownDone() const { return shutDown_; }
+    // Shows the devices' states in panels 0..4.
+    void DisplayHardwareStatus();
+    // Shows a point's address, type name and comment in panels 6, 7 and 9 (nullopt clears them).
+    void ShowHintText(const std::optional<TLightPoint>& aPoint);
+
+signals:
+    // The orderly close after an unplugged device has run; the program starts again.
+    void restartNeeded();
+
+protected:
+    void closeEvent(QCloseEvent* aEvent) override;
+    void changeEvent(QEvent* aEvent) override;
+    void dragEnterEvent(QDragEnterEvent* aEvent) override;
+    void dropEvent(QDropEvent* aEvent) override;
+    bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
+
+private:
+    void BuildActions();
+    void BuildMenus();
+    void BuildToolBar();
+    void BuildStatusBar();
+    void ConnectControl();
+    QAction* MakeAction(const char* aSource, const QString& aName, std::function<void()> aSlot = {});
+    void RetranslateUi();
+    void UpdateCaption();
+    void SetStartButton(bool aRunning);
+    void UpdateMenus();
+    void SetPanel(int aPanel, const QString& aText);
+    void SetPanelColour(int aPanel, const QColor& aColour);
+    void ShowTimeAndPhase();
+    void OnTime(int aNowTime);
+    void OnPhase(int aPhase);
+    void OnSpeed(int aFaktor);
+    void OnWeatherStatus(int aCode);
+    void OnHardwareCompleted(bool aRunStatus);
+    void OnRestartRequested();
+    void OnTimeEdited(const QString& aText);
+    void OnSpeedChosen(int aIndex);
+    void SetLanguage(int aLanguage);
+    void SetStyle(const QString& aStyle);
+    void ExecuteImport(const QString& aFile);
+    bool WeatherKey(int aKey);
+    void AskAndRun(const std::function<void()>& aCommand);
+    void CloseSplash();
+
+    TRunControl& control_;
+    ILayoutSource& layout_;
+    TMainWindowOptions options_;
+    TLayoutPicture* picture_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QToolButton* startButton_ = nullptr;
+    QLineEdit* timeField_ = nullptr;
+    QComboBox* speedField_ = nullptr;
+    QProgressBar* stopProgress_ = nullptr;
+    std::array<QLabel*, kPanels> panels_{};
+    std::array<QColor, kPanels> panelColours_{};
+    QMenu* fileMenu_ = nullptr;
+    QMenu* runMenu_ = nullptr;
+    QMenu* weatherMenu_ = nullptr;
+    QMenu* roomMenu_ = nullptr;
+    QMenu* settingsMenu_ = nullptr;
+    QMenu* languageMenu_ = nullptr;
+    QMenu* styleMenu_ = nullptr;
+    QMenu* extrasMenu_ = nullptr;
+    QMenu* helpMenu_ = nullptr;
+    QMenu* debugMenu_ = nullptr;
+    QToolBar* toolBar_ = nullptr;
+    QAction* nowAction_ = nullptr;
+
+    bool modified_ = false;
+    bool startedUp_ = false;
+    bool shutDown_ = false;
+    bool restarting_ = false;
+    bool splashClosed_ = false;
+    int aktuellePhase_ = 0;
+    QString lastTimeText_;
+    int faktorZeit_ = 0;
+
+    std::function<void(const QString&)> import_;
+    std::function<void()> backup_;
+    std::function<void()> restart_;
+    std::function<void()> oldImport_;
+    std::function<void()> closeSplash_;
+};
+
+} // namespace kv

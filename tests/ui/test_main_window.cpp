@@ -1,0 +1,407 @@
+// The main window on a fresh embedded layout database, offscreen: start-up, Start and Stop
+// against the simulated controller on loopback, the status panels, the time and speed fields,
+// the phase jumps, the language switch, the weather keys, dropped archives and the close after an
+// unplugged device.
+
+#include "hardware/zelnet/ZelnetTestSupport.h"
+#include "lights/LightTypes.h"
+#include "lights/RunList.h"
+#include "runcontrol/Hardware.h"
+#include "runcontrol/RunControl.h"
+#include "runcontrol/StorageLayoutSource.h"
+#include "settings/ProgramSettings.h"
+#include "support/EffectTestSupport.h"
+#include "support/ScriptedUserPrompt.h"
+#include "support/StorageTestEnvironment.h"
+#include "support/TestLights.h"
+#include "ui/main/Language.h"
+#include "ui/main/LayoutPicture.h"
+#include "ui/main/MainTexts.h"
+#include "ui/main/MainWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+namespace kv::test {
+namespace {
+
+// The program's objects on the test's database: the run control with its hardware started at
+// once (no pause), the main window started up.
+class MainWindowTest : public LayoutDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        LayoutDatabaseTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        pmHardware.ZelnetAktiv = false;
+        for (std::size_t m = 1; m <= 20; ++m)
+            pmModule[m] = m == 1 ? 40 : 0;
+        Open();
+    }
+
+    void TearDown() override
+    {
+        Close();
+        ApplyLanguage(langDeutsch);
+        LayoutDatabaseTest::TearDown();
+    }
+
+    void Open(bool aWithController = false)
+    {
+        layout = std::make_unique<TStorageLayoutSource>(*dm_);
+        control = std::make_unique<TRunControl>(*layout);
+        control->Hardware().SetDelay([](int, std::function<void()> aContinue) { aContinue(); });
+        if (aWithController) {
+            pmHardware.ZelnetAktiv = true;
+            controller = StartSimForSocket(control->Hardware().ControllerSocket(), port);
+        }
+        window = std::make_unique<TTamselForm>(*control, *layout);
+        window->SetImport([this](const QString& aFile) { imported << aFile; });
+        window->SetRestart([this] { ++restarts; });
+        window->show();
+        window->StartUp();
+    }
+
+    void Close()
+    {
+        window.reset();
+        control.reset();
+        layout.reset();
+        controller.reset();
+        pmHardware.ZelnetAktiv = false;
+    }
+
+    void Reopen(bool aWithController)
+    {
+        Close();
+        Open(aWithController);
+    }
+
+    ScriptedUserPrompt prompt;
+    std::unique_ptr<TStorageLayoutSource> layout;
+    std::unique_ptr<TRunControl> control;
+    std::unique_ptr<TTamselForm> window;
+    std::unique_ptr<sim::ZelnetControllerSim> controller;
+    std::uint16_t port = 0;
+    QStringList imported;
+    int restarts = 0;
+};
+
+int LightCount()
+{
+    return static_cast<int>(RunListeHigh.Count() + RunListeLow.Count() + RunListeEasy.Count() + RunListeDCC.Count());
+}
+
+TEST_F(MainWindowTest, StartsUpOnAFreshDatabaseWithTheDefaultLayoutTwice)
+{
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Korvell - ") + QString::fromLatin1(Version));
+        EXPECT_FALSE(control->Running());
+        EXPECT_EQ(window->StartButton()->text(), QStringLiteral("Start"));
+        EXPECT_EQ(static_cast<int>(window->Picture()->Points().size()), LightCount()) << "every point is shown";
+        // Commands whose dialogs come later are there and disabled; running commands are enabled.
+        for (const char* name : {"actEffekte", "actRaumlicht", "actWiderstand", "actUeber", "actExport"})
+            EXPECT_FALSE(window->Action(QString::fromLatin1(name))->isEnabled()) << name;
+        for (const char* name : {"actMorgen", "actDauerlicht", "actEnde"})
+            EXPECT_TRUE(window->Action(QString::fromLatin1(name))->isEnabled()) << name;
+        EXPECT_EQ(window->Action(QStringLiteral("actDebugConvert"))->associatedObjects().size(), 1)
+            << "debug commands are not in a menu without --debug";
+        Reopen(false);
+    }
+}
+
+TEST_F(MainWindowTest, StartRunsTheClockAndTheOutputsAndStopJoinsThemTwice)
+{
+    Reopen(true);
+    ASSERT_TRUE(control->Hardware().ZelnetLastState()) << "the controller answered";
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        controller->ClearRecords();
+        window->TimeField()->setText(QStringLiteral("19:00"));
+        window->DoStartStop();
+        ASSERT_TRUE(control->Running());
+        EXPECT_EQ(window->StartButton()->text(), QStringLiteral("Stop"));
+        EXPECT_FALSE(window->StartButton()->isEnabled()) << "locked against a second press";
+        window->DoStartStop(); // pressed again within the lock: nothing happens
+        EXPECT_TRUE(control->Running());
+        IOutputThread* shiftBus = control->OutputThread(lsVIZ);
+        ASSERT_NE(shiftBus, nullptr);
+        EXPECT_TRUE(shiftBus->OutputState().Running);
+        EXPECT_TRUE(controller->WaitUntil([](const sim::ZelnetSimState& s) { return !s.ShiftFrames.empty(); },
+                                          std::chrono::seconds(5)))
+            << "the controller receives frames";
+        EXPECT_GE(control->ModelTime(), 19 * 3'600'000);
+
+        QTest::qWait(0);
+        window->StartButton()->setEnabled(true); // the lock's end, without waiting for it
+        window->DoStartStop();
+        EXPECT_FALSE(control->Running());
+        EXPECT_FALSE(shiftBus->OutputState().Running) << "the output thread was joined";
+        EXPECT_EQ(window->StartButton()->text(), QStringLiteral("Start"));
+        EXPECT_TRUE(window->PanelText(5).isEmpty());
+        window->StartButton()->setEnabled(true);
+    }
+}
+
+TEST_F(MainWindowTest, TheDevicePanelsShowEachEnabledSystemInItsState)
+{
+    struct Case {
+        Setting<bool>* Enabled;
+        int Panel;
+        QString Text;
+    };
+    pmIPAddr.Set("192.0.2.7");
+    pmHardware.Vantor.IP.Set("192.0.2.8");
+    const std::vector<Case> cases = {
+        {&pmHardware.ZelnetAktiv, 0, QStringLiteral("VIZ 192.0.2.7")},
+        {&pmHardware.KVEasyAktiv, 1, QStringLiteral("Devo")},
+        {&pmHardware.VantorAktiv, 2, QStringLiteral("DC 192.0.2.8")},
+        {&pmHardware.GenAktiv, 3, QStringLiteral("DCC")},
+        {&pmHardware.HSI88Aktiv, 4, QStringLiteral("HSI88")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Panel);
+        *c.Enabled = false;
+        window->DisplayHardwareStatus();
+        EXPECT_TRUE(window->PanelText(c.Panel).isEmpty()) << "not enabled: empty";
+        *c.Enabled = true;
+        window->DisplayHardwareStatus();
+        EXPECT_EQ(window->PanelText(c.Panel), c.Text);
+        EXPECT_EQ(window->PanelColour(c.Panel), QColor(230, 0, 0)) << "enabled but not found: red";
+        *c.Enabled = false;
+    }
+    pmIPAddr.Set("");
+    pmHardware.Vantor.IP.Set("");
+
+    // Found: green.
+    Reopen(true);
+    EXPECT_EQ(window->PanelColour(0), QColor(0, 230, 0));
+}
+
+TEST_F(MainWindowTest, AHoveredPointShowsItsAddressTypeAndComment)
+{
+    TLicht* lamp = AddLamp(RunListeLow, 3, 12, 1);
+    lamp->SetPosition(100, 60);
+    lamp->SetKommentar("Bahnhof");
+    lamp->Typ = 13;
+    TLicht* rgb = AddDevoPoint(7);
+    rgb->SetPosition(200, 60);
+    window->Picture()->Refresh();
+
+    struct Case {
+        QPoint At;
+        QString Address, Type, Comment;
+    };
+    const std::vector<Case> cases = {
+        {{100, 60}, QStringLiteral("VIZ 3 - 12"), QStringLiteral("Gaslaterne"), QStringLiteral("Bahnhof")},
+        {{202, 58}, QStringLiteral("RGB 7"), QStringLiteral("Glühbirne"), QString()},
+        {{400, 400}, QString(), QString(), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Address.toStdString());
+        QTest::mouseMove(window->Picture(), c.At);
+        window->ShowHintText(window->Picture()->PointAt(c.At.x(), c.At.y()));
+        EXPECT_EQ(window->PanelText(6), c.Address);
+        EXPECT_EQ(window->PanelText(7), c.Type);
+        EXPECT_EQ(window->PanelText(9), c.Comment);
+    }
+}
+
+TEST_F(MainWindowTest, TheTimeFieldTakesOnlyAValidFiveCharacterTime)
+{
+    const double before = pmStartZeit;
+    struct Case {
+        QString Text;
+        bool Taken;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("25:99"), false}, {QStringLiteral("7:30"), false},  {QStringLiteral("ab:cd"), false},
+        {QStringLiteral("12:60"), false}, {QStringLiteral("07:30"), true},  {QStringLiteral("23:59"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Text.toStdString());
+        pmStartZeit = before;
+        window->TimeField()->clear();
+        QTest::keyClicks(window->TimeField(), c.Text);
+        if (c.Taken)
+            EXPECT_EQ(TimeFieldText(static_cast<int>(pmStartZeit * 86'400'000.0 + 0.5)), c.Text);
+        else
+            EXPECT_EQ(pmStartZeit, before);
+    }
+
+    // Running, an edit sets the clock; the clock's own updates do not set it back.
+    window->TimeField()->setText(QStringLiteral("10:00"));
+    window->DoStartStop();
+    ASSERT_TRUE(control->Running());
+    window->TimeField()->clear();
+    QTest::keyClicks(window->TimeField(), QStringLiteral("21:30"));
+    EXPECT_GE(control->ModelTime(), 21 * 3'600'000 + 30 * 60'000);
+    emit control->timeChanged(21 * 3'600'000 + 45 * 60'000);
+    EXPECT_EQ(window->TimeField()->text(), QStringLiteral("21:45"));
+    EXPECT_LT(control->ModelTime(), 22 * 3'600'000) << "the display did not move the clock";
+    window->StartButton()->setEnabled(true);
+    window->DoStartStop();
+}
+
+TEST_F(MainWindowTest, TheSpeedFieldAndTheClockAgree)
+{
+    window->SpeedField()->setCurrentIndex(3);
+    emit window->SpeedField()->activated(3);
+    EXPECT_EQ(pmFaktor, 3);
+    window->DoStartStop();
+    ASSERT_TRUE(control->Running());
+    EXPECT_EQ(control->Speed(), 3);
+    window->SpeedField()->setCurrentIndex(5);
+    emit window->SpeedField()->activated(5);
+    EXPECT_EQ(control->Speed(), 5) << "running, the clock follows the field";
+    emit control->speedChanged(7);
+    EXPECT_EQ(window->SpeedField()->currentIndex(), 7) << "and the field follows the clock";
+    window->StartButton()->setEnabled(true);
+    window->DoStartStop();
+}
+
+TEST_F(MainWindowTest, APhaseJumpStartsTheRunAtThePhaseWithItsSpeed)
+{
+    ScopedSetting<int> speed(pmMorgenDauer, 4);
+    window->Action(QStringLiteral("actMorgen"))->trigger();
+    ASSERT_TRUE(control->Running());
+    EXPECT_EQ(control->Speed(), 4);
+    EXPECT_EQ(window->SpeedField()->currentIndex(), 4);
+    EXPECT_EQ(window->StartButton()->text(), QStringLiteral("Stop"));
+    window->StartButton()->setEnabled(true);
+    window->DoStartStop();
+}
+
+TEST_F(MainWindowTest, APhaseChangeKeepsTheLastTimeInThePanel)
+{
+    window->DoStartStop();
+    ASSERT_TRUE(control->Running());
+    emit control->timeChanged(7 * 3'600'000 + 5 * 60'000);
+    emit control->phaseChanged(2);
+    EXPECT_EQ(window->PanelText(5), QStringLiteral(" 07:05 Tag")) << "not the phase number as a time";
+    EXPECT_EQ(window->PanelColour(5), QColor(255, 255, 255));
+    emit control->phaseChanged(4);
+    EXPECT_EQ(window->PanelText(5), QStringLiteral(" 07:05 Nacht"));
+    window->StartButton()->setEnabled(true);
+    window->DoStartStop();
+}
+
+TEST_F(MainWindowTest, ALanguageSwitchChangesCaptionsMessagesTypeNamesAndWeatherKeys)
+{
+    struct Case {
+        int Language;
+        const char* Ende;
+        const char* TypeName;
+        const char* Message;
+        QChar Gewitter;
+    };
+    const std::vector<Case> cases = {
+        {langEnglish, "Exit", "Gas street lamp", "Room light driver cannot be started", QChar('T')},
+        {langNederlands, "Afsluiten", "Gaslantaarn", "Ruimteverlichting-driver kan niet worden gestart", QChar('O')},
+        {langDeutsch, "Ende", "Gaslaterne", "Raumlicht Treiber kann nicht gestartet werden", QChar('G')},
+        {langEnglish, "Exit", "Gas street lamp", "Room light driver cannot be started", QChar('T')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Language);
+        window->Action(QStringLiteral("actLang%1").arg(c.Language))->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(pmLanguage, c.Language);
+        EXPECT_EQ(window->Action(QStringLiteral("actEnde"))->text(), QString::fromUtf8(c.Ende));
+        EXPECT_EQ(QString::fromStdString(TypToText(13)), QString::fromUtf8(c.TypeName));
+        EXPECT_EQ(texts::strRaumError(), QString::fromUtf8(c.Message));
+        EXPECT_EQ(WeatherKeysFor(CurrentLanguage()).Gewitter, c.Gewitter);
+    }
+}
+
+TEST_F(MainWindowTest, WeatherKeysActOnlyWhileRunningAndNotWhileTyping)
+{
+    QSignalSpy commands(control.get(), &TRunControl::peerCommand);
+    window->activateWindow();
+    QApplication::setActiveWindow(window.get());
+    window->Picture()->setFocus();
+    QTest::keyClick(window->Picture(), Qt::Key_G);
+    EXPECT_EQ(commands.count(), 0) << "stopped: nothing";
+
+    window->DoStartStop();
+    ASSERT_TRUE(control->Running());
+    commands.clear();
+    window->Picture()->setFocus();
+    QTest::keyClick(window->Picture(), Qt::Key_G);
+    ASSERT_EQ(commands.count(), 1) << "G starts a thunderstorm";
+    EXPECT_EQ(commands.front().at(0).value<char>(), 'U');
+
+    window->TimeField()->setFocus();
+    QTest::keyClick(window->TimeField(), Qt::Key_G);
+    QTest::keyClick(window->TimeField(), Qt::Key_R);
+    EXPECT_EQ(commands.count(), 1) << "typing into a text field starts no weather";
+    window->StartButton()->setEnabled(true);
+    window->DoStartStop();
+}
+
+TEST_F(MainWindowTest, ADroppedArchiveWhileStoppedAsksTwiceAndWhileRunningDoesNothing)
+{
+    const QString archive = Path("2026-12-01-1200.kvArc");
+    prompt.Answer(mbYes);
+    prompt.Answer(mbYes);
+    EXPECT_TRUE(window->DropFiles({archive}));
+    EXPECT_EQ(prompt.Messages().size(), 2);
+    EXPECT_EQ(imported, QStringList{archive});
+
+    prompt.Answer(mbYes);
+    prompt.Answer(mbNo);
+    EXPECT_FALSE(window->DropFiles({archive})) << "the second question answered no";
+    EXPECT_EQ(imported.size(), 1);
+
+    const qsizetype asked = prompt.Messages().size();
+    EXPECT_FALSE(window->DropFiles({archive, archive})) << "two files";
+    EXPECT_FALSE(window->DropFiles({Path("layout.zip")})) << "not an archive";
+    window->DoStartStop();
+    ASSERT_TRUE(control->Running());
+    EXPECT_FALSE(window->DropFiles({archive})) << "running";
+    EXPECT_EQ(prompt.Messages().size(), asked);
+    window->StartButton()->setEnabled(true);
+    window->DoStartStop();
+}
+
+TEST_F(MainWindowTest, DebugCommandsNeedTheOptionAndAskFirst)
+{
+    TMainWindowOptions options;
+    options.Debug = true;
+    TTamselForm debugWindow(*control, *layout, options);
+    int oldImports = 0;
+    debugWindow.SetOldImport([&] { ++oldImports; });
+    QAction* convert = debugWindow.Action(QStringLiteral("actDebugConvert"));
+    ASSERT_EQ(convert->associatedObjects().size(), 2) << "with --debug it is in the extras menu";
+
+    prompt.Answer(mbNo);
+    convert->trigger();
+    EXPECT_EQ(oldImports, 0) << "answered no";
+    prompt.Answer(mbYes);
+    convert->trigger();
+    EXPECT_EQ(oldImports, 1);
+    EXPECT_EQ(prompt.Messages().size(), 2);
+}
+
+TEST_F(MainWindowTest, AnUnpluggedDeviceClosesInOrderAndRestarts)
+{
+    window->DoStartStop();
+    ASSERT_TRUE(control->Running());
+    emit control->Hardware().restartRequested();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->ShutDownDone());
+    EXPECT_FALSE(control->Running()) << "the run stopped first";
+    EXPECT_EQ(restarts, 1);
+    EXPECT_FALSE(pmRunStatus) << "the restart does not start running by itself";
+}
+
+} // namespace
+} // namespace kv::test

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
@@ -100,6 +101,19 @@ TEST_F(FormInfoTest, SectionsOfOtherWindowsStay)
     QDialog back;
     info.Restore(back, QStringLiteral("A"), false);
     EXPECT_EQ(back.pos(), a.pos());
+}
+
+TEST_F(FormInfoTest, PlaceThatCannotBeReadIsNeitherOverwrittenNorUsed)
+{
+    ASSERT_TRUE(QDir().mkpath(path_)); // a folder where the file should be
+    const TFormInfo info(path_);
+    QDialog dialog;
+    dialog.resize(200, 120);
+    dialog.move(Available().topLeft() + QPoint(15, 25));
+    EXPECT_FALSE(info.Save(dialog, QStringLiteral("Dlg"), true));
+    info.Restore(dialog, QStringLiteral("Dlg"), true);
+    EXPECT_EQ(dialog.pos(), Available().topLeft() + QPoint(15, 25));
+    EXPECT_TRUE(QFileInfo(path_).isDir());
 }
 
 TEST_F(FormInfoTest, PlacementOutOfReachIsPulledBack)

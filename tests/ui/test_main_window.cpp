@@ -11,6 +11,8 @@
 #include "runcontrol/StorageLayoutSource.h"
 #include "settings/ProgramSettings.h"
 #include "support/EffectTestSupport.h"
+#include "support/EventWait.h"
+#include "support/QtApp.h"
 #include "support/ScriptedUserPrompt.h"
 #include "support/StorageTestEnvironment.h"
 #include "support/TestLights.h"
@@ -31,6 +33,10 @@
 
 namespace kv::test {
 namespace {
+
+// The storage tests' environment makes a core application when the tests start; a window needs a
+// widgets application, and it has to be the first one of the program.
+const bool kWidgetsApp = (WidgetsApp(), true);
 
 // The program's objects on the test's database: the run control with its hardware started at
 // once (no pause), the main window started up.
@@ -113,7 +119,7 @@ TEST_F(MainWindowTest, StartsUpOnAFreshDatabaseWithTheDefaultLayoutTwice)
             EXPECT_FALSE(window->Action(QString::fromLatin1(name))->isEnabled()) << name;
         for (const char* name : {"actMorgen", "actDauerlicht", "actEnde"})
             EXPECT_TRUE(window->Action(QString::fromLatin1(name))->isEnabled()) << name;
-        EXPECT_EQ(window->Action(QStringLiteral("actDebugConvert"))->associatedObjects().size(), 1)
+        EXPECT_TRUE(window->Action(QStringLiteral("actDebugConvert"))->associatedObjects().isEmpty())
             << "debug commands are not in a menu without --debug";
         Reopen(false);
     }
@@ -136,7 +142,9 @@ TEST_F(MainWindowTest, StartRunsTheClockAndTheOutputsAndStopJoinsThemTwice)
         IOutputThread* shiftBus = control->OutputThread(lsVIZ);
         ASSERT_NE(shiftBus, nullptr);
         EXPECT_TRUE(shiftBus->OutputState().Running);
-        EXPECT_TRUE(controller->WaitUntil([](const sim::ZelnetSimState& s) { return !s.ShiftFrames.empty(); },
+        // The fresh layout has no points: one switched on by hand goes out to the controller.
+        AddLamp(RunListeLow, 1, 5)->SetOn();
+        EXPECT_TRUE(controller->WaitUntil([](const sim::ZelnetSimState& s) { return s.Outputs.size() > 5 && s.Outputs[5]; },
                                           std::chrono::seconds(5)))
             << "the controller receives frames";
         EXPECT_GE(control->ModelTime(), 19 * 3'600'000);
@@ -244,7 +252,7 @@ TEST_F(MainWindowTest, TheTimeFieldTakesOnlyAValidFiveCharacterTime)
     ASSERT_TRUE(control->Running());
     window->TimeField()->clear();
     QTest::keyClicks(window->TimeField(), QStringLiteral("21:30"));
-    EXPECT_GE(control->ModelTime(), 21 * 3'600'000 + 30 * 60'000);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return control->ModelTime() >= 21 * 3'600'000 + 30 * 60'000; }));
     emit control->timeChanged(21 * 3'600'000 + 45 * 60'000);
     EXPECT_EQ(window->TimeField()->text(), QStringLiteral("21:45"));
     EXPECT_LT(control->ModelTime(), 22 * 3'600'000) << "the display did not move the clock";
@@ -262,7 +270,7 @@ TEST_F(MainWindowTest, TheSpeedFieldAndTheClockAgree)
     EXPECT_EQ(control->Speed(), 3);
     window->SpeedField()->setCurrentIndex(5);
     emit window->SpeedField()->activated(5);
-    EXPECT_EQ(control->Speed(), 5) << "running, the clock follows the field";
+    EXPECT_TRUE(ProcessEventsUntil([&] { return control->Speed() == 5; })) << "running, the clock follows the field";
     emit control->speedChanged(7);
     EXPECT_EQ(window->SpeedField()->currentIndex(), 7) << "and the field follows the clock";
     window->StartButton()->setEnabled(true);
@@ -380,7 +388,7 @@ TEST_F(MainWindowTest, DebugCommandsNeedTheOptionAndAskFirst)
     int oldImports = 0;
     debugWindow.SetOldImport([&] { ++oldImports; });
     QAction* convert = debugWindow.Action(QStringLiteral("actDebugConvert"));
-    ASSERT_EQ(convert->associatedObjects().size(), 2) << "with --debug it is in the extras menu";
+    ASSERT_EQ(convert->associatedObjects().size(), 1) << "with --debug it is in the extras menu";
 
     prompt.Answer(mbNo);
     convert->trigger();

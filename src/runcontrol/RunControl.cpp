@@ -7,15 +7,15 @@
 #include "engine/ModelTime.h"
 #include "engine/QueuedCall.h"
 #include "engine/ShiftBuffers.h"
-#include "engine/SwitchingGroups.h"
 #include "engine/StatisticsReporter.h"
+#include "engine/SwitchingGroups.h"
 #include "engine/Zeitgeber.h"
+#include "hardware/zelnet/Shifter.h"
 #include "lights/Licht.h"
 #include "lights/LightFactory.h"
 #include "lights/MainWindowPost.h"
 #include "lights/RoadRailSkyLights.h"
 #include "lights/RunList.h"
-#include "hardware/zelnet/Shifter.h"
 #include "network/IPv4Text.h"
 #include "network/ModelTimeText.h"
 #include "roomlight/RaumOut.h"
@@ -134,9 +134,9 @@ struct TRoomColour {
 const std::array<TRoomColour, 4>& RoomColours()
 {
     static const std::array<TRoomColour, 4> colours{{{pmRaumHatWs, pmRaumWeiss, pmWeissMax},
-                                                   {pmRaumHatRt, pmRaumRot, pmRotMax},
-                                                   {pmRaumHatGn, pmRaumGruen, pmGruenMax},
-                                                   {pmRaumHatBl, pmRaumBlau, pmBlauMax}}};
+                                                     {pmRaumHatRt, pmRaumRot, pmRotMax},
+                                                     {pmRaumHatGn, pmRaumGruen, pmGruenMax},
+                                                     {pmRaumHatBl, pmRaumBlau, pmBlauMax}}};
     return colours;
 }
 
@@ -462,15 +462,12 @@ void TRunControl::RunAtTime(const QString& aZeit)
 
 void TRunControl::JumpToPhase(int aPhase)
 {
-    double start = 0.0;
-    int faktor = 0;
-    switch (aPhase) {
-    case tpMorgen: start = pmMorgen; faktor = pmMorgenDauer; break;
-    case tpTag: start = pmTag; faktor = pmTagDauer; break;
-    case tpAbend: start = pmAbend; faktor = pmAbendDauer; break;
-    case tpNacht: start = pmNacht; faktor = pmNachtDauer; break;
-    default: return;
-    }
+    if (aPhase < tpMorgen || aPhase > tpNacht)
+        return;
+    // Each phase's start time and speed index, morning to night.
+    const std::array<std::pair<double, int>, 4> phases{
+        {{pmMorgen, pmMorgenDauer}, {pmTag, pmTagDauer}, {pmAbend, pmAbendDauer}, {pmNacht, pmNachtDauer}}};
+    const auto [start, faktor] = phases[static_cast<std::size_t>(aPhase - tpMorgen)];
     const QString text = TimeFieldText(start);
     const bool wasRunning = running_;
     RunAtTime(text);

@@ -21,9 +21,9 @@
 #include "runcontrol/RepaintRequests.h"
 
 #include <QByteArray>
-#include <QString>
 #include <QList>
 #include <QObject>
+#include <QString>
 #include <QTimer>
 #include <QUdpSocket>
 

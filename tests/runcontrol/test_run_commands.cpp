@@ -96,19 +96,22 @@ TEST_F(RunCommandsTest, OutputsUsedTwiceRefuseTheStartAndTheLightsStayMarkedAfte
              AddTyp(2, 3, 5);
          },
          {{3, 5}, {3, 5}}},
-        {"a running light on port 1 drives port 3", one,
+        {"a running light on port 1 drives port 3",
+         one,
          [] {
              AddTyp(4, 1, 1);
              AddTyp(0, 1, 3);
          },
          {{1, 1}, {1, 3}}},
-        {"the same with the lamp first in the list", one,
+        {"the same with the lamp first in the list",
+         one,
          [] {
              AddTyp(0, 1, 3);
              AddTyp(4, 1, 1);
          },
          {{1, 1}, {1, 3}}},
-        {"a traffic light drives the four ports after its own", one,
+        {"a traffic light drives the four ports after its own",
+         one,
          [] {
              AddTyp(36, 1, 10);
              AddTyp(0, 1, 14);
@@ -360,8 +363,8 @@ TEST_F(RunCommandsTest, TheRoomLightMenuHandlesOnlyTheColoursThatHaveAChannel)
         std::vector<std::pair<int, int>> Writes;
     };
     const Case cases[] = {
-        {TRunControl::kWeiss, true, {}},   // the room light has white, but white has no channel
-        {TRunControl::kRot, true, {}},     // red has a channel, but the room light has no red
+        {TRunControl::kWeiss, true, {}}, // the room light has white, but white has no channel
+        {TRunControl::kRot, true, {}},   // red has a channel, but the room light has no red
         {TRunControl::kRot, false, {{2, 0}}},
         {TRunControl::kBlau, false, {{4, 0}}},
         {TRunControl::kBlau, true, {{4, 203}}},

@@ -49,6 +49,62 @@ TEST_F(StorageLayout, RunningLoadsTheActiveLightsAndTheGroupsAndStoppingEveryLig
     EXPECT_FALSE(notes.isEmpty()); // the push-button outside the map is told
 }
 
+// The light of the loaded lists at a shift-bus place, or nullptr.
+TLicht* LightAt(int aModul, int aPort)
+{
+    TLicht* found = nullptr;
+    RunListeLow.ForEach([&](TLicht& l) {
+        if (!found && l.Owner == &l && l.GetModul() == aModul && l.GetPort() == aPort)
+            found = &l;
+    });
+    return found;
+}
+
+TEST_F(StorageLayout, EditsSavedBeforeTheStartAreWhatTheDoubleUseCheckSees)
+{
+    ASSERT_EQ(dm_->LichtPunkte.Update({{"Modul", 1}, {"Port", 2}}, {{"Aktiv", true}}), 1);
+    TStorageLayoutSource source(*dm_);
+    TRunControl control(source);
+    QSignalSpy refused(&control, &TRunControl::duplicateOutputsFound);
+    source.LoadLights(false);
+    // Edited, not yet saved: the inactive light of port 4 is moved onto port 2 and made active.
+    TLicht* moved = LightAt(1, 4);
+    ASSERT_NE(moved, nullptr);
+    int typ = 0, gruppe = 0, verbrauch = 0;
+    std::uint16_t modul = 0, port = 0;
+    moved->GetConfig(typ, gruppe, modul, port, verbrauch);
+    moved->SetConfig(typ, gruppe, modul, std::uint16_t{2}, verbrauch);
+    moved->SetAktiv(true);
+    const int x = moved->GetX(), y = moved->GetY(); // its row is found by its place on the picture
+    ASSERT_TRUE(source.SaveLights());
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_FALSE(control.Start(0.5, 0));
+        EXPECT_EQ(refused.count(), round);
+        EXPECT_EQ(RunListeLow.Count(), 280u) << "loaded for editing again";
+        int marked = 0;
+        RunListeLow.ForEach([&](TLicht& l) {
+            if (l.stAlarm) {
+                ++marked;
+                EXPECT_EQ(l.GetPort(), 2);
+            }
+        });
+        EXPECT_EQ(marked, 2);
+    }
+    // Moved back and saved: the start goes ahead.
+    TLicht* back = nullptr;
+    RunListeLow.ForEach([&](TLicht& l) {
+        if (!back && l.GetX() == x && l.GetY() == y)
+            back = &l;
+    });
+    ASSERT_NE(back, nullptr);
+    back->SetConfig(typ, gruppe, modul, port, verbrauch);
+    ASSERT_TRUE(source.SaveLights());
+    EXPECT_TRUE(control.Start(0.5, 0));
+    EXPECT_EQ(RunListeLow.Count(), 2u);
+    control.Stop();
+}
+
 TEST_F(StorageLayout, UpdateIniReadsTheConnectionFileAndTheSettingsAgainAndKeepsThemWithoutTheFile)
 {
     TStorageLayoutSource source(*dm_);

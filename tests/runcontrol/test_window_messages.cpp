@@ -80,6 +80,7 @@ protected:
             lamp4 = test::AddLamp(RunListeLow, 1, 4, 5);
             high312 = test::AddLamp(RunListeHigh, 3, 12, 4);
             low312 = test::AddLamp(RunListeLow, 3, 12, 4);
+            low312->Aktiv = false; // two active lights on one output would refuse the start
             auto s = std::make_unique<TLichtUnwetter>(lsVIZ);
             s->System = lsVIZ;
             s->SetConfig(46, 0, std::uint16_t{3}, std::uint16_t{20}, 20);
@@ -164,7 +165,7 @@ TEST_F(WindowMessages, BusCallsSwitchLightsAndGroupsAndIgnoreWhatDoesNotExist)
     EXPECT_TRUE(bySound);
 
     // Running: a group command reaches the clock too, a switched light the controller at once.
-    control->Start(0.5, 0);
+    ASSERT_TRUE(control->Start(0.5, 0));
     EXPECT_TRUE(test::CallKorvell(kBusKorvell, Command(6), Group(4, true)));
     EXPECT_TRUE(devo->GetOn() && dcc->GetOn());
     EXPECT_TRUE(control->Clock()->GetSchaltgruppeAktiv(4).An);

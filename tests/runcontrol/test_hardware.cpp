@@ -472,17 +472,22 @@ int ThreadsOfThisProcess()
 // interface on a pseudo-terminal. Only the removed device's output thread and driver stop; the
 // other device and the gateway stay, so the orderly close before the restart still switches the
 // lights off: the DCC decoders on the track after the Devo went, the Devo's LEDs after the
-// generator went, the shift bus in both cases, each sent before its device is closed.
+// generator went, the shift bus in both cases, each sent before its device is closed. The close
+// may also run straight from restartRequested, inside the removal notification: the gateway is
+// then freed once the notification returned.
 TEST(Hardware, UnpluggingADeviceInUseLeavesTheOtherForTheOrderlyClose)
 {
     struct Case {
         bool Devo; // the Devo is unplugged, else the generator
         const char* Message;
         TMsgDlgType Type;
+        bool CloseFromTheSignal;
     };
-    for (const Case c : {Case{true, kDevoRemoved, TMsgDlgType::mtError},
-                         Case{false, kGeneratorRemoved, TMsgDlgType::mtInformation}}) {
-        SCOPED_TRACE(c.Devo ? "Devo unplugged" : "generator unplugged");
+    for (const Case c : {Case{true, kDevoRemoved, TMsgDlgType::mtError, false},
+                         Case{false, kGeneratorRemoved, TMsgDlgType::mtInformation, false},
+                         Case{true, kDevoRemoved, TMsgDlgType::mtError, true}}) {
+        SCOPED_TRACE(testing::Message() << (c.Devo ? "Devo unplugged" : "generator unplugged")
+                                        << (c.CloseFromTheSignal ? ", closed from the signal" : ""));
         CleanSettings settings;
         test::ScriptedUserPrompt prompt;
         test::QtApp();
@@ -553,7 +558,17 @@ TEST(Hardware, UnpluggingADeviceInUseLeavesTheOtherForTheOrderlyClose)
             ASSERT_TRUE(controller->WaitUntil(
                 [](const sim::ZelnetSimState& s) { return s.Outputs.size() > 1 && s.Outputs[1]; }, 5s));
 
+            // The orderly close: the run stops with every light off, then the hardware and USB.
+            auto orderlyClose = [&] {
+                for (TLicht* l : lights)
+                    l->SetOff();
+                hw.ShifterAllStop(lsSound);
+                hw.StoppHardware();
+                hw.USBStop();
+            };
             QSignalSpy restart(&hw, &THardware::restartRequested);
+            if (c.CloseFromTheSignal)
+                QObject::connect(&hw, &THardware::restartRequested, orderlyClose);
             ASSERT_TRUE(c.Devo ? usbSim.UnplugDevo() : usbSim.UnplugGenerator());
             ASSERT_TRUE(test::ProcessEventsUntil([&] { return restart.count() > 0; }, 5000));
             ASSERT_EQ(prompt.Messages().size(), 1);
@@ -561,28 +576,25 @@ TEST(Hardware, UnpluggingADeviceInUseLeavesTheOtherForTheOrderlyClose)
             EXPECT_EQ(prompt.Messages().front().Type, c.Type);
             EXPECT_EQ(restart.count(), 1);
             EXPECT_FALSE(hw.RunStatus());
-
-            // The removed device's thread is joined and its driver gone; the rest stays.
-            const TLichtSystem removed = c.Devo ? lsEasy : lsDCC, kept = c.Devo ? lsDCC : lsEasy;
-            EXPECT_EQ(hw.EasyLastState(), !c.Devo);
-            EXPECT_EQ(hw.DCCGenLastState(), c.Devo);
-            EXPECT_EQ(static_cast<bool>(Devo.Get()), !c.Devo);
-            EXPECT_EQ(static_cast<bool>(Generator.Get()), c.Devo);
-            ASSERT_NE(hw.OutputThread(removed), nullptr);
-            EXPECT_FALSE(hw.OutputThread(removed)->OutputState().Running);
-            EXPECT_TRUE(hw.OutputThread(kept)->OutputState().Running);
-            EXPECT_TRUE(hw.OutputThread(lsVIZ)->OutputState().Running);
-            EXPECT_NE(hw.USB(), nullptr);
-            test::ProcessEventsUntil([] { return false; }, 50);
-            EXPECT_NE(hw.USB(), nullptr) << "the gateway waits for the orderly close";
-            delays.RunAll(); // the rescan after the removal, on the gateway still there
-
-            // The orderly close: the run stops with every light off, then the hardware and USB.
-            for (TLicht* l : lights)
-                l->SetOff();
-            hw.ShifterAllStop(lsSound);
-            hw.StoppHardware();
-            hw.USBStop();
+            if (c.CloseFromTheSignal) {
+                EXPECT_TRUE(test::ProcessEventsUntil([&] { return hw.USB() == nullptr; }));
+            } else {
+                // The removed device's thread is joined and its driver gone; the rest stays.
+                const TLichtSystem removed = c.Devo ? lsEasy : lsDCC, kept = c.Devo ? lsDCC : lsEasy;
+                EXPECT_EQ(hw.EasyLastState(), !c.Devo);
+                EXPECT_EQ(hw.DCCGenLastState(), c.Devo);
+                EXPECT_EQ(static_cast<bool>(Devo.Get()), !c.Devo);
+                EXPECT_EQ(static_cast<bool>(Generator.Get()), c.Devo);
+                ASSERT_NE(hw.OutputThread(removed), nullptr);
+                EXPECT_FALSE(hw.OutputThread(removed)->OutputState().Running);
+                EXPECT_TRUE(hw.OutputThread(kept)->OutputState().Running);
+                EXPECT_TRUE(hw.OutputThread(lsVIZ)->OutputState().Running);
+                EXPECT_NE(hw.USB(), nullptr);
+                test::ProcessEventsUntil([] { return false; }, 50);
+                EXPECT_NE(hw.USB(), nullptr) << "the gateway waits for the orderly close";
+                delays.RunAll(); // the rescan after the removal, on the gateway still there
+                orderlyClose();
+            }
             EXPECT_EQ(hw.USB(), nullptr);
             EXPECT_EQ(prompt.Messages().size(), 1);
             for (TLichtSystem s : {lsVIZ, lsEasy, lsDCC})
@@ -605,7 +617,8 @@ TEST(Hardware, UnpluggingADeviceInUseLeavesTheOtherForTheOrderlyClose)
             // The shift bus's end frame: every output off.
             EXPECT_TRUE(controller->WaitUntil(
                 [](const sim::ZelnetSimState& s) {
-                    return !s.ShiftFrames.empty() && std::none_of(s.Outputs.begin(), s.Outputs.end(), [](bool b) { return b; });
+                    return !s.ShiftFrames.empty() &&
+                           std::none_of(s.Outputs.begin(), s.Outputs.end(), [](bool b) { return b; });
                 },
                 5s));
         }

@@ -35,6 +35,8 @@ namespace {
 
 constexpr const char* kDevoRemoved =
     "KV Devo wurde entfernt.  Weiterer Betrieb nicht möglich.\r\nKorvell muss jetzt neu gestartet werden";
+constexpr const char* kGeneratorRemoved =
+    "Vantor Generator wurde entfernt. Weiterer Betrieb nicht möglich.\r\nKorvell muss jetzt neu gestartet werden";
 
 // Keeps what the hardware asks to run later; the test runs it when it chooses.
 struct Delays {
@@ -426,6 +428,43 @@ TEST(Hardware, UnpluggingTheDevo)
     }
 }
 
+// Both devices unplugged one after the other: each message is shown, the restart asked for once.
+TEST(Hardware, UnpluggingBothDevicesAsksForOneRestart)
+{
+    CleanSettings settings;
+    test::ScriptedUserPrompt prompt;
+    test::UsbRig rig;
+    rig.bus->Plug(std::make_shared<sim::SimDevo>("42-0001", "sim:devo"));
+    rig.bus->Plug(std::make_shared<sim::SimDccGenerator>("17-0001", "sim:generator"));
+    pmHardware.KVEasyAktiv = true;
+    pmHardware.GenAktiv = true;
+    Delays delays;
+    THardware hw;
+    hw.SetDelay(delays.Hook());
+    hw.USBStart(rig.backend);
+    rig.backend->Settle();
+    test::ProcessEventsUntil([&] { return !delays.pending.empty(); }, 200);
+    delays.RunAll();
+    ASSERT_TRUE(hw.EasyStart());
+    ASSERT_TRUE(hw.DCCGenStart());
+    QSignalSpy restart(&hw, &THardware::restartRequested);
+
+    rig.bus->Unplug("sim:devo");
+    rig.backend->Settle();
+    ASSERT_TRUE(test::ProcessEventsUntil([&] { return restart.count() == 1; }));
+    EXPECT_TRUE(hw.DCCGenLastState()) << "the generator is still in use";
+    rig.bus->Unplug("sim:generator");
+    rig.backend->Settle();
+    ASSERT_TRUE(test::ProcessEventsUntil([&] { return prompt.Messages().size() == 2; }));
+    EXPECT_EQ(prompt.Texts(), (QList<QString>{QString::fromUtf8(kDevoRemoved), QString::fromUtf8(kGeneratorRemoved)}));
+    EXPECT_EQ(restart.count(), 1);
+    EXPECT_FALSE(hw.DCCGenLastState());
+    EXPECT_FALSE(Devo.Get());
+    EXPECT_FALSE(Generator.Get());
+    delays.RunAll();
+    hw.USBStop();
+}
+
 TEST(Hardware, ABurstOfArrivalsCausesOneRescan)
 {
     CleanSettings settings;
@@ -453,9 +492,6 @@ TEST(Hardware, ABurstOfArrivalsCausesOneRescan)
 }
 
 namespace {
-
-constexpr const char* kGeneratorRemoved =
-    "Vantor Generator wurde entfernt. Weiterer Betrieb nicht möglich.\r\nKorvell muss jetzt neu gestartet werden";
 
 int ThreadsOfThisProcess()
 {

@@ -24,7 +24,8 @@ void Usage()
     std::cout
         << "usage: korvell-sim [--socket PATH] [--devo SERIAL | --no-devo] [--generator SERIAL | --no-generator]\n"
            "                   [--devo-answers immediate|slow|mute|late] [--devo-delay MS] [--status SECONDS]\n"
-           "                   [--no-dmx4all | --dmx4all-baud 38400|19200] [--no-hsi88]\n";
+           "                   [--no-dmx4all | --dmx4all-baud 38400|19200] [--no-hsi88]\n"
+           "SIGUSR1 unplugs the Devo, SIGUSR2 the generator.\n";
 }
 
 } // namespace

@@ -3,7 +3,8 @@
 // socket; start Korvell with KORVELL_HID_BRIDGE=<socket> (or =1 for the default socket). The
 // simulated DMX4ALL room-light interface sits on a pseudo-terminal whose path it prints; give
 // that path as the room light's serial port. The simulated HSI-88 push-button interface sits on
-// another pseudo-terminal; give its path as the HSI-88 port.
+// another pseudo-terminal; give its path as the HSI-88 port. SIGUSR1 pulls the Devo out, SIGUSR2
+// the generator (as unplugging them while Korvell runs).
 
 #include "sim/dmx4all/Dmx4allSim.h"
 #include "sim/hsi88/Hsi88Sim.h"
@@ -23,7 +24,8 @@ void Usage()
     std::cout
         << "usage: korvell-sim [--socket PATH] [--devo SERIAL | --no-devo] [--generator SERIAL | --no-generator]\n"
            "                   [--devo-answers immediate|slow|mute|late] [--devo-delay MS] [--status SECONDS]\n"
-           "                   [--no-dmx4all | --dmx4all-baud 38400|19200] [--no-hsi88]\n";
+           "                   [--no-dmx4all | --dmx4all-baud 38400|19200] [--no-hsi88]\n"
+           "SIGUSR1 unplugs the Devo, SIGUSR2 the generator.\n";
 }
 
 } // namespace
@@ -90,6 +92,8 @@ int main(int argc, char** argv)
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGUSR1);
+    sigaddset(&signals, SIGUSR2);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     kv::sim::UsbSimulator usb(options);
@@ -127,6 +131,13 @@ int main(int argc, char** argv)
         const int sig = sigtimedwait(&signals, nullptr, &timeout);
         if (sig == SIGINT || sig == SIGTERM)
             break;
+        if (sig == SIGUSR1 || sig == SIGUSR2) {
+            const bool devo = sig == SIGUSR1;
+            const bool pulled = devo ? usb.UnplugDevo() : usb.UnplugGenerator();
+            std::cout << "korvell-sim: " << (devo ? "Devo" : "generator") << (pulled ? " unplugged" : " not plugged")
+                      << std::endl;
+            continue;
+        }
         if (statusSeconds > 0) {
             std::cout << "korvell-sim: " << usb.StatusLine() << std::endl;
             if (dmx.Running())

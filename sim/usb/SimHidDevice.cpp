@@ -120,7 +120,16 @@ int SimHidDevice::AddSink(Sink sink)
 void SimHidDevice::RemoveSink(int id)
 {
     std::lock_guard lock(sinkMutex_);
-    sinks_.erase(id);
+    if (sinks_.erase(id) == 0)
+        return;
+    std::lock_guard state(stateMutex_);
+    closedAfter_.push_back(received_.size());
+}
+
+std::vector<std::size_t> SimHidDevice::ClosedAfter() const
+{
+    std::lock_guard lock(stateMutex_);
+    return closedAfter_;
 }
 
 void SimHidDevice::SetAnswerMode(AnswerMode mode, std::chrono::milliseconds delay)

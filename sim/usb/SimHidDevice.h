@@ -40,6 +40,7 @@ public:
     // The host opened the device; some devices greet with a status report.
     virtual void OnOpened() {}
     int AddSink(Sink sink);
+    // The host closed what it opened (or its link to the device went): the sink goes.
     void RemoveSink(int id);
 
     // ---- Test side ----
@@ -60,6 +61,9 @@ public:
     bool WaitForReports(std::size_t count, std::chrono::milliseconds timeout) const;
     // Answers sent so far (after the mode's delay), for tests.
     std::size_t AnswersSent() const;
+    // One entry per close by the host, in order: how many reports had been received by then, so a
+    // test sees which reports came before the device was closed.
+    std::vector<std::size_t> ClosedAfter() const;
 
 protected:
     // Interprets one report (report ID at index 0); runs with the device's state lock held.
@@ -90,6 +94,7 @@ private:
     std::vector<std::vector<std::uint8_t>> held_;   // Late mode: answers waiting for the next report
     std::vector<std::vector<std::uint8_t>> toSend_; // collected under the state lock, sent after it
     std::size_t answersSent_ = 0;
+    std::vector<std::size_t> closedAfter_;
 
     mutable std::mutex sinkMutex_;
     std::map<int, Sink> sinks_;

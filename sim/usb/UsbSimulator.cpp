@@ -27,6 +27,22 @@ bool UsbSimulator::Start() { return server_->Start(); }
 void UsbSimulator::Stop() { server_->Stop(); }
 const std::string& UsbSimulator::SocketPath() const { return server_->SocketPath(); }
 
+bool UsbSimulator::UnplugDevo()
+{
+    if (!devo_ || !bus_->Find(devo_->Info().Path))
+        return false;
+    bus_->Unplug(devo_->Info().Path);
+    return true;
+}
+
+bool UsbSimulator::UnplugGenerator()
+{
+    if (!generator_ || !bus_->Find(generator_->Info().Path))
+        return false;
+    bus_->Unplug(generator_->Info().Path);
+    return true;
+}
+
 std::string UsbSimulator::StatusLine() const
 {
     std::ostringstream out;

@@ -34,6 +34,10 @@ public:
     std::shared_ptr<SimHidBus> Bus() const { return bus_; }
     std::shared_ptr<SimDevo> Devo() const { return devo_; }
     std::shared_ptr<SimDccGenerator> Generator() const { return generator_; }
+    // Pulls the Devo or the generator out: every client gets the removal and its handles to the
+    // device fail from then on. False when that device is not plugged.
+    bool UnplugDevo();
+    bool UnplugGenerator();
     // One line on what the devices hold: lit LEDs, active decoder outputs, track state.
     std::string StatusLine() const;
 

@@ -123,6 +123,7 @@ void THardware::USBStart(std::shared_ptr<IHidBackend> aBackend)
         if (!aBackend)
             aBackend = CreateHidBackend();
         usb_ = std::make_unique<TUSBJedi>(std::move(aBackend));
+        restartPending_ = false;
         usb_->SetOnHidArrivalInfo([this](const THidDevicePtr& d, int vid, int pid) { HIDArrive(d, vid, pid); });
         usb_->SetOnHidRemovalInfo([this](const THidDevicePtr& d, int vid, int pid) { HIDRemove(d, vid, pid); });
         usb_->SetRescanScheduler([this] { ScheduleRescan(); });
@@ -135,6 +136,11 @@ void THardware::USBStop()
     ShutDownUsb();
     if (!usb_)
         return;
+    if (inRemoval_) {
+        // Reached from the removal notification the gateway is still delivering.
+        QTimer::singleShot(0, this, [this] { USBStop(); });
+        return;
+    }
     Guarded([&] {
         usb_->SetOnHidArrivalInfo(nullptr);
         usb_->SetOnHidRemovalInfo(nullptr);
@@ -179,23 +185,52 @@ void THardware::HIDRemove(const THidDevicePtr&, int aVID, int aPID)
 {
     if (aVID != UnsereVID)
         return;
+    TLichtSystem removed = lsUnbekannt;
     if (aPID == UnserePIDs[2] && EasyLastState_) {
         EasyLastState_ = false;
         emit statesChanged();
         InformUser(kDevoRemoved, TMsgDlgType::mtError);
+        removed = lsEasy;
     } else if (aPID == UnserePIDs[3] && DCCGenLastState_) {
         DCCGenLastState_ = false;
         emit statesChanged();
         InformUser(kGeneratorRemoved, TMsgDlgType::mtInformation);
+        removed = lsDCC;
     } else {
         return;
     }
-    // The output threads must not send to a device object the next rescan replaces: the drivers
-    // go now; the gateway, which is still delivering this notification, goes once it returned.
-    ShutDownUsb();
+    // The gateway is delivering this notification: a USBStop the restart runs from here frees it
+    // only once the notification returned.
+    struct Delivering {
+        bool& Flag;
+        explicit Delivering(bool& aFlag) : Flag(aFlag) { Flag = true; }
+        ~Delivering() { Flag = false; }
+        Delivering(const Delivering&) = delete;
+        Delivering& operator=(const Delivering&) = delete;
+    } delivering(inRemoval_);
+    StopRemoved(removed);
     RunStatus_ = false;
-    QTimer::singleShot(0, this, [this] { USBStop(); });
-    emit restartRequested();
+    // Both devices unplugged one after the other still restart the program once.
+    if (!restartPending_) {
+        restartPending_ = true;
+        emit restartRequested();
+    }
+}
+
+void THardware::StopRemoved(TLichtSystem aSystem)
+{
+    // Only what used the removed device goes now: its output thread (joined, so nothing sends to
+    // the device object the next rescan replaces) and its driver. The other driver, its output
+    // thread and the gateway stay for the orderly close before the restart, so that, with the Devo
+    // gone, the stop of the run still switches the DCC lights off on the track.
+    ShifterAllStop(aSystem);
+    if (aSystem == lsEasy) {
+        if (auto devo = Devo.Take())
+            Guarded([&] { devo->Close(); });
+    } else if (aSystem == lsDCC) {
+        if (auto generator = Generator.Take())
+            Guarded([&] { generator->Close(); });
+    }
 }
 
 void THardware::ShutDownUsb()

@@ -105,7 +105,8 @@ public:
     // Creates the gateway on aBackend (default: the backend the settings and environment choose)
     // and receives its arrival and removal notifications. A gateway already there stays.
     void USBStart(std::shared_ptr<IHidBackend> aBackend = {});
-    // Stops both drivers, stops receiving notifications and frees the gateway.
+    // Stops both drivers, stops receiving notifications and frees the gateway (after the removal
+    // notification it is delivering, when called from one).
     void USBStop();
     void HIDArrive(const THidDevicePtr& aDevice, int aVID, int aPID);
     void HIDRemove(const THidDevicePtr& aDevice, int aVID, int aPID);
@@ -180,7 +181,9 @@ signals:
     void hardwareCompleted(bool aRunStatus);
     // pmRunStatus was set: the owner starts its autorun timer.
     void autorunRequested();
-    // The Devo or the generator was unplugged while in use: the program must restart itself.
+    // The Devo or the generator was unplugged while in use (once per gateway): the program must
+    // run its orderly close and restart itself. Only the removed device's output thread and
+    // driver are stopped by then; the other device and the gateway stay for that close.
     void restartRequested();
     // A status text of a driver, by code (97, 98, 99) for panel 9.
     void statusText(int aCode, const QString& aText);
@@ -190,6 +193,7 @@ private:
     void AfterHardware();
     void ScheduleRescan();
     void ShutDownUsb();
+    void StopRemoved(TLichtSystem aSystem);
     void PutOutput(std::unique_ptr<IOutputThread> aThread, TShiftMode aMode);
     std::unique_ptr<IOutputThread> MakeOutput(TLichtSystem aSystem);
     void StartOutputs(TShiftMode aMode, bool aSkipAutark);
@@ -233,6 +237,8 @@ private:
     bool RunStatus_ = false;
     bool starting_ = false;
     bool rescanPending_ = false;
+    bool inRemoval_ = false;      // the gateway is delivering a removal notification
+    bool restartPending_ = false; // restartRequested went out for this gateway
     int rescans_ = 0;
     std::uint64_t startGeneration_ = 0; // a stop cancels a start that has not run yet
 };

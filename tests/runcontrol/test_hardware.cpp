@@ -1,23 +1,32 @@
-// The hardware start and stop against simulators: the USB rig with a Devo and a DCC generator,
-// the networked controller on loopback, the push-button interface and the DMX4ALL interface on
-// pseudo-terminals. The 1000 ms start pause and the hot-plug rescan run through an injected delay.
+// The hardware start and stop against simulators: the USB rig with a Devo and a DCC generator (in
+// process, or behind korvell-sim's HID bridge socket), the networked controller on loopback, the
+// push-button interface and the DMX4ALL interface on pseudo-terminals. The 1000 ms start pause
+// and the hot-plug rescan run through an injected delay.
 #include "runcontrol/Hardware.h"
 
+#include "engine/ShiftBuffers.h"
 #include "hardware/tester/OutputTester.h"
+#include "hardware/usb/HidBridgeBackend.h"
 #include "hardware/usb/USBEasy.h"
 #include "hardware/usb/USBGenerator.h"
+#include "lights/RunList.h"
 #include "settings/ProgramSettings.h"
 
 #include "../hardware/usb/UsbTestSupport.h"
 #include "../hardware/zelnet/ZelnetTestSupport.h"
 #include "sim/dmx4all/Dmx4allSim.h"
 #include "sim/hsi88/Hsi88Sim.h"
+#include "sim/usb/UsbSimulator.h"
+#include "support/TestLights.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
+#include <filesystem>
 
 using namespace kv;
 using namespace std::chrono_literals;
@@ -26,6 +35,8 @@ namespace {
 
 constexpr const char* kDevoRemoved =
     "KV Devo wurde entfernt.  Weiterer Betrieb nicht möglich.\r\nKorvell muss jetzt neu gestartet werden";
+constexpr const char* kGeneratorRemoved =
+    "Vantor Generator wurde entfernt. Weiterer Betrieb nicht möglich.\r\nKorvell muss jetzt neu gestartet werden";
 
 // Keeps what the hardware asks to run later; the test runs it when it chooses.
 struct Delays {
@@ -408,10 +419,50 @@ TEST(Hardware, UnpluggingTheDevo)
         EXPECT_EQ(restart.count(), c.Message ? 1 : 0);
         EXPECT_FALSE(hw.EasyLastState());
         EXPECT_FALSE(Devo.Get());
-        EXPECT_EQ(test::ProcessEventsUntil([&] { return hw.USB() == nullptr; }, c.Message ? 3000 : 50), c.Message);
-        delays.RunAll(); // a rescan after the gateway went does nothing
+        // The gateway stays for the orderly close before the restart; its USBStop frees it.
+        test::ProcessEventsUntil([] { return false; }, 50);
+        EXPECT_NE(hw.USB(), nullptr);
+        EXPECT_EQ(delays.RunAll(), 1); // the rescan after the removal
         hw.USBStop();
+        EXPECT_EQ(hw.USB(), nullptr);
     }
+}
+
+// Both devices unplugged one after the other: each message is shown, the restart asked for once.
+TEST(Hardware, UnpluggingBothDevicesAsksForOneRestart)
+{
+    CleanSettings settings;
+    test::ScriptedUserPrompt prompt;
+    test::UsbRig rig;
+    rig.bus->Plug(std::make_shared<sim::SimDevo>("42-0001", "sim:devo"));
+    rig.bus->Plug(std::make_shared<sim::SimDccGenerator>("17-0001", "sim:generator"));
+    pmHardware.KVEasyAktiv = true;
+    pmHardware.GenAktiv = true;
+    Delays delays;
+    THardware hw;
+    hw.SetDelay(delays.Hook());
+    hw.USBStart(rig.backend);
+    rig.backend->Settle();
+    test::ProcessEventsUntil([&] { return !delays.pending.empty(); }, 200);
+    delays.RunAll();
+    ASSERT_TRUE(hw.EasyStart());
+    ASSERT_TRUE(hw.DCCGenStart());
+    QSignalSpy restart(&hw, &THardware::restartRequested);
+
+    rig.bus->Unplug("sim:devo");
+    rig.backend->Settle();
+    ASSERT_TRUE(test::ProcessEventsUntil([&] { return restart.count() == 1; }));
+    EXPECT_TRUE(hw.DCCGenLastState()) << "the generator is still in use";
+    rig.bus->Unplug("sim:generator");
+    rig.backend->Settle();
+    ASSERT_TRUE(test::ProcessEventsUntil([&] { return prompt.Messages().size() == 2; }));
+    EXPECT_EQ(prompt.Texts(), (QList<QString>{QString::fromUtf8(kDevoRemoved), QString::fromUtf8(kGeneratorRemoved)}));
+    EXPECT_EQ(restart.count(), 1);
+    EXPECT_FALSE(hw.DCCGenLastState());
+    EXPECT_FALSE(Devo.Get());
+    EXPECT_FALSE(Generator.Get());
+    delays.RunAll();
+    hw.USBStop();
 }
 
 TEST(Hardware, ABurstOfArrivalsCausesOneRescan)
@@ -438,4 +489,182 @@ TEST(Hardware, ABurstOfArrivalsCausesOneRescan)
     EXPECT_EQ(rig.backend->Enumerations(), before + 1);
     EXPECT_EQ(hw.USB()->DeviceList().size(), 3u);
     hw.USBStop();
+}
+
+namespace {
+
+int ThreadsOfThisProcess()
+{
+    int n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ++n;
+    return n;
+}
+
+} // namespace
+
+// A device in use unplugged while running, every device simulated: the Devo and the DCC generator
+// behind korvell-sim's HID bridge socket, the networked controller on loopback and the push-button
+// interface on a pseudo-terminal. Only the removed device's output thread and driver stop; the
+// other device and the gateway stay, so the orderly close before the restart still switches the
+// lights off: the DCC decoders on the track after the Devo went, the Devo's LEDs after the
+// generator went, the shift bus in both cases, each sent before its device is closed. The close
+// may also run straight from restartRequested, inside the removal notification: the gateway is
+// then freed once the notification returned.
+TEST(Hardware, UnpluggingADeviceInUseLeavesTheOtherForTheOrderlyClose)
+{
+    struct Case {
+        bool Devo; // the Devo is unplugged, else the generator
+        const char* Message;
+        TMsgDlgType Type;
+        bool CloseFromTheSignal;
+    };
+    for (const Case c : {Case{true, kDevoRemoved, TMsgDlgType::mtError, false},
+                         Case{false, kGeneratorRemoved, TMsgDlgType::mtInformation, false},
+                         Case{true, kDevoRemoved, TMsgDlgType::mtError, true}}) {
+        SCOPED_TRACE(testing::Message() << (c.Devo ? "Devo unplugged" : "generator unplugged")
+                                        << (c.CloseFromTheSignal ? ", closed from the signal" : ""));
+        CleanSettings settings;
+        test::ScriptedUserPrompt prompt;
+        test::QtApp();
+        ClearRunLists();
+        ClearShiftBuffers();
+        pmModule[1] = 40;
+        pmHardware.GenDauerLang = false;
+
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        sim::UsbSimulatorOptions options;
+        options.SocketPath = dir.filePath("korvell-sim.sock").toStdString();
+        sim::UsbSimulator usbSim(options);
+        ASSERT_TRUE(usbSim.Start());
+        const auto simDevo = usbSim.Devo();
+        const auto simGenerator = usbSim.Generator();
+
+        const std::uint16_t port = test::FreeUdpPort(), discovery = test::FreeUdpPort();
+        TZelnetNetwork net = test::LoopbackNetwork(discovery, port);
+        net.Ping = [](const std::string&, int) { return true; };
+        auto controller = test::StartSim("127.0.0.2", port, discovery, port);
+        sim::Hsi88Sim hsiSim;
+        std::string error;
+        ASSERT_TRUE(hsiSim.Start(&error)) << error;
+
+        pmHardware.ZelnetAktiv = true;
+        pmHardware.KVEasyAktiv = true;
+        pmHardware.GenAktiv = true;
+        pmHardware.HSI88Aktiv = true;
+        pmHardware.HSI88Port.Set(hsiSim.SlavePath());
+        pmIPAddr = std::string("127.0.0.2");
+
+        // One light of each system, on once the output threads run.
+        TLicht* lamp = test::AddLamp(RunListeLow, 1, 1, 1);
+        TLicht* rgb = test::AddDevoPoint(1, 1);
+        TLicht* accessory = test::AddDccLight(1, 0, 1);
+        TLicht* nmra = test::AddDccLight(100, 2, 1);
+        const std::vector<TLicht*> lights{lamp, rgb, accessory, nmra};
+
+        const int threadsBefore = ThreadsOfThisProcess();
+        {
+            Delays delays;
+            THardware hw(net);
+            hw.SetDelay(delays.Hook());
+            hw.SetHsiLine({}, THsiTimings{10, 1000, 1000, 10, 0});
+            ASSERT_TRUE(hw.ControllerSocket().Open(port, "127.0.0.1", &error)) << error;
+            hw.ControllerSocket().SetRemote("127.0.0.2", port);
+            hw.USBStart(std::make_shared<HidBridgeBackend>(options.SocketPath));
+            hw.StartHardware();
+            ASSERT_TRUE(test::ProcessEventsUntil([&] {
+                delays.RunAll();
+                return hw.HardwareCompleted();
+            }));
+            ASSERT_TRUE(hw.EasyLastState());
+            ASSERT_TRUE(hw.DCCGenLastState());
+            ASSERT_TRUE(hw.ZelnetLastState());
+            ASSERT_TRUE(hw.HsiLastState());
+
+            hw.ShifterAllStart();
+            for (TLicht* l : lights)
+                l->SetOn();
+            ASSERT_TRUE(test::ProcessEventsUntil(
+                [&] {
+                    return simGenerator->LastActivated(1) == 0 && simGenerator->OutputActive(100, 0) &&
+                           simDevo->Latched()[0] != TRGB{};
+                },
+                5000));
+            ASSERT_TRUE(controller->WaitUntil(
+                [](const sim::ZelnetSimState& s) { return s.Outputs.size() > 1 && s.Outputs[1]; }, 5s));
+
+            // The orderly close: the run stops with every light off, then the hardware and USB.
+            auto orderlyClose = [&] {
+                for (TLicht* l : lights)
+                    l->SetOff();
+                hw.ShifterAllStop(lsSound);
+                hw.StoppHardware();
+                hw.USBStop();
+            };
+            QSignalSpy restart(&hw, &THardware::restartRequested);
+            if (c.CloseFromTheSignal)
+                QObject::connect(&hw, &THardware::restartRequested, orderlyClose);
+            ASSERT_TRUE(c.Devo ? usbSim.UnplugDevo() : usbSim.UnplugGenerator());
+            ASSERT_TRUE(test::ProcessEventsUntil([&] { return restart.count() > 0; }, 5000));
+            ASSERT_EQ(prompt.Messages().size(), 1);
+            EXPECT_EQ(prompt.Messages().front().Msg, QString::fromUtf8(c.Message));
+            EXPECT_EQ(prompt.Messages().front().Type, c.Type);
+            EXPECT_EQ(restart.count(), 1);
+            EXPECT_FALSE(hw.RunStatus());
+            if (c.CloseFromTheSignal) {
+                EXPECT_TRUE(test::ProcessEventsUntil([&] { return hw.USB() == nullptr; }));
+            } else {
+                // The removed device's thread is joined and its driver gone; the rest stays.
+                const TLichtSystem removed = c.Devo ? lsEasy : lsDCC, kept = c.Devo ? lsDCC : lsEasy;
+                EXPECT_EQ(hw.EasyLastState(), !c.Devo);
+                EXPECT_EQ(hw.DCCGenLastState(), c.Devo);
+                EXPECT_EQ(static_cast<bool>(Devo.Get()), !c.Devo);
+                EXPECT_EQ(static_cast<bool>(Generator.Get()), c.Devo);
+                ASSERT_NE(hw.OutputThread(removed), nullptr);
+                EXPECT_FALSE(hw.OutputThread(removed)->OutputState().Running);
+                EXPECT_TRUE(hw.OutputThread(kept)->OutputState().Running);
+                EXPECT_TRUE(hw.OutputThread(lsVIZ)->OutputState().Running);
+                EXPECT_NE(hw.USB(), nullptr);
+                test::ProcessEventsUntil([] { return false; }, 50);
+                EXPECT_NE(hw.USB(), nullptr) << "the gateway waits for the orderly close";
+                delays.RunAll(); // the rescan after the removal, on the gateway still there
+                orderlyClose();
+            }
+            EXPECT_EQ(hw.USB(), nullptr);
+            EXPECT_EQ(prompt.Messages().size(), 1);
+            for (TLichtSystem s : {lsVIZ, lsEasy, lsDCC})
+                EXPECT_FALSE(hw.OutputThread(s)->OutputState().Running) << s;
+            EXPECT_EQ(hw.Hsi88(), nullptr);
+
+            if (c.Devo) {
+                // The decoders were switched off on the track, then the track, then the device closed.
+                EXPECT_EQ(simGenerator->LastActivated(1), std::optional<int>(1));
+                EXPECT_FALSE(simGenerator->OutputActive(100, 0));
+                EXPECT_EQ(simGenerator->TrackState(), 1);
+                EXPECT_EQ(simGenerator->ClosedAfter(), std::vector<std::size_t>{simGenerator->ReceivedCount()});
+            } else {
+                // The Devo's LEDs were cleared and it was left in manual mode, then closed.
+                EXPECT_EQ(simDevo->Latched(), sim::SimDevo::Colours{});
+                EXPECT_GE(simDevo->Resets(), 1);
+                EXPECT_EQ(simDevo->Mode(), std::optional<std::uint8_t>(emManuell));
+                EXPECT_EQ(simDevo->ClosedAfter(), std::vector<std::size_t>{simDevo->ReceivedCount()});
+            }
+            // The shift bus's end frame: every output off.
+            EXPECT_TRUE(controller->WaitUntil(
+                [](const sim::ZelnetSimState& s) {
+                    return !s.ShiftFrames.empty() &&
+                           std::none_of(s.Outputs.begin(), s.Outputs.end(), [](bool b) { return b; });
+                },
+                5s));
+        }
+        // Every thread the hardware started has been joined.
+        EXPECT_TRUE(test::ProcessEventsUntil([&] { return ThreadsOfThisProcess() <= threadsBefore; }))
+            << ThreadsOfThisProcess() << " threads, " << threadsBefore << " before";
+        Devo.Set(nullptr);
+        Generator.Set(nullptr);
+        ClearRunLists();
+        ClearShiftBuffers();
+        pmModule[1] = 0;
+    }
 }

@@ -2,6 +2,8 @@
 
 #include "app/Program.h"
 #include "app/ProgramOptions.h"
+#include "app/TerminationSignals.h"
+#include "ui/main/MainWindow.h"
 #include "storage/KorvellFolders.h"
 #include "storage/SettingsStore.h"
 #include "ui/common/Styles.h"
@@ -41,6 +43,8 @@ int main(int argc, char** argv)
         TProgram program(options);
         if (program.Create()) {
             program.Show();
+            // Installed after the database engine, which sets handlers of its own.
+            CloseOnTerminationSignals([&program] { program.Window()->close(); });
             result = QApplication::exec();
             restart = program.RestartWanted();
         }

@@ -108,11 +108,13 @@ int LightCount()
 
 TEST_F(MainWindowTest, StartsUpOnAFreshDatabaseWithTheDefaultLayoutTwice)
 {
+    Reopen(true);
     for (int start = 0; start < 2; ++start) {
         SCOPED_TRACE(start);
         EXPECT_EQ(window->windowTitle(), QStringLiteral("Korvell - ") + QString::fromLatin1(Version));
         EXPECT_FALSE(control->Running());
         EXPECT_EQ(window->StartButton()->text(), QStringLiteral("Start"));
+        EXPECT_GT(LightCount(), 0) << "the default layout has points";
         EXPECT_EQ(static_cast<int>(window->Picture()->Points().size()), LightCount()) << "every point is shown";
         // Commands whose dialogs come later are there and disabled; running commands are enabled.
         for (const char* name : {"actEffekte", "actRaumlicht", "actWiderstand", "actUeber", "actExport"})
@@ -121,7 +123,7 @@ TEST_F(MainWindowTest, StartsUpOnAFreshDatabaseWithTheDefaultLayoutTwice)
             EXPECT_TRUE(window->Action(QString::fromLatin1(name))->isEnabled()) << name;
         EXPECT_TRUE(window->Action(QStringLiteral("actDebugConvert"))->associatedObjects().isEmpty())
             << "debug commands are not in a menu without --debug";
-        Reopen(false);
+        Reopen(true);
     }
 }
 
@@ -157,6 +159,26 @@ TEST_F(MainWindowTest, StartRunsTheClockAndTheOutputsAndStopJoinsThemTwice)
         EXPECT_EQ(window->StartButton()->text(), QStringLiteral("Start"));
         EXPECT_TRUE(window->PanelText(5).isEmpty());
         window->StartButton()->setEnabled(true);
+    }
+}
+
+TEST_F(MainWindowTest, DoublyUsedOutputsRefuseTheStartWithTheMessageAndRedPoints)
+{
+    ASSERT_EQ(dm_->LichtPunkte.Update({{"Modul", 1}, {"Port", 2}}, {{"Aktiv", true}}), 1);
+    ASSERT_EQ(dm_->LichtPunkte.Update({{"Modul", 1}, {"Port", 4}}, {{"Aktiv", true}, {"Port", 2}}), 1);
+    Reopen(true);
+    for (int press = 0; press < 2; ++press) {
+        SCOPED_TRACE(press);
+        window->StartButton()->setEnabled(true);
+        window->DoStartStop();
+        EXPECT_FALSE(control->Running());
+        ASSERT_FALSE(prompt.Texts().isEmpty());
+        EXPECT_EQ(prompt.Texts().back(), texts::strDoppelt1());
+        int red = 0;
+        for (const TLightPoint& p : window->Picture()->Points())
+            red += p.Alarm ? 1 : 0;
+        EXPECT_EQ(red, 2) << "both points are drawn red";
+        EXPECT_EQ(window->StartButton()->text(), QStringLiteral("Start"));
     }
 }
 
@@ -282,7 +304,7 @@ TEST_F(MainWindowTest, APhaseJumpStartsTheRunAtThePhaseWithItsSpeed)
     ScopedSetting<int> speed(pmMorgenDauer, 4);
     window->Action(QStringLiteral("actMorgen"))->trigger();
     ASSERT_TRUE(control->Running());
-    EXPECT_EQ(control->Speed(), 4);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return control->Speed() == 4; })) << "the clock takes the speed on its next step";
     EXPECT_EQ(window->SpeedField()->currentIndex(), 4);
     EXPECT_EQ(window->StartButton()->text(), QStringLiteral("Stop"));
     window->StartButton()->setEnabled(true);

@@ -398,6 +398,10 @@ void TTamselForm::ConnectControl()
     connect(&control_, &TRunControl::weatherStatus, this, &TTamselForm::OnWeatherStatus);
     connect(&control_, &TRunControl::statusText, this, &TTamselForm::SetPanel);
     connect(&control_, &TRunControl::lightsToRepaint, picture_, [this] { picture_->Refresh(); });
+    connect(&control_, &TRunControl::duplicateOutputsFound, this, [this] {
+        picture_->Refresh(); // the points involved are drawn red
+        InformUser(texts::strDoppelt1().toStdString(), TMsgDlgType::mtError);
+    });
     connect(&control_, &TRunControl::outputStateChanged, this, &TTamselForm::DisplayHardwareStatus);
     connect(&control_, &TRunControl::roomLightStateChanged, this, [this](bool aEnabled, const QString&) {
         if (pmRaumTyp != 0)
@@ -586,10 +590,7 @@ void TTamselForm::DoStartStop()
         const std::optional<int> start = ParseTimeField(timeField_->text());
         const double startZeit = start ? DayFraction(*start) : static_cast<double>(pmStartZeit);
         faktorZeit_ = speedField_->currentIndex();
-        if (!control_.Start(startZeit, faktorZeit_)) {
-            picture_->Refresh();
-            InformUser(texts::strDoppelt1().toStdString(), TMsgDlgType::mtError);
-        }
+        control_.Start(startZeit, faktorZeit_); // a refusal arrives as duplicateOutputsFound
     } else {
         stopProgress_->setValue(10);
         stopProgress_->setVisible(true);

@@ -202,6 +202,9 @@ TRunControl::TRunControl(ILayoutSource& aLayout, QObject* aParent)
     hardware_ = std::make_unique<THardware>(ZelnetNetwork(), this);
     hardware_->SetOutputOwner([this](std::unique_ptr<IOutputThread> aThread) { SetOutputThread(std::move(aThread)); },
                               [this](TLichtSystem aSystem) { return OutputThread(aSystem); });
+    hardware_->SetMelder([this](std::uint32_t aOn, std::uint32_t aInput) {
+        PostQueued(this, [this, aOn, aInput] { Melder(static_cast<int>(aOn), aInput); });
+    });
     hardware_->SetRoomLightOwner([this](std::unique_ptr<TRaumOut> aDmx) { SetRoomLight(std::move(aDmx)); },
                                  [this] { return roomLight_.get(); });
     connect(hardware_.get(), &THardware::statusText, this, &TRunControl::statusText);
@@ -675,6 +678,8 @@ bool TRunControl::SwitchLight(TLichtSystem aSystem, int aAddress, bool aOn)
         output->WakeOutput();
     return true;
 }
+
+void TRunControl::Melder(int aOn, quint32 aInput) { pushButtons_.Melder(aOn == 1, aInput, running_); }
 
 void TRunControl::SetModelTime(double aTime)
 {

@@ -18,6 +18,7 @@
 #include "engine/OutputThread.h"
 #include "lights/LightCanvas.h"
 #include "runcontrol/LayoutSource.h"
+#include "runcontrol/PushButtonInput.h"
 #include "runcontrol/RepaintRequests.h"
 
 #include <QByteArray>
@@ -196,6 +197,10 @@ public slots:
     // The lights are removed kDemoOffMs after they were switched off; requests arriving meanwhile
     // wait their turn.
     void SetDemoLicht(quint32 aParam1, quint32 aParam2);
+    // wmMelder: a push-button input changed (aOn 1 pressed, 0 released; module in the high word of
+    // aInput, input in the low word). While running it switches the point the push-button map
+    // gives for that input. The HSI-88 reader's reports arrive here.
+    void Melder(int aOn, quint32 aInput);
     // wmDMX: room-light channel aParam1 := aParam2, when pmRaumTyp is 1..5 and a room light exists.
     void SetDmxVonWindow(quint32 aParam1, quint32 aParam2);
     // wmUpdateIni: reads the connection file and then the settings again.
@@ -292,6 +297,7 @@ private:
     std::atomic<int> phase_{0}; // the clock's day phase (TTagesphase), for the weather thread
     std::unique_ptr<TWeatherHost> weather_;
     std::unique_ptr<THardware> hardware_;
+    TPushButtonInput pushButtons_;
 };
 
 } // namespace kv

@@ -82,7 +82,7 @@ for lang in de:1 en:2 nl:3; do
       # The language as an installer leaves it: taken over into the settings on the start.
       printf '[Language]\nLang=%s\n' "$number" >"$KORVELL_DATA_DIR/Quorbit/Korvell/Tamsel.ini"
       QT_SCALE_FACTOR=$scale QT_QPA_PLATFORM=xcb "${bus[@]}" \
-        xvfb-run -a -s "-screen 0 1600x1000x24" "$0" --one "$korvell" "$png"
+        xvfb-run -a -s "-screen 0 1600x1000x24" "$root/scripts/screenshots.sh" --one "$korvell" "$png"
     ) && echo "$png" || { failed=1; echo "no screenshot $png (log: $tmp/korvell.log)" >&2; continue; }
     rm -rf "$tmp"
   done

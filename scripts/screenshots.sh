@@ -62,6 +62,8 @@ fi
 cmake --build "$build" -j2 --target korvell korvell-seed-layout
 korvell=$root/$build/src/app/korvell
 seed=$root/$build/tools/seed_layout/korvell-seed-layout
+# No sound device in the virtual screen: OpenAL's null output, so no "no sound" message box.
+export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
 # A build with sanitizers: leaks of the libraries below Qt are not this script's business.
 export ASAN_OPTIONS="detect_leaks=0:intercept_tls_get_addr=0"
 

@@ -2,13 +2,14 @@
 // folders of the environment name (KORVELL_DATA_DIR, XDG_CONFIG_HOME, XDG_STATE_HOME), creating a
 // fresh database first when there is none. A new layout has every port of its light modules
 // placed but inactive; this makes the first ports of each module active lights of a few common
-// effects, so a picture of a fresh layout shows lit and dark points. Used by
+// effects and switches the shift bus on, so a picture of a fresh layout shows its points. Used by
 // scripts/screenshots.sh.
 //   korvell-seed-layout [ports per module, default 16]
 
 #include "lights/Licht.h"
 #include "lights/RunList.h"
 #include "runcontrol/StorageLayoutSource.h"
+#include "settings/ProgramSettings.h"
 #include "storage/DataModule.h"
 #include "storage/FBIniFile.h"
 #include "storage/KorvellFolders.h"
@@ -34,6 +35,13 @@ int main(int argc, char** argv)
     {
         TDM dm;
         if (dm.DataModuleCreate() && !dm.Halt()) {
+            // Only the points of a switched-on output system are loaded (and shown): the shift
+            // bus is switched on, for the program too.
+            pmHardware.ZelnetAktiv = true;
+            {
+                TFBIniFile ini(SettingsIniFile());
+                ini.WriteBool(QStringLiteral("Hardware2"), QStringLiteral("ZelnetAktiv"), true);
+            }
             TStorageLayoutSource layout(dm);
             layout.LoadLights(false);
             // House lights, plain lamps, street lamps, a blinker, signals, fluorescent tubes.

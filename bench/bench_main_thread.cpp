@@ -5,16 +5,23 @@
 // output threads send every blink to the devices and ask the window to repaint those points;
 // the main thread takes the requests, redraws the picture and runs the clock. Goal: under 5 %.
 // The measurement lasts KORVELL_SOAK_SECONDS (default 5) seconds of real time.
+//   mode:0  the program as it is: a blinker's toggle goes to the devices only; the picture is
+//           repainted for what the effects themselves announce (counter repaints_per_s).
+//   mode:1  in addition a watcher thread asks for a repaint of every point whose output toggled
+//           (checked every 20 ms, through the lights' own repaint queue), as if every blink were
+//           shown on the picture: the window's load with a repaint for each blink.
 
 #include "engine/ShiftBuffers.h"
 #include "engine/SwitchingGroups.h"
 #include "hardware/zelnet/ZelnetTestSupport.h"
+#include "lights/LightCanvas.h"
 #include "lights/LightFactory.h"
 #include "lights/RunList.h"
 #include "runcontrol/Hardware.h"
 #include "runcontrol/LayoutSource.h"
 #include "runcontrol/RunControl.h"
 #include "settings/ProgramSettings.h"
+#include "storage/FBIniFile.h"
 #include "sim/usb/SimDccGenerator.h"
 #include "sim/usb/SimDevo.h"
 #include "sim/usb/SimHidBackend.h"
@@ -30,7 +37,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 #include <sys/resource.h>
 
 using namespace kv;
@@ -109,6 +118,43 @@ void RunEventsFor(int aMs)
     loop.exec();
 }
 
+// Asks for a repaint of every light whose output changed since the last look (mode:1).
+class BlinkWatcher {
+public:
+    BlinkWatcher()
+        : thread_([this] {
+              std::vector<bool> last;
+              while (!stop_.load()) {
+                  std::size_t i = 0;
+                  for (RunList* list : {&RunListeHigh, &RunListeLow, &RunListeEasy, &RunListeDCC})
+                      list->ForEach([&](TLicht& l) {
+                          const bool lit = l.Shifter();
+                          if (i >= last.size())
+                              last.push_back(!lit);
+                          if (last[i] != lit) {
+                              last[i] = lit;
+                              RequestRepaint(&l);
+                          }
+                          ++i;
+                      });
+                  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+              }
+          })
+    {
+    }
+    ~BlinkWatcher()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+    BlinkWatcher(const BlinkWatcher&) = delete;
+    BlinkWatcher& operator=(const BlinkWatcher&) = delete;
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
 void BM_MainThreadShare(benchmark::State& state)
 {
     const char* env = std::getenv("KORVELL_SOAK_SECONDS");
@@ -116,7 +162,7 @@ void BM_MainThreadShare(benchmark::State& state)
     // The window reads and writes its settings and placement: in folders of its own, never the
     // user's. No sound device is needed.
     QTemporaryDir folders;
-    for (const char* name : {"KORVELL_DATA_DIR", "XDG_CONFIG_HOME", "XDG_STATE_HOME"})
+    for (const char* name : {"KORVELL_DATA_DIR", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "FIREBIRD_LOCK"})
         ::setenv(name, (folders.path() + QLatin1Char('/') + QLatin1String(name)).toLocal8Bit().constData(), 1);
     ::setenv("ALSOFT_DRIVERS", "null", 0);
     test::WidgetsApp();
@@ -167,6 +213,9 @@ void BM_MainThreadShare(benchmark::State& state)
             state.SkipWithError("the run did not start");
             return;
         }
+        std::unique_ptr<BlinkWatcher> watcher;
+        if (state.range(0) == 1)
+            watcher = std::make_unique<BlinkWatcher>();
         // Past the first passes, which send the whole layout once.
         RunEventsFor(1000);
 
@@ -189,7 +238,8 @@ void BM_MainThreadShare(benchmark::State& state)
             state.counters["dcc_switches_per_s"] =
                 static_cast<double>(generator->AccessoryEvents().size() - accessoryBefore) / wall;
         }
-        if (repaintSignals == 0)
+        watcher.reset();
+        if (state.range(0) == 1 && repaintSignals == 0)
             state.SkipWithError("no repaint requests reached the window: the lights did not blink");
         window.ShutDown();
         control.Stop();
@@ -198,10 +248,11 @@ void BM_MainThreadShare(benchmark::State& state)
     pmHardware.ZelnetAktiv = false;
     pmHardware.KVEasyAktiv = false;
     pmHardware.GenAktiv = false;
+    TFBIniFile::CloseShared();
 }
 
 } // namespace
 
-BENCHMARK(BM_MainThreadShare)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_MainThreadShare)->ArgName("mode")->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 BENCHMARK_MAIN();

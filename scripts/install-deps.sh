@@ -13,6 +13,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev llvm clang-tidy
   dbus dbus-x11 xvfb xauth
+  imagemagick # only scripts/screenshots.sh ("import" takes the virtual screen)
 )
 
 SUDO=""

@@ -2,6 +2,7 @@
 
 #include "app/Program.h"
 #include "app/ProgramOptions.h"
+#include "app/ReadyFile.h"
 #include "app/TerminationSignals.h"
 #include "ui/main/MainWindow.h"
 #include "storage/KorvellFolders.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv)
         TProgram program(options);
         if (program.Create()) {
             program.Show();
+            AnnounceReadyWhenShown(*program.Window());
             // Installed after the database engine, which sets handlers of its own.
             CloseOnTerminationSignals([&program] { program.Window()->close(); });
             result = QApplication::exec();

@@ -498,8 +498,11 @@ void TTamselForm::StartUp()
 void TTamselForm::OnHardwareCompleted(bool aRunStatus)
 {
     DisplayHardwareStatus();
-    if (pmRaumTyp != 0 && !control_.Hardware().DMXReady())
+    if (pmRaumTyp != 0 && !control_.Hardware().DMXReady()) {
         SetPanel(10, texts::strRaumError());
+        CloseSplash();
+        InformUser(texts::strRaumError().toStdString(), TMsgDlgType::mtError);
+    }
     // A PC that follows another one's clock never starts by itself.
     if (aRunStatus && pmRemoteIP.Get().empty()) {
         QTimer::singleShot(kAutorunMs, this, [this] {

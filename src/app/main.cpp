@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QProcess>
+#include <QWidget>
 #include <QThread>
 
 using namespace kv;
@@ -43,10 +44,15 @@ int main(int argc, char** argv)
     {
         TProgram program(options);
         if (program.Create()) {
+            // Installed after the database engine, which sets handlers of its own, and before the
+            // start-up can ask anything: a question open at that moment is closed first.
+            CloseOnTerminationSignals([&program] {
+                if (QWidget* modal = QApplication::activeModalWidget())
+                    modal->close();
+                program.Window()->close();
+            });
             program.Show();
             AnnounceReadyWhenShown(*program.Window());
-            // Installed after the database engine, which sets handlers of its own.
-            CloseOnTerminationSignals([&program] { program.Window()->close(); });
             result = QApplication::exec();
             restart = program.RestartWanted();
         }

@@ -5,6 +5,8 @@
 
 #include "lights/LightCanvas.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,8 @@ struct TLightPoint {
     int Port = 0;
     int Addr = 0;
     std::string Kommentar;
+    // The colour an RGB point last drew itself in (0x00BBGGRR), while the view knows one.
+    std::optional<std::uint32_t> Colour;
 };
 
 // Every light and sound point of the four run lists (the slaves of multi-output effects, which

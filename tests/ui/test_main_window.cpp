@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -112,6 +113,8 @@ TEST_F(MainWindowTest, StartsUpOnAFreshDatabaseWithTheDefaultLayoutTwice)
     for (int start = 0; start < 2; ++start) {
         SCOPED_TRACE(start);
         EXPECT_EQ(window->windowTitle(), QStringLiteral("Korvell - ") + QString::fromLatin1(Version));
+        EXPECT_TRUE(window->screen()->availableGeometry().contains(window->frameGeometry()))
+            << "the whole window, status bar included, is on the screen";
         EXPECT_FALSE(control->Running());
         EXPECT_EQ(window->StartButton()->text(), QStringLiteral("Start"));
         EXPECT_GT(LightCount(), 0) << "the default layout has points";
@@ -236,6 +239,14 @@ TEST_F(MainWindowTest, AHoveredPointShowsItsAddressTypeAndComment)
         {{202, 58}, QStringLiteral("RGB 7"), QStringLiteral("Glühbirne"), QString()},
         {{400, 400}, QString(), QString(), QString()},
     };
+    // A point switched on the main thread draws itself into the picture at once.
+    ASSERT_TRUE(window->Picture()->PointAt(100, 60).has_value());
+    EXPECT_FALSE(window->Picture()->PointAt(100, 60)->On);
+    lamp->SetOn();
+    EXPECT_TRUE(window->Picture()->PointAt(100, 60)->On);
+    lamp->SetOff();
+    EXPECT_FALSE(window->Picture()->PointAt(100, 60)->On);
+
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Address.toStdString());
         QTest::mouseMove(window->Picture(), c.At);

@@ -16,6 +16,9 @@ const QColor kGridColour(0x64, 0x70, 0x64);
 
 QColor FillOf(const TLightPoint& aPoint)
 {
+    if (aPoint.Colour)
+        return QColor(static_cast<int>(*aPoint.Colour & 0xFF), static_cast<int>((*aPoint.Colour >> 8) & 0xFF),
+                      static_cast<int>((*aPoint.Colour >> 16) & 0xFF));
     if (aPoint.Alarm)
         return QColor(230, 30, 30);
     if (aPoint.Typ == kTypSoundpunkt)
@@ -39,6 +42,13 @@ TLayoutPicture::TLayoutPicture(QWidget* aParent) : QWidget(aParent)
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFixedSize(pmImageWidth, pmImageHeigth);
+    SetLightCanvas(this);
+}
+
+TLayoutPicture::~TLayoutPicture()
+{
+    if (GetLightCanvas() == this)
+        SetLightCanvas(nullptr);
 }
 
 QSize TLayoutPicture::sizeHint() const { return {pmImageWidth, pmImageHeigth}; }
@@ -47,6 +57,50 @@ void TLayoutPicture::Refresh()
 {
     points_ = TakeLightSnapshot();
     update();
+}
+
+void TLayoutPicture::Refresh(const QList<TLightKey>& aKeys, bool aAll)
+{
+    points_ = TakeLightSnapshot();
+    if (aAll) {
+        update();
+        return;
+    }
+    for (const TLightKey& key : aKeys)
+        UpdateSquare(key);
+}
+
+void TLayoutPicture::UpdateSquare(const TLightKey& aKey) { update(IconRect(aKey).adjusted(-1, -1, 1, 1)); }
+
+TLightPoint* TLayoutPicture::PointOf(const LightRect& aRect)
+{
+    const int x = (aRect.Left + aRect.Right) / 2;
+    const int y = (aRect.Top + aRect.Bottom) / 2;
+    for (TLightPoint& p : points_)
+        if (p.Key.X == x && p.Key.Y == y)
+            return &p;
+    return nullptr;
+}
+
+void TLayoutPicture::DrawIcon(LightIcon aIcon, const LightRect& aRect)
+{
+    TLightPoint* point = PointOf(aRect);
+    if (point == nullptr)
+        return; // not in the snapshot yet: the next one brings it
+    point->On = aIcon == LightIcon::On || aIcon == LightIcon::Init || aIcon == LightIcon::Function ||
+                aIcon == LightIcon::SndOn;
+    point->Colour.reset();
+    UpdateSquare(point->Key);
+}
+
+void TLayoutPicture::FillEllipse(std::uint32_t aColor, const LightRect& aBox)
+{
+    TLightPoint* point = PointOf(aBox);
+    if (point == nullptr)
+        return;
+    point->On = aColor != 0;
+    point->Colour = aColor;
+    UpdateSquare(point->Key);
 }
 
 void TLayoutPicture::SetShowGrid(bool aShow)

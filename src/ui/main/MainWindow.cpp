@@ -32,6 +32,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QTextEdit>
@@ -99,6 +100,7 @@ TTamselForm::TTamselForm(TRunControl& aControl, ILayoutSource& aLayout, TMainWin
 
     resize(790, 620);
     TFormInfo().RestoreMain(*this);
+    KeepInsideScreen();
     qApp->installEventFilter(this);
 }
 
@@ -385,6 +387,7 @@ void TTamselForm::BuildStatusBar()
         label->setFrameShape(QFrame::StyledPanel);
         label->setFrameShadow(QFrame::Sunken);
         statusBar()->addWidget(label, i == 9 ? 1 : 0);
+        label->hide(); // shown once it has a text
         panels_[static_cast<std::size_t>(i)] = label;
     }
 }
@@ -397,7 +400,8 @@ void TTamselForm::ConnectControl()
     connect(&control_, &TRunControl::speedChanged, this, &TTamselForm::OnSpeed);
     connect(&control_, &TRunControl::weatherStatus, this, &TTamselForm::OnWeatherStatus);
     connect(&control_, &TRunControl::statusText, this, &TTamselForm::SetPanel);
-    connect(&control_, &TRunControl::lightsToRepaint, picture_, [this] { picture_->Refresh(); });
+    connect(&control_, &TRunControl::lightsToRepaint, picture_,
+            [this](const QList<TLightKey>& aKeys, bool aAll) { picture_->Refresh(aKeys, aAll); });
     connect(&control_, &TRunControl::duplicateOutputsFound, this, [this] {
         picture_->Refresh(); // the points involved are drawn red
         InformUser(texts::strDoppelt1().toStdString(), TMsgDlgType::mtError);
@@ -451,7 +455,42 @@ void TTamselForm::RetranslateUi()
     UpdateCaption();
 }
 
+void TTamselForm::KeepInsideScreen()
+{
+    // A stored or default size larger than a small (or highly scaled) screen would put the status
+    // bar below its edge.
+    const QScreen* s = screen();
+    if (s == nullptr || isMaximized())
+        return;
+    const QRect avail = s->availableGeometry();
+    const QRect inner = geometry();
+    const QRect outer0 = frameGeometry(); // the same as inner until the window manager framed it
+    const QMargins frame(inner.left() - outer0.left(), inner.top() - outer0.top(), outer0.right() - inner.right(),
+                         outer0.bottom() - inner.bottom());
+    const QSize room = avail.size().shrunkBy(frame);
+    if (width() > room.width() || height() > room.height())
+        resize(std::min(width(), room.width()), std::min(height(), room.height()));
+    QRect outer = frameGeometry();
+    if (outer.bottom() > avail.bottom())
+        outer.moveBottom(avail.bottom());
+    if (outer.right() > avail.right())
+        outer.moveRight(avail.right());
+    move(std::max(outer.left(), avail.left()), std::max(outer.top(), avail.top()));
+}
+
 void TTamselForm::UpdateCaption() { setWindowTitle(QStringLiteral("Korvell - ") + QString::fromLatin1(Version)); }
+
+void TTamselForm::showEvent(QShowEvent* aEvent)
+{
+    QMainWindow::showEvent(aEvent);
+    if (shownOnce_)
+        return;
+    shownOnce_ = true;
+    // Only a shown window knows its frame: fit it once more, and again when the window manager
+    // has framed it.
+    KeepInsideScreen();
+    QTimer::singleShot(0, this, [this] { KeepInsideScreen(); });
+}
 
 void TTamselForm::changeEvent(QEvent* aEvent)
 {
@@ -470,6 +509,8 @@ void TTamselForm::StartUp()
     ApplyLanguage(pmLanguage);
     for (const QString& option : options_.UnsupportedOptions)
         InformUser(texts::strNoOption().arg(option).toStdString(), TMsgDlgType::mtError);
+    if (shutDown_)
+        return;
 
     THardware& hw = control_.Hardware();
     hw.DMXStart();
@@ -484,6 +525,9 @@ void TTamselForm::StartUp()
         pmRegen = false;
         pmUnwetter = false;
     }
+    // The program may have been closed while a question was open.
+    if (shutDown_)
+        return;
     if (pmWolken || pmRegen || pmUnwetter || pmRaumTyp != 0)
         control_.WetterStart();
 
@@ -710,7 +754,10 @@ void TTamselForm::SetPanel(int aPanel, const QString& aText)
 {
     if (aPanel < 0 || aPanel >= kPanels)
         return;
-    panels_[static_cast<std::size_t>(aPanel)]->setText(aText);
+    QLabel* label = panels_[static_cast<std::size_t>(aPanel)];
+    label->setText(aText);
+    // Empty panels are not shown: a row of empty frames looks broken.
+    label->setVisible(!aText.isEmpty());
 }
 
 void TTamselForm::SetPanelColour(int aPanel, const QColor& aColour)

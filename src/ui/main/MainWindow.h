@@ -106,6 +106,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent* aEvent) override;
     void changeEvent(QEvent* aEvent) override;
+    void showEvent(QShowEvent* aEvent) override;
     void dragEnterEvent(QDragEnterEvent* aEvent) override;
     void dropEvent(QDropEvent* aEvent) override;
     bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
@@ -119,6 +120,7 @@ private:
     QAction* MakeAction(const char* aSource, const QString& aName, std::function<void()> aSlot = {});
     void RetranslateUi();
     void UpdateCaption();
+    void KeepInsideScreen();
     void SetStartButton(bool aRunning);
     void UpdateMenus();
     void SetPanel(int aPanel, const QString& aText);
@@ -168,6 +170,7 @@ private:
     bool shutDown_ = false;
     bool restarting_ = false;
     bool splashClosed_ = false;
+    bool shownOnce_ = false;
     int aktuellePhase_ = 0;
     QString lastTimeText_;
     int faktorZeit_ = 0;

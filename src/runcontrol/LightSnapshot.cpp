@@ -32,4 +32,29 @@ std::vector<TLightPoint> TakeLightSnapshot()
     return points;
 }
 
+void RefreshLightStates(std::vector<TLightPoint>& aPoints)
+{
+    std::size_t index = 0;
+    bool same = true;
+    const auto update = [&](const RunList& list) {
+        list.ForEach([&](const TLicht& l) {
+            if (!same || dynamic_cast<const TLichtSlave*>(&l) != nullptr)
+                return;
+            if (index >= aPoints.size() || !(aPoints[index].Key == KeyOf(l))) {
+                same = false;
+                return;
+            }
+            TLightPoint& p = aPoints[index++];
+            p.On = l.GetOn();
+            p.Alarm = l.stAlarm;
+        });
+    };
+    update(RunListeHigh);
+    update(RunListeLow);
+    update(RunListeEasy);
+    update(RunListeDCC);
+    if (!same || index != aPoints.size())
+        aPoints = TakeLightSnapshot();
+}
+
 } // namespace kv

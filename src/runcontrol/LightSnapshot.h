@@ -30,4 +30,9 @@ struct TLightPoint {
 // have no place of their own, are left out).
 std::vector<TLightPoint> TakeLightSnapshot();
 
+// Brings the switching state of aPoints (an earlier snapshot) up to date in place, without
+// allocating, while the lists still hold the same points in the same order; otherwise (points
+// added, removed or reloaded) takes a whole new snapshot.
+void RefreshLightStates(std::vector<TLightPoint>& aPoints);
+
 } // namespace kv

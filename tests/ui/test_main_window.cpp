@@ -246,6 +246,17 @@ TEST_F(MainWindowTest, AHoveredPointShowsItsAddressTypeAndComment)
     EXPECT_TRUE(window->Picture()->PointAt(100, 60)->On);
     lamp->SetOff();
     EXPECT_FALSE(window->Picture()->PointAt(100, 60)->On);
+    // Repaint requests from the output threads bring the states in; a point added since then
+    // brings a whole new snapshot.
+    SetLightCanvas(nullptr);
+    lamp->SetOn();
+    window->Picture()->Refresh({KeyOf(*lamp)}, false);
+    EXPECT_TRUE(window->Picture()->PointAt(100, 60)->On);
+    AddLamp(RunListeLow, 3, 13)->SetPosition(300, 60);
+    window->Picture()->Refresh({KeyOf(*lamp)}, false);
+    EXPECT_TRUE(window->Picture()->PointAt(300, 60).has_value());
+    SetLightCanvas(window->Picture());
+    lamp->SetOff();
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Address.toStdString());

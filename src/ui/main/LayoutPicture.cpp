@@ -61,7 +61,7 @@ void TLayoutPicture::Refresh()
 
 void TLayoutPicture::Refresh(const QList<TLightKey>& aKeys, bool aAll)
 {
-    points_ = TakeLightSnapshot();
+    RefreshLightStates(points_);
     if (aAll) {
         update();
         return;
@@ -119,25 +119,36 @@ std::optional<TLightPoint> TLayoutPicture::PointAt(int aX, int aY) const
     return std::nullopt;
 }
 
+const QPixmap& TLayoutPicture::Background()
+{
+    if (background_.isNull() || backgroundGrid_ != showGrid_) {
+        background_ = QPixmap(size());
+        background_.fill(kBackground);
+        if (showGrid_) {
+            QPainter painter(&background_);
+            painter.setPen(kGridColour);
+            for (int x = kRaster; x < width(); x += kRaster)
+                for (int y = 0; y < height(); y += kRaster)
+                    painter.drawPoint(x, y);
+        }
+        backgroundGrid_ = showGrid_;
+    }
+    return background_;
+}
+
 void TLayoutPicture::paintEvent(QPaintEvent* aEvent)
 {
     QPainter painter(this);
-    const QRect dirty = aEvent->rect();
-    painter.fillRect(dirty, kBackground);
-    if (showGrid_) {
-        painter.setPen(kGridColour);
-        const int x0 = (dirty.left() / kRaster + 1) * kRaster;
-        const int y0 = (dirty.top() / kRaster) * kRaster;
-        for (int x = x0; x <= dirty.right(); x += kRaster)
-            for (int y = y0; y <= dirty.bottom(); y += kRaster)
-                painter.drawPoint(x, y);
-    }
+    const QRegion& dirty = aEvent->region();
+    const QPixmap& background = Background();
+    for (const QRect& r : dirty)
+        painter.drawPixmap(r, background, r);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(20, 20, 20), 1));
     for (const TLightPoint& p : points_) {
         const QRect r = IconRect(p.Key);
-        if (!r.intersects(dirty))
+        if (!dirty.intersects(r))
             continue;
-        painter.setPen(QPen(QColor(20, 20, 20), 1));
         painter.setBrush(FillOf(p));
         if (p.Typ == kTypSoundpunkt)
             painter.drawRect(r.adjusted(1, 1, -1, -1));

@@ -11,6 +11,7 @@
 #include "runcontrol/LightSnapshot.h"
 
 #include <QList>
+#include <QPixmap>
 #include <QWidget>
 
 #include <optional>
@@ -53,10 +54,13 @@ protected:
 
 private:
     TLightPoint* PointOf(const LightRect& aRect);
+    const QPixmap& Background();
     void UpdateSquare(const TLightKey& aKey);
 
     std::vector<TLightPoint> points_;
     bool showGrid_ = true;
+    QPixmap background_; // the picture with its raster, drawn once
+    bool backgroundGrid_ = false;
     std::optional<TLightKey> hover_;
 };
 

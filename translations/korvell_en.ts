@@ -426,7 +426,7 @@ Are you really sure?</translation>
     </message>
 </context>
 <context>
-    <name>TDMXMonitorForm</name>
+    <name>kv::TDMXMonitorForm</name>
     <message>
         <source>Kanal %1</source>
         <translation>Channel %1</translation>
@@ -434,6 +434,21 @@ Are you really sure?</translation>
     <message>
         <source>Schliessen</source>
         <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>kv::TSplash</name>
+    <message>
+        <source>Korvell wird gestartet …</source>
+        <translation>Korvell is starting …</translation>
+    </message>
+    <message>
+        <source>Korvell wird beendet …</source>
+        <translation>Korvell is closing …</translation>
+    </message>
+    <message>
+        <source>Lichtsteuerung für Modellbahnanlagen</source>
+        <translation>Light control for model railway layouts</translation>
     </message>
 </context>
 <context>

@@ -426,7 +426,7 @@ Weet u het echt zeker?</translation>
     </message>
 </context>
 <context>
-    <name>TDMXMonitorForm</name>
+    <name>kv::TDMXMonitorForm</name>
     <message>
         <source>Kanal %1</source>
         <translation>Kanaal %1</translation>
@@ -434,6 +434,21 @@ Weet u het echt zeker?</translation>
     <message>
         <source>Schliessen</source>
         <translation>Sluiten</translation>
+    </message>
+</context>
+<context>
+    <name>kv::TSplash</name>
+    <message>
+        <source>Korvell wird gestartet …</source>
+        <translation>Korvell wordt gestart …</translation>
+    </message>
+    <message>
+        <source>Korvell wird beendet …</source>
+        <translation>Korvell wordt afgesloten …</translation>
+    </message>
+    <message>
+        <source>Lichtsteuerung für Modellbahnanlagen</source>
+        <translation>Lichtbesturing voor modelspoorbanen</translation>
     </message>
 </context>
 <context>

@@ -25,7 +25,7 @@ void WriteReadyFile(const QString& aPath)
     file.commit();
 }
 
-void AnnounceWhenExposed(QPointer<QWidget> aWindow, const QString& aPath)
+void AnnounceWhenExposed(const QPointer<QWidget>& aWindow, const QString& aPath)
 {
     if (aWindow.isNull())
         return;

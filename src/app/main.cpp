@@ -28,7 +28,7 @@ int main(int argc, char** argv)
     arguments.removeFirst();
     const TProgramOptions options = ParseProgramOptions(arguments);
     if (options.MsgSeconds > 0) {
-        const QDeadlineTimer deadline(options.MsgSeconds * 1000);
+        const QDeadlineTimer deadline(qint64{options.MsgSeconds} * 1000);
         while (!deadline.hasExpired())
             QApplication::processEvents(QEventLoop::AllEvents, 100);
     } else if (options.SleepSeconds > 0) {

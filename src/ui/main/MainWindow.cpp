@@ -17,6 +17,7 @@
 #include "weather/DirectSound3D.h"
 
 #include <QAbstractSpinBox>
+#include <cmath>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -71,7 +72,7 @@ double DayFraction(int aMs) { return static_cast<double>(aMs) / 86'400'000.0; }
 int MsOfDay(double aFraction)
 {
     const double f = aFraction - static_cast<double>(static_cast<long long>(aFraction));
-    return static_cast<int>(f * 86'400'000.0 + 0.5) % 86'400'000;
+    return static_cast<int>(std::lround(f * 86'400'000.0) % 86'400'000);
 }
 
 } // namespace
@@ -905,7 +906,7 @@ bool TTamselForm::DropFiles(const QStringList& aFiles)
         InformUser(texts::strArcNetz().toStdString());
         return false;
     }
-    const QString file = aFiles.front();
+    const QString& file = aFiles.front();
     if (!ConfirmByUser(texts::strArcReplace1(QFileInfo(file).completeBaseName()).toStdString()))
         return false;
     if (!ConfirmByUser(texts::strArcLic1().toStdString()))

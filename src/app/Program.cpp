@@ -56,8 +56,10 @@ bool TProgram::Create()
     windowOptions.Debug = options_.Debug;
     windowOptions.UnsupportedOptions = options_.Unsupported;
     window_ = std::make_unique<TTamselForm>(*control_, *layout_, windowOptions);
-    prompt_ = std::make_unique<TMessageBoxPrompt>(window_.get());
-    InstallUserPrompt(prompt_.get());
+    // From now on the message boxes are centred over the window.
+    auto prompt = std::make_unique<TMessageBoxPrompt>(window_.get());
+    InstallUserPrompt(prompt.get());
+    prompt_ = std::move(prompt);
     window_->SetSplashCloser([this] {
         if (splash_)
             splash_->Close();

@@ -26,7 +26,6 @@
 
 #include <QFileInfo>
 #include <QPointer>
-#include <QTime>
 
 #include <algorithm>
 #include <climits>
@@ -111,15 +110,11 @@ int OutputOf(const TLicht& l) { return static_cast<int>(l.GetSystem() == lsVIZ ?
 
 bool HasOutputThread(TLichtSystem aSystem) { return aSystem == lsVIZ || aSystem == lsEasy || aSystem == lsDCC; }
 
-// The time field's text: exactly "hh:mm" (a one-digit hour is not a time), as a day fraction.
+// The time field's text as a day fraction (see ParseClockText).
 std::optional<double> ParseTimeField(const QString& aZeit)
 {
-    if (aZeit.size() != 5 || aZeit.at(2) != QLatin1Char(':'))
-        return std::nullopt;
-    const QTime time = QTime::fromString(aZeit, QStringLiteral("hh:mm"));
-    if (!time.isValid())
-        return std::nullopt;
-    return qbTimeToDateTime(time.msecsSinceStartOfDay());
+    const std::optional<int> ms = ParseClockText(aZeit.toStdString());
+    return ms ? std::optional<double>(qbTimeToDateTime(*ms)) : std::nullopt;
 }
 
 // A time of day as the time field shows it ("hh:mm").

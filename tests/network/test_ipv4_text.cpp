@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -250,5 +251,29 @@ TEST(ModelTimeText, HoursAndMinutes)
                                            {90'000'000, "23:59"}}) {
         SCOPED_TRACE(testing::Message() << c.ms << " ms");
         EXPECT_EQ(qbTimeToString(c.ms), c.text);
+    }
+}
+
+TEST(ModelTimeText, TypedTimesAreExactlyHhColonMm)
+{
+    struct Case {
+        const char* text;
+        std::optional<int> ms;
+    };
+    for (const Case& c : std::vector<Case>{{"00:00", 0},
+                                           {"07:30", 7 * 3'600'000 + 30 * 60'000},
+                                           {"23:59", 23 * 3'600'000 + 59 * 60'000},
+                                           {"24:00", std::nullopt},
+                                           {"25:99", std::nullopt},
+                                           {"12:60", std::nullopt},
+                                           {"7:30", std::nullopt},
+                                           {"07:3", std::nullopt},
+                                           {"07-30", std::nullopt},
+                                           {"ab:cd", std::nullopt},
+                                           {" 7:30", std::nullopt},
+                                           {"07:30 ", std::nullopt},
+                                           {"", std::nullopt}}) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ParseClockText(c.text), c.ms);
     }
 }

@@ -1,10 +1,10 @@
 #include "ui/main/MainTexts.h"
 
 #include "lights/LightTypes.h"
+#include "network/ModelTimeText.h"
 #include "weather/WetterThread.h"
 
 #include <QCoreApplication>
-#include <QTime>
 
 namespace kv {
 
@@ -58,21 +58,9 @@ TWeatherKeys WeatherKeysFor(int aLanguage)
     }
 }
 
-std::optional<int> ParseTimeField(const QString& aText)
-{
-    if (aText.size() != 5 || aText.at(2) != QLatin1Char(':'))
-        return std::nullopt;
-    const QTime t = QTime::fromString(aText, QStringLiteral("HH:mm"));
-    if (!t.isValid())
-        return std::nullopt;
-    return t.msecsSinceStartOfDay();
-}
+std::optional<int> ParseTimeField(const QString& aText) { return ParseClockText(aText.toStdString()); }
 
-QString TimeFieldText(int aMs)
-{
-    const int ms = aMs < 0 ? 0 : aMs % 86'400'000;
-    return QTime::fromMSecsSinceStartOfDay(ms).toString(QStringLiteral("HH:mm"));
-}
+QString TimeFieldText(int aMs) { return QString::fromStdString(qbTimeToString(aMs)); }
 
 void InstallTypeNameTranslation()
 {

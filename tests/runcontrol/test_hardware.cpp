@@ -81,6 +81,34 @@ struct CleanSettings {
     }
 };
 
+// The simulated controller on 127.0.0.2 and the network description that points at it (its
+// pings answer).
+struct LoopbackController {
+    std::uint16_t port = test::FreeUdpPort();
+    std::uint16_t discovery = test::FreeUdpPort();
+    TZelnetNetwork net = PingingNetwork(discovery, port);
+    std::unique_ptr<sim::ZelnetControllerSim> sim = test::StartSim("127.0.0.2", port, discovery, port);
+
+    static TZelnetNetwork PingingNetwork(std::uint16_t aDiscovery, std::uint16_t aPort)
+    {
+        TZelnetNetwork n = test::LoopbackNetwork(aDiscovery, aPort);
+        n.Ping = [](const std::string&, int) { return true; };
+        return n;
+    }
+};
+
+// The shift bus at the loopback controller, the Devo, the generator and the HSI-88 at aHsiPort,
+// all switched on.
+void SwitchAllSystemsOn(const std::string& aHsiPort)
+{
+    pmHardware.ZelnetAktiv = true;
+    pmHardware.KVEasyAktiv = true;
+    pmHardware.GenAktiv = true;
+    pmHardware.HSI88Aktiv = true;
+    pmHardware.HSI88Port.Set(aHsiPort);
+    pmIPAddr = std::string("127.0.0.2");
+}
+
 bool AnyRunning(const THardware& hw)
 {
     for (TLichtSystem s : {lsVIZ, lsEasy, lsDCC})
@@ -101,10 +129,10 @@ TEST(Hardware, StartStopAndStartAgainAgainstSimulators)
     rig.bus->Plug(devo);
     rig.bus->Plug(generator);
 
-    const std::uint16_t port = test::FreeUdpPort(), discovery = test::FreeUdpPort();
-    TZelnetNetwork net = test::LoopbackNetwork(discovery, port);
-    net.Ping = [](const std::string&, int) { return true; };
-    auto controller = test::StartSim("127.0.0.2", port, discovery, port);
+    LoopbackController loopback;
+    const std::uint16_t port = loopback.port;
+    const TZelnetNetwork& net = loopback.net;
+    auto& controller = loopback.sim;
 
     sim::Hsi88Sim hsiSim;
     sim::Dmx4allSim dmxSim;
@@ -112,12 +140,7 @@ TEST(Hardware, StartStopAndStartAgainAgainstSimulators)
     ASSERT_TRUE(hsiSim.Start(&error)) << error;
     ASSERT_TRUE(dmxSim.Start(&error)) << error;
 
-    pmHardware.ZelnetAktiv = true;
-    pmHardware.KVEasyAktiv = true;
-    pmHardware.GenAktiv = true;
-    pmHardware.HSI88Aktiv = true;
-    pmHardware.HSI88Port.Set(hsiSim.SlavePath());
-    pmIPAddr = std::string("127.0.0.2");
+    SwitchAllSystemsOn(hsiSim.SlavePath());
     pmRaumTyp = 1;
     pmRaumComName.Set(dmxSim.SlavePath());
     pmRaumHatWs = true;
@@ -541,20 +564,15 @@ TEST(Hardware, UnpluggingADeviceInUseLeavesTheOtherForTheOrderlyClose)
         const auto simDevo = usbSim.Devo();
         const auto simGenerator = usbSim.Generator();
 
-        const std::uint16_t port = test::FreeUdpPort(), discovery = test::FreeUdpPort();
-        TZelnetNetwork net = test::LoopbackNetwork(discovery, port);
-        net.Ping = [](const std::string&, int) { return true; };
-        auto controller = test::StartSim("127.0.0.2", port, discovery, port);
+        LoopbackController loopback;
+        const std::uint16_t port = loopback.port;
+        const TZelnetNetwork& net = loopback.net;
+        auto& controller = loopback.sim;
         sim::Hsi88Sim hsiSim;
         std::string error;
         ASSERT_TRUE(hsiSim.Start(&error)) << error;
 
-        pmHardware.ZelnetAktiv = true;
-        pmHardware.KVEasyAktiv = true;
-        pmHardware.GenAktiv = true;
-        pmHardware.HSI88Aktiv = true;
-        pmHardware.HSI88Port.Set(hsiSim.SlavePath());
-        pmIPAddr = std::string("127.0.0.2");
+        SwitchAllSystemsOn(hsiSim.SlavePath());
 
         // One light of each system, on once the output threads run.
         TLicht* lamp = test::AddLamp(RunListeLow, 1, 1, 1);

@@ -10,6 +10,7 @@
 #include "runcontrol/WeatherHost.h"
 #include "support/EffectTestSupport.h"
 #include "weather/WeatherTestSupport.h"
+#include "weather/StormEffects.h"
 #include "weather/WetterThread.h"
 
 #include <QSignalSpy>
@@ -384,7 +385,7 @@ TEST_F(RunCommandsTest, TheRoomLightMenuHandlesOnlyTheColoursThatHaveAChannel)
     control->StopRoomLight();
 }
 
-TEST_F(RunCommandsTest, WeatherCommandsWithoutTheSoundEngineStartNothingButAreAnnounced)
+TEST_F(RunCommandsTest, WeatherCommandsStartOnlyWithTheSoundEngineAndAreAlwaysAnnounced)
 {
     ScopedSetting<bool> engine(EngineFlag, false);
     QSignalSpy peers(control.get(), &TRunControl::peerCommand);
@@ -415,12 +416,20 @@ TEST_F(RunCommandsTest, WeatherCommandsWithoutTheSoundEngineStartNothingButAreAn
     ASSERT_GE(status.size(), 1);
     EXPECT_EQ(status.last().at(0).toInt(), wsKeins) << "the weather field is cleared";
 
-    // With the engine, clouds start and weather-off ends them.
+    // With the engine, clouds and a thunderstorm start, and weather-off ends them, the
+    // thunderstorm program the menu started included (not only thunder started remotely).
     EngineFlag = true;
-    control->DoWolken();
-    EXPECT_TRUE(w->WolkenFlag());
-    control->DoWetterAus();
-    EXPECT_FALSE(w->WolkenFlag());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        control->DoWolken();
+        control->DoGewitter();
+        EXPECT_TRUE(w->WolkenFlag());
+        EXPECT_TRUE(control->Weather().Storm().UnwetterProgrammLaeuft());
+        control->DoWetterAus();
+        EXPECT_FALSE(w->WolkenFlag());
+        EXPECT_FALSE(w->GewitterFlag());
+        EXPECT_FALSE(control->Weather().Storm().UnwetterProgrammLaeuft()) << "the storm program ended";
+    }
     control->WetterStop();
 }
 

@@ -414,6 +414,9 @@ TEST_F(MainWindowTest, ADroppedArchiveWhileStoppedAsksTwiceAndWhileRunningDoesNo
 
     const qsizetype asked = prompt.Messages().size();
     EXPECT_FALSE(window->DropFiles({archive, archive})) << "two files";
+    window->SetImport({});
+    EXPECT_FALSE(window->DropFiles({archive})) << "no import to hand it to: nothing is asked";
+    window->SetImport([this](const QString& aFile) { imported << aFile; });
     EXPECT_FALSE(window->DropFiles({Path("layout.zip")})) << "not an archive";
     window->DoStartStop();
     ASSERT_TRUE(control->Running());

@@ -4,6 +4,7 @@
 
 #include "ui/common/MessageBoxPrompt.h"
 
+#include "support/MessageBoxWait.h"
 #include "support/QtApp.h"
 
 #include <QApplication>
@@ -17,15 +18,7 @@
 namespace kv {
 namespace {
 
-// Runs aAct on the message box as soon as it is shown.
-void WhenShown(std::function<void(QMessageBox&)> aAct)
-{
-    QTimer::singleShot(0, [aAct] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        aAct(*box);
-    });
-}
+using test::WhenShown;
 
 class SplashTest : public ::testing::Test {
 protected:

@@ -881,7 +881,7 @@ bool TTamselForm::WeatherKey(int aKey)
 
 void TTamselForm::dragEnterEvent(QDragEnterEvent* aEvent)
 {
-    if (aEvent->mimeData()->hasUrls())
+    if (import_ && aEvent->mimeData()->hasUrls())
         aEvent->acceptProposedAction();
 }
 
@@ -898,7 +898,9 @@ void TTamselForm::dropEvent(QDropEvent* aEvent)
 
 bool TTamselForm::DropFiles(const QStringList& aFiles)
 {
-    if (aFiles.size() != 1 || control_.Running())
+    // Without an import there is nothing to ask about: two questions answered yes and then
+    // nothing happening would look like a failed import.
+    if (!import_ || aFiles.size() != 1 || control_.Running())
         return false;
     if (QFileInfo(aFiles.front()).suffix().toLower() != QLatin1String("kvarc"))
         return false;
@@ -915,11 +917,7 @@ bool TTamselForm::DropFiles(const QStringList& aFiles)
     return true;
 }
 
-void TTamselForm::ExecuteImport(const QString& aFile)
-{
-    if (import_)
-        import_(aFile);
-}
+void TTamselForm::ExecuteImport(const QString& aFile) { import_(aFile); }
 
 void TTamselForm::AskAndRun(const std::function<void()>& aCommand)
 {

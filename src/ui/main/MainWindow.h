@@ -78,8 +78,8 @@ public:
 
     // ---- Commands (menus, keys and buttons call these) ----
     void DoStartStop();
-    // A dropped archive: one ".kvarc" file while stopped asks twice and imports; anything else is
-    // ignored. True when the import call point was reached.
+    // A dropped archive: one ".kvarc" file while stopped asks twice and imports; anything else,
+    // and any drop while no import is set, is ignored. True when the import was called.
     bool DropFiles(const QStringList& aFiles);
     // Marks the layout as edited (the layout view does this).
     void SetModified(bool aModified) { modified_ = aModified; }

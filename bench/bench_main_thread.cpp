@@ -11,6 +11,7 @@
 //           (checked every 20 ms, through the lights' own repaint queue), as if every blink were
 //           shown on the picture: the window's load with a repaint for each blink.
 
+#include "BlinkingLayout.h"
 #include "engine/ShiftBuffers.h"
 #include "engine/SwitchingGroups.h"
 #include "hardware/zelnet/ZelnetTestSupport.h"
@@ -46,9 +47,6 @@ using namespace kv;
 
 namespace {
 
-constexpr int kModules = 20, kOutputs = 40, kDevoPoints = 240, kDccLights = 100;
-constexpr int kBlinker = 3;
-
 double MainThreadCpuSeconds()
 {
     rusage u{};
@@ -64,52 +62,6 @@ double ProcessCpuSeconds()
     return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
-
-// The whole layout as blinkers, spread over the picture row by row (60 points a row).
-class BlinkingLayout : public ILayoutSource {
-public:
-    void LoadLights(bool) override
-    {
-        ClearRunLists();
-        int place = 0;
-        auto placeOf = [&place](TLicht& l) {
-            l.SetPosition(24 + 30 * (place % 60), 24 + 36 * (place / 60));
-            ++place;
-        };
-        for (int m = 1; m <= kModules; ++m)
-            for (int p = 1; p <= kOutputs; ++p) {
-                auto l = CreateLicht(lsVIZ, kBlinker);
-                l->System = lsVIZ;
-                l->SetAktiv(true);
-                l->SetConfig(kBlinker, kGroupAlways, static_cast<std::uint16_t>(m), static_cast<std::uint16_t>(p), 20);
-                placeOf(*l);
-                RunListFor(*l).Add(std::move(l));
-            }
-        for (int a = 1; a <= kDevoPoints; ++a) {
-            auto l = CreateLicht(lsEasy, kBlinker);
-            l->System = lsEasy;
-            l->SetAktiv(true);
-            l->SetConfigEasy(kBlinker, kGroupAlways, static_cast<std::uint16_t>(a), 20, 80, (a * 7) % 360, 100);
-            placeOf(*l);
-            RunListFor(*l).Add(std::move(l));
-        }
-        for (int a = 1; a <= kDccLights; ++a) {
-            auto l = CreateLicht(lsDCC, kBlinker);
-            l->System = lsDCC;
-            l->SetAktiv(true);
-            l->SetConfigDCC(kBlinker, kGroupAlways, a, 0, 20);
-            placeOf(*l);
-            RunListFor(*l).Add(std::move(l));
-        }
-    }
-    std::vector<TGroupRow> SwitchingGroups() override
-    {
-        TGroupRow always;
-        always.Nummer = kGroupAlways;
-        return {always};
-    }
-    bool SaveLights() override { return true; }
-};
 
 void RunEventsFor(int aMs)
 {
@@ -171,8 +123,8 @@ void BM_MainThreadShare(benchmark::State& state)
     ClearShiftBuffers();
     for (auto& m : pmModule)
         m = 0;
-    for (int m = 1; m <= kModules; ++m)
-        pmModule[static_cast<std::size_t>(m)] = kOutputs;
+    for (int m = 1; m <= bench::kModules; ++m)
+        pmModule[static_cast<std::size_t>(m)] = bench::kOutputs;
     pmHardware.ZelnetAktiv = true;
     pmHardware.KVEasyAktiv = true;
     pmHardware.KVEasyAutark = false;
@@ -185,7 +137,7 @@ void BM_MainThreadShare(benchmark::State& state)
     bus->Plug(devo);
     bus->Plug(generator);
 
-    BlinkingLayout layout;
+    bench::BlinkingLayout layout;
     {
         TRunControl control(layout);
         std::uint16_t port = 0;

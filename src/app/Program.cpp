@@ -1,11 +1,14 @@
 #include "app/Program.h"
 
+#include "storage/LayoutEdits.h"
+
 #include "platform/UserPrompt.h"
 #include "runcontrol/BusService.h"
 #include "runcontrol/RunControl.h"
 #include "runcontrol/StorageLayoutSource.h"
 #include "settings/ProgramSettings.h"
 #include "storage/DataModule.h"
+#include "storage/LayoutEdits.h"
 #include "ui/common/MessageBoxPrompt.h"
 #include "ui/common/Splash.h"
 #include "ui/main/MainWindow.h"
@@ -26,6 +29,7 @@ TProgram::~TProgram()
     prompt_.reset();
     bus_.reset();
     control_.reset();
+    edits_.reset();
     layout_.reset();
     dm_.reset();
 }
@@ -46,6 +50,7 @@ bool TProgram::Create()
         return false;
     }
     layout_ = std::make_unique<TStorageLayoutSource>(*dm_);
+    edits_ = std::make_unique<TLayoutEdits>(*dm_);
     control_ = std::make_unique<TRunControl>(*layout_);
     QObject::connect(layout_.get(), &TStorageLayoutSource::note, control_.get(),
                      [c = control_.get()](const QString& aText) { c->ShowStatus(9, aText); });
@@ -56,6 +61,7 @@ bool TProgram::Create()
     windowOptions.Debug = options_.Debug;
     windowOptions.UnsupportedOptions = options_.Unsupported;
     window_ = std::make_unique<TTamselForm>(*control_, *layout_, windowOptions);
+    window_->SetLayoutEdits(edits_.get());
     // From now on the message boxes are centred over the window.
     auto prompt = std::make_unique<TMessageBoxPrompt>(window_.get());
     InstallUserPrompt(prompt.get());

@@ -1,6 +1,7 @@
 #pragma once
-// The running program: the settings, the layout database, the run control with the session-bus
-// service, and the main window, created in this order and destroyed in the reverse one.
+// The running program: the settings, the layout database (with the layout view's edits), the run
+// control with the session-bus service, and the main window, created in this order and destroyed
+// in the reverse one.
 
 #include "app/ProgramOptions.h"
 
@@ -10,6 +11,7 @@ namespace kv {
 
 class TDM;
 class TStorageLayoutSource;
+class TLayoutEdits;
 class TRunControl;
 class TBusService;
 class TTamselForm;
@@ -39,6 +41,7 @@ private:
     std::unique_ptr<TSplash> splash_;
     std::unique_ptr<TDM> dm_;
     std::unique_ptr<TStorageLayoutSource> layout_;
+    std::unique_ptr<TLayoutEdits> edits_;
     std::unique_ptr<TRunControl> control_;
     std::unique_ptr<TBusService> bus_;
     std::unique_ptr<TTamselForm> window_;

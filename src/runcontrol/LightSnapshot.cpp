@@ -5,6 +5,23 @@
 
 namespace kv {
 
+namespace {
+
+// The icon the light's Paint would choose, for the requests that the output threads send
+// instead of painting.
+LightIcon IconOf(const TLicht& aLicht)
+{
+    if (aLicht.SoundPunkt)
+        return aLicht.stLight ? LightIcon::SndOn : LightIcon::SndOff;
+    if (!aLicht.stLight)
+        return LightIcon::Off;
+    if (dynamic_cast<const TLichtFunktion*>(&aLicht) != nullptr)
+        return LightIcon::Function;
+    return aLicht.stInit || aLicht.stExit ? LightIcon::Init : LightIcon::On;
+}
+
+} // namespace
+
 std::vector<TLightPoint> TakeLightSnapshot()
 {
     std::vector<TLightPoint> points;
@@ -21,7 +38,9 @@ std::vector<TLightPoint> TakeLightSnapshot()
             p.Modul = l.GetModul();
             p.Port = l.GetPort();
             p.Addr = l.GetAddr();
+            p.Verbrauch = l.Verbrauch.Load();
             p.Kommentar = l.GetKommentar();
+            p.Icon = IconOf(l);
             points.push_back(std::move(p));
         });
     };
@@ -32,7 +51,7 @@ std::vector<TLightPoint> TakeLightSnapshot()
     return points;
 }
 
-void RefreshLightStates(std::vector<TLightPoint>& aPoints)
+bool RefreshLightStates(std::vector<TLightPoint>& aPoints)
 {
     std::size_t index = 0;
     bool same = true;
@@ -45,7 +64,12 @@ void RefreshLightStates(std::vector<TLightPoint>& aPoints)
                 return;
             }
             TLightPoint& p = aPoints[index++];
-            p.On = l.GetOn();
+            const bool on = l.GetOn();
+            const LightIcon icon = IconOf(l);
+            if (on != p.On || icon != p.Icon)
+                p.Colour.reset();
+            p.On = on;
+            p.Icon = icon;
             p.Alarm = l.stAlarm;
         });
     };
@@ -53,8 +77,10 @@ void RefreshLightStates(std::vector<TLightPoint>& aPoints)
     update(RunListeLow);
     update(RunListeEasy);
     update(RunListeDCC);
-    if (!same || index != aPoints.size())
-        aPoints = TakeLightSnapshot();
+    if (same && index == aPoints.size())
+        return false;
+    aPoints = TakeLightSnapshot();
+    return true;
 }
 
 } // namespace kv

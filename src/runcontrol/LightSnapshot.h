@@ -21,7 +21,10 @@ struct TLightPoint {
     int Modul = 0;
     int Port = 0;
     int Addr = 0;
+    int Verbrauch = 0;
     std::string Kommentar;
+    // The icon the point last drew itself with (a snapshot starts from its switching state).
+    LightIcon Icon = LightIcon::Off;
     // The colour an RGB point last drew itself in (0x00BBGGRR), while the view knows one.
     std::optional<std::uint32_t> Colour;
 };
@@ -32,7 +35,7 @@ std::vector<TLightPoint> TakeLightSnapshot();
 
 // Brings the switching state of aPoints (an earlier snapshot) up to date in place, without
 // allocating, while the lists still hold the same points in the same order; otherwise (points
-// added, removed or reloaded) takes a whole new snapshot.
-void RefreshLightStates(std::vector<TLightPoint>& aPoints);
+// added, removed or reloaded) takes a whole new snapshot and answers true.
+bool RefreshLightStates(std::vector<TLightPoint>& aPoints);
 
 } // namespace kv

@@ -7,6 +7,7 @@
 #include "engine/ModelTime.h"
 #include "engine/QueuedCall.h"
 #include "engine/ShiftBuffers.h"
+#include "engine/ShiftComputation.h"
 #include "engine/StatisticsReporter.h"
 #include "engine/SwitchingGroups.h"
 #include "engine/Zeitgeber.h"
@@ -671,6 +672,70 @@ bool TRunControl::SwitchLight(TLichtSystem aSystem, int aAddress, bool aOn)
     aOn ? found->SetOn() : found->SetOff();
     if (IOutputThread* output = outputs_[aSystem].get())
         output->WakeOutput();
+    return true;
+}
+
+namespace {
+
+// The point (never a slave) drawn at aKey; main thread, where the lists change.
+TLicht* FindByKey(const TLightKey& aKey)
+{
+    TLicht* found = nullptr;
+    for (RunList* list : {&RunListeHigh, &RunListeLow, &RunListeEasy, &RunListeDCC})
+        list->ForEach([&](TLicht& l) {
+            if (!found && l.Owner == &l && KeyOf(l) == aKey)
+                found = &l;
+        });
+    return found;
+}
+
+} // namespace
+
+bool TRunControl::SwitchByHand(const TLightKey& aKey)
+{
+    TLicht* l = FindByKey(aKey);
+    if (l == nullptr)
+        return false;
+    // Switched outside the lists' locks: an effect may withdraw its slaves.
+    if (l->GetOn()) {
+        l->SetOff();
+        l->SetOffManuell();
+    } else {
+        l->SetOn();
+        l->SetOnManuell();
+    }
+    WakeOutputs();
+    return true;
+}
+
+void TRunControl::StartBlinkTest(const TLightKey& aKey)
+{
+    if (running_)
+        return;
+    TLicht* l = FindByKey(aKey);
+    if (l == nullptr)
+        return;
+    SetBlinklicht(l->GetModul(), l->GetPort());
+    l->SetOffImmediate();
+    hardware_->ShifterAllStart();
+}
+
+void TRunControl::StopBlinkTest(TLichtSystem aSystem)
+{
+    if (running_ || !Blinklicht)
+        return;
+    SetBlinklicht(0, 0);
+    hardware_->ShifterAllStop(aSystem);
+}
+
+bool TRunControl::BlinkTestRunning() const { return Blinklicht; }
+
+bool TRunControl::MoveLight(const TLightKey& aFrom, int aX, int aY)
+{
+    TLicht* l = FindByKey(aFrom);
+    if (l == nullptr)
+        return false;
+    l->SetPosition(aX, aY);
     return true;
 }
 

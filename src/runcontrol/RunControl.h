@@ -174,6 +174,19 @@ public slots:
     // and wakes that system's output thread so the change goes out at once. False when no light
     // of the loaded layout sits at that output.
     bool SwitchLight(TLichtSystem aSystem, int aAddress, bool aOn);
+    // ---- The layout view ----
+    // Running: switches the point at aKey by hand (lit: off, else on) and wakes its output
+    // thread. False when no point is there.
+    bool SwitchByHand(const TLightKey& aKey);
+    // Editing: the point at aKey blinks on its shift-bus output (points of the other systems have
+    // none) and is shown dark; the output threads start so the blink reaches the layout.
+    void StartBlinkTest(const TLightKey& aKey);
+    // Ends a blink test: no output blinks, and the output threads of aSystem (of every system
+    // for lsUnbekannt) stop. Nothing happens while running or when no test runs.
+    void StopBlinkTest(TLichtSystem aSystem);
+    bool BlinkTestRunning() const;
+    // Editing: the point at aFrom moves to (aX, aY). False when no point is there.
+    bool MoveLight(const TLightKey& aFrom, int aX, int aY);
     // The clock's time (a day fraction) and speed index, while running.
     void SetModelTime(double aTime);
     void SetSpeed(int aFaktor);

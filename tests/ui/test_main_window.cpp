@@ -10,6 +10,8 @@
 #include "runcontrol/RunControl.h"
 #include "runcontrol/StorageLayoutSource.h"
 #include "settings/ProgramSettings.h"
+#include "storage/ConnectionSettings.h"
+#include "storage/LayoutEdits.h"
 #include "support/EffectTestSupport.h"
 #include "support/EventWait.h"
 #include "support/QtApp.h"
@@ -17,7 +19,7 @@
 #include "support/StorageTestEnvironment.h"
 #include "support/TestLights.h"
 #include "ui/main/Language.h"
-#include "ui/main/LayoutPicture.h"
+#include "ui/layout/LayoutView.h"
 #include "ui/main/MainTexts.h"
 #include "ui/main/MainWindow.h"
 
@@ -118,7 +120,7 @@ TEST_F(MainWindowTest, StartsUpOnAFreshDatabaseWithTheDefaultLayoutTwice)
         EXPECT_FALSE(control->Running());
         EXPECT_EQ(window->StartButton()->text(), QStringLiteral("Start"));
         EXPECT_GT(LightCount(), 0) << "the default layout has points";
-        EXPECT_EQ(static_cast<int>(window->Picture()->Points().size()), LightCount()) << "every point is shown";
+        EXPECT_EQ(static_cast<int>(window->View()->Scene().Points().size()), LightCount()) << "every point is shown";
         // Commands whose dialogs come later are there and disabled; running commands are enabled.
         for (const char* name : {"actEffekte", "actRaumlicht", "actWiderstand", "actUeber", "actExport"})
             EXPECT_FALSE(window->Action(QString::fromLatin1(name))->isEnabled()) << name;
@@ -178,7 +180,7 @@ TEST_F(MainWindowTest, DoublyUsedOutputsRefuseTheStartWithTheMessageAndRedPoints
         ASSERT_FALSE(prompt.Texts().isEmpty());
         EXPECT_EQ(prompt.Texts().back(), texts::strDoppelt1());
         int red = 0;
-        for (const TLightPoint& p : window->Picture()->Points())
+        for (const TLightPoint& p : window->View()->Scene().Points())
             red += p.Alarm ? 1 : 0;
         EXPECT_EQ(red, 2) << "both points are drawn red";
         EXPECT_EQ(window->StartButton()->text(), QStringLiteral("Start"));
@@ -228,7 +230,7 @@ TEST_F(MainWindowTest, AHoveredPointShowsItsAddressTypeAndComment)
     lamp->Typ = 13;
     TLicht* rgb = AddDevoPoint(7);
     rgb->SetPosition(200, 60);
-    window->Picture()->Refresh();
+    window->View()->Refresh();
 
     struct Case {
         QPoint At;
@@ -240,32 +242,75 @@ TEST_F(MainWindowTest, AHoveredPointShowsItsAddressTypeAndComment)
         {{400, 400}, QString(), QString(), QString()},
     };
     // A point switched on the main thread draws itself into the picture at once.
-    ASSERT_TRUE(window->Picture()->PointAt(100, 60).has_value());
-    EXPECT_FALSE(window->Picture()->PointAt(100, 60)->On);
+    ASSERT_TRUE(window->View()->PointAt(100, 60).has_value());
+    EXPECT_FALSE(window->View()->PointAt(100, 60)->On);
     lamp->SetOn();
-    EXPECT_TRUE(window->Picture()->PointAt(100, 60)->On);
+    EXPECT_TRUE(window->View()->PointAt(100, 60)->On);
     lamp->SetOff();
-    EXPECT_FALSE(window->Picture()->PointAt(100, 60)->On);
+    EXPECT_FALSE(window->View()->PointAt(100, 60)->On);
     // Repaint requests from the output threads bring the states in; a point added since then
     // brings a whole new snapshot.
     SetLightCanvas(nullptr);
     lamp->SetOn();
-    window->Picture()->Refresh({KeyOf(*lamp)}, false);
-    EXPECT_TRUE(window->Picture()->PointAt(100, 60)->On);
+    window->View()->Refresh({KeyOf(*lamp)}, false);
+    EXPECT_TRUE(window->View()->PointAt(100, 60)->On);
     AddLamp(RunListeLow, 3, 13)->SetPosition(300, 60);
-    window->Picture()->Refresh({KeyOf(*lamp)}, false);
-    EXPECT_TRUE(window->Picture()->PointAt(300, 60).has_value());
-    SetLightCanvas(window->Picture());
+    window->View()->Refresh({KeyOf(*lamp)}, false);
+    EXPECT_TRUE(window->View()->PointAt(300, 60).has_value());
+    SetLightCanvas(window->View());
     lamp->SetOff();
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Address.toStdString());
-        QTest::mouseMove(window->Picture(), c.At);
-        window->ShowHintText(window->Picture()->PointAt(c.At.x(), c.At.y()));
+        QTest::mouseMove(window->View(), c.At);
+        window->ShowHintText(window->View()->PointAt(c.At.x(), c.At.y()));
         EXPECT_EQ(window->PanelText(6), c.Address);
         EXPECT_EQ(window->PanelText(7), c.Type);
         EXPECT_EQ(window->PanelText(9), c.Comment);
     }
+}
+
+TEST_F(MainWindowTest, TidyingUpFitsTheRowsToAModuleMadeSmallerAndStartReleasesTheModes)
+{
+    TLayoutEdits edits(*dm_);
+    window->SetLayoutEdits(&edits);
+    auto portsOfModule1 = [] {
+        int count = 0, highest = 0;
+        RunListeLow.ForEach([&](TLicht& l) {
+            if (l.GetModul() == 1) {
+                ++count;
+                highest = std::max(highest, static_cast<int>(l.GetPort()));
+            }
+        });
+        return std::pair{count, highest};
+    };
+    EXPECT_EQ(portsOfModule1(), (std::pair{40, 40}));
+    ASSERT_EQ(dm_->LichtModule.Update({{QStringLiteral("Name"), pmSQL.DataName}, {QStringLiteral("Nummer"), 1}},
+                                      {{QStringLiteral("Typ"), QStringLiteral("Power Module")}}),
+              1);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        window->Action(QStringLiteral("actAufraeumen"))->trigger();
+        EXPECT_EQ(portsOfModule1(), (std::pair{24, 24})) << "ports 25 to 40 are gone";
+        EXPECT_EQ(window->View()->Scene().Points().size(), static_cast<std::size_t>(LightCount()));
+    }
+
+    // A selected point shows its consumption class while editing.
+    const TLightPoint first = window->View()->Scene().Points().front();
+    QTest::mouseClick(window->View(), Qt::LeftButton, {}, QPoint(first.Key.X, first.Key.Y));
+    EXPECT_EQ(window->PanelText(8), ConsumptionClassText(first.Verbrauch));
+
+    window->Action(QStringLiteral("actText"))->setChecked(true);
+    EXPECT_EQ(window->View()->EditMode(), TEditMode::emText);
+    window->DoStartStop();
+    ASSERT_TRUE(control->Running());
+    EXPECT_FALSE(window->Action(QStringLiteral("actText"))->isChecked());
+    EXPECT_FALSE(window->Action(QStringLiteral("actText"))->isEnabled());
+    EXPECT_FALSE(window->Action(QStringLiteral("actAufraeumen"))->isEnabled());
+    EXPECT_EQ(window->View()->EditMode(), TEditMode::emOff);
+    window->DoStartStop();
+    EXPECT_TRUE(window->Action(QStringLiteral("actText"))->isEnabled());
+    window->SetLayoutEdits(nullptr);
 }
 
 TEST_F(MainWindowTest, TheTimeFieldTakesOnlyAValidFiveCharacterTime)
@@ -378,15 +423,15 @@ TEST_F(MainWindowTest, WeatherKeysActOnlyWhileRunningAndNotWhileTyping)
     QSignalSpy commands(control.get(), &TRunControl::peerCommand);
     window->activateWindow();
     QApplication::setActiveWindow(window.get());
-    window->Picture()->setFocus();
-    QTest::keyClick(window->Picture(), Qt::Key_G);
+    window->View()->setFocus();
+    QTest::keyClick(window->View(), Qt::Key_G);
     EXPECT_EQ(commands.count(), 0) << "stopped: nothing";
 
     window->DoStartStop();
     ASSERT_TRUE(control->Running());
     commands.clear();
-    window->Picture()->setFocus();
-    QTest::keyClick(window->Picture(), Qt::Key_G);
+    window->View()->setFocus();
+    QTest::keyClick(window->View(), Qt::Key_G);
     ASSERT_EQ(commands.count(), 1) << "G starts a thunderstorm";
     EXPECT_EQ(commands.front().at(0).value<char>(), 'U');
 

@@ -8,11 +8,12 @@
 #include "runcontrol/RunControl.h"
 #include "settings/ProgramSettings.h"
 #include "storage/ConnectionSettings.h"
+#include "storage/LayoutEdits.h"
 #include "storage/SettingsStore.h"
 #include "ui/common/FormInfo.h"
 #include "ui/common/Styles.h"
+#include "ui/layout/LayoutView.h"
 #include "ui/main/Language.h"
-#include "ui/main/LayoutPicture.h"
 #include "ui/main/MainTexts.h"
 #include "weather/DirectSound3D.h"
 
@@ -85,16 +86,19 @@ TTamselForm::TTamselForm(TRunControl& aControl, ILayoutSource& aLayout, TMainWin
     setAcceptDrops(true);
     InstallTypeNameTranslation();
 
-    picture_ = new TLayoutPicture;
+    view_ = new TLayoutView(control_);
     scroll_ = new QScrollArea;
-    scroll_->setWidget(picture_);
+    scroll_->setWidget(view_);
     scroll_->setBackgroundRole(QPalette::Dark);
     setCentralWidget(scroll_);
-    connect(picture_, &TLayoutPicture::hovered, this, &TTamselForm::ShowHintText);
+    connect(view_, &TLayoutView::hovered, this, &TTamselForm::ShowHintText);
+    connect(view_, &TLayoutView::pointSelected, this, &TTamselForm::ShowHintText);
+    connect(view_, &TLayoutView::modified, this, [this] { modified_ = true; });
 
     BuildActions();
     BuildMenus();
     BuildToolBar();
+    BuildEditToolBar();
     BuildStatusBar();
     ConnectControl();
     RetranslateUi();
@@ -361,11 +365,11 @@ void TTamselForm::BuildToolBar()
     showGrid->setChecked(pmShowGrid);
     connect(showGrid, &QAction::toggled, this, [this](bool on) {
         pmShowGrid = on;
-        picture_->SetShowGrid(on && !control_.Running());
+        view_->SetShowGrid(on);
     });
     toolBar_->addAction(grid);
     toolBar_->addAction(showGrid);
-    picture_->SetShowGrid(pmShowGrid);
+    view_->SetShowGrid(pmShowGrid);
 
     stopProgress_ = new QProgressBar;
     stopProgress_->setObjectName(QStringLiteral("pbStop"));
@@ -373,6 +377,101 @@ void TTamselForm::BuildToolBar()
     stopProgress_->setMaximumWidth(160);
     stopProgress_->setVisible(false);
     toolBar_->addWidget(stopProgress_);
+}
+
+void TTamselForm::BuildEditToolBar()
+{
+    QToolBar* bar = addToolBar(QString());
+    bar->setObjectName(QStringLiteral("toolBarEdit"));
+    bar->setMovable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+
+    // The three modes exclude each other; none may be down.
+    auto* modes = new QActionGroup(this);
+    modes->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    const std::array<std::pair<const char*, TEditMode>, 3> modeActions = {{
+        {QT_TRANSLATE_NOOP("kv::TTamselForm", "Licht"), TEditMode::emLicht},
+        {QT_TRANSLATE_NOOP("kv::TTamselForm", "Text"), TEditMode::emText},
+        {QT_TRANSLATE_NOOP("kv::TTamselForm", "Linie"), TEditMode::emLine},
+    }};
+    const std::array<const char*, 3> modeNames = {"actLicht", "actText", "actLinie"};
+    for (std::size_t i = 0; i < modeActions.size(); ++i) {
+        QAction* a = MakeAction(modeActions[i].first, QString::fromLatin1(modeNames[i]), [] {});
+        a->setCheckable(true);
+        modes->addAction(a);
+        connect(a, &QAction::toggled, this,
+                [this, mode = static_cast<int>(modeActions[i].second)](bool on) { SetEditMode(mode, on); });
+        bar->addAction(a);
+    }
+    connect(view_, &TLayoutView::editModeEnded, this, [this] { Action(QStringLiteral("actText"))->setChecked(false); });
+
+    QAction* erase = MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Löschen"), QStringLiteral("actLoeschen"),
+                                [this] { view_->DeleteIrgendeinObject(); });
+    erase->setEnabled(false);
+    connect(view_, &TLayoutView::deleteEnabledChanged, erase,
+            [this, erase](bool on) { erase->setEnabled(on && !control_.Running()); });
+    bar->addAction(erase);
+    bar->addSeparator();
+
+    auto* finderLabel = new QLabel;
+    finderLabel->setObjectName(QStringLiteral("lblFinder"));
+    finderLabel->setProperty(kSourceProperty, QByteArray(QT_TRANSLATE_NOOP("kv::TTamselForm", "Finder")));
+    finderLabel->setContentsMargins(6, 0, 4, 0);
+    bar->addWidget(finderLabel);
+    finderField_ = new QLineEdit;
+    finderField_->setObjectName(QStringLiteral("edtFinder"));
+    finderField_->setMaximumWidth(140);
+    connect(finderField_, &QLineEdit::returnPressed, this, [this] {
+        view_->Finder(finderField_->text());
+        finderField_->clear();
+    });
+    bar->addWidget(finderField_);
+    bar->addSeparator();
+
+    QAction* tidy = MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Lichtpunkte aufräumen"),
+                               QStringLiteral("actAufraeumen"), [this] { LichtpunkteAufraeumen(); });
+    tidy->setEnabled(false); // needs the layout tables (SetLayoutEdits)
+    bar->addAction(tidy);
+    bar->addSeparator();
+    // The list editors open inside the window; they come with a later part of the program.
+    for (const auto& [source, name] : std::array<std::pair<const char*, const char*>, 5>{{
+             {QT_TRANSLATE_NOOP("kv::TTamselForm", "VIZ Licht"), "actListeVIZ"},
+             {QT_TRANSLATE_NOOP("kv::TTamselForm", "RGB Licht"), "actListeRGB"},
+             {QT_TRANSLATE_NOOP("kv::TTamselForm", "DC Licht"), "actListeDC"},
+             {QT_TRANSLATE_NOOP("kv::TTamselForm", "DCC Licht"), "actListeDCC"},
+             {QT_TRANSLATE_NOOP("kv::TTamselForm", "Sound"), "actListeSound"},
+         }})
+        bar->addAction(MakeAction(source, QString::fromLatin1(name)));
+}
+
+void TTamselForm::SetEditMode(int aMode, bool aOn)
+{
+    if (aOn)
+        view_->SetEditMode(static_cast<TEditMode>(aMode));
+    else if (static_cast<int>(view_->EditMode()) == aMode)
+        view_->SetEditMode(TEditMode::emOff);
+}
+
+void TTamselForm::SetLayoutEdits(TLayoutEdits* aEdits)
+{
+    edits_ = aEdits;
+    view_->SetEdits(aEdits);
+    Action(QStringLiteral("actAufraeumen"))->setEnabled(aEdits != nullptr && !control_.Running());
+}
+
+bool TTamselForm::LichtpunkteAufraeumen()
+{
+    if (edits_ == nullptr || control_.Running())
+        return false;
+    // Edits made in memory go to their rows first: the rows are what gets arranged.
+    if (modified_ && layout_.SaveLights())
+        modified_ = false;
+    const TModuleChains modules = edits_->LoadModule();
+    edits_->AbgleichLichterMitModulen(modules);
+    const bool arranged = edits_->LichtpunkteNeuArrangieren(modules);
+    layout_.LoadLights(false);
+    view_->Reload();
+    return arranged;
 }
 
 void TTamselForm::BuildStatusBar()
@@ -401,10 +500,10 @@ void TTamselForm::ConnectControl()
     connect(&control_, &TRunControl::speedChanged, this, &TTamselForm::OnSpeed);
     connect(&control_, &TRunControl::weatherStatus, this, &TTamselForm::OnWeatherStatus);
     connect(&control_, &TRunControl::statusText, this, &TTamselForm::SetPanel);
-    connect(&control_, &TRunControl::lightsToRepaint, picture_,
-            [this](const QList<TLightKey>& aKeys, bool aAll) { picture_->Refresh(aKeys, aAll); });
+    connect(&control_, &TRunControl::lightsToRepaint, view_,
+            [this](const QList<TLightKey>& aKeys, bool aAll) { view_->Refresh(aKeys, aAll); });
     connect(&control_, &TRunControl::duplicateOutputsFound, this, [this] {
-        picture_->Refresh(); // the points involved are drawn red
+        view_->Refresh(); // the points involved are drawn red
         InformUser(texts::strDoppelt1().toStdString(), TMsgDlgType::mtError);
     });
     connect(&control_, &TRunControl::outputStateChanged, this, &TTamselForm::DisplayHardwareStatus);
@@ -533,7 +632,7 @@ void TTamselForm::StartUp()
         control_.WetterStart();
 
     layout_.LoadLights(false);
-    picture_->Refresh();
+    view_->Reload();
     UpdateMenus();
     DisplayHardwareStatus();
     // The hardware start reports its end; should it never do, the window is released anyway.
@@ -648,7 +747,7 @@ void TTamselForm::DoStartStop()
     }
     SetStartButton(control_.Running());
     DisplayHardwareStatus();
-    picture_->Refresh();
+    view_->Refresh();
 }
 
 void TTamselForm::SetStartButton(bool aRunning)
@@ -658,7 +757,14 @@ void TTamselForm::SetStartButton(bool aRunning)
     Action(QStringLiteral("actStart"))->setText(startButton_->text());
     for (const char* n : {"actExport", "actImport", "actRestore"})
         Action(QString::fromLatin1(n))->setEnabled(false); // archives come later; never while running
-    picture_->SetShowGrid(pmShowGrid && !aRunning);
+    // Starting releases the editing modes; objects are edited only while stopped.
+    view_->SetRunning(aRunning);
+    for (const char* n : {"actLicht", "actText", "actLinie"}) {
+        Action(QString::fromLatin1(n))->setChecked(false);
+        Action(QString::fromLatin1(n))->setEnabled(!aRunning);
+    }
+    Action(QStringLiteral("actLoeschen"))->setEnabled(!aRunning && view_->DeleteEnabled());
+    Action(QStringLiteral("actAufraeumen"))->setEnabled(!aRunning && edits_ != nullptr);
     if (!aRunning) {
         aktuellePhase_ = 0;
         lastTimeText_.clear();
@@ -828,6 +934,12 @@ void TTamselForm::ShowHintText(const std::optional<TLightPoint>& aPoint)
         SetPanel(7, typeName);
     }
     SetPanel(9, QString::fromStdString(p.Kommentar));
+    if (control_.Running() || p.Typ == kTypSoundpunkt)
+        return;
+    SetPanel(5, QString());
+    // Values between the classes leave the panel as it was.
+    if (const QString consumption = ConsumptionClassText(p.Verbrauch); !consumption.isEmpty())
+        SetPanel(8, consumption);
 }
 
 // ---- Language and style ----------------------------------------------------------------------

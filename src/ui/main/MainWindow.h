@@ -34,7 +34,8 @@ namespace kv {
 
 class TRunControl;
 class ILayoutSource;
-class TLayoutPicture;
+class TLayoutView;
+class TLayoutEdits;
 
 struct TMainWindowOptions {
     // "--debug": the debug commands (they import and terminate) are shown; they ask first.
@@ -81,6 +82,12 @@ public:
     // A dropped archive: one ".kvarc" file while stopped asks twice and imports; anything else,
     // and any drop while no import is set, is ignored. True when the import was called.
     bool DropFiles(const QStringList& aFiles);
+    // Where the layout view stores labels, lines and moved points, and where the points are
+    // arranged (nullptr: nothing is stored, arranging is not offered).
+    void SetLayoutEdits(TLayoutEdits* aEdits);
+    // "Lichtpunkte aufräumen": fits the rows to the modules, arranges every point in a tidy grid
+    // and loads the layout again. Only while editing; false when nothing was done.
+    bool LichtpunkteAufraeumen();
     // Marks the layout as edited (the layout view does this).
     void SetModified(bool aModified) { modified_ = aModified; }
     bool Modified() const { return modified_; }
@@ -92,7 +99,7 @@ public:
     QLineEdit* TimeField() const { return timeField_; }
     QComboBox* SpeedField() const { return speedField_; }
     QToolButton* StartButton() const { return startButton_; }
-    TLayoutPicture* Picture() const { return picture_; }
+    TLayoutView* View() const { return view_; }
     bool ShutDownDone() const { return shutDown_; }
     // Shows the devices' states in panels 0..4.
     void DisplayHardwareStatus();
@@ -115,7 +122,9 @@ private:
     void BuildActions();
     void BuildMenus();
     void BuildToolBar();
+    void BuildEditToolBar();
     void BuildStatusBar();
+    void SetEditMode(int aMode, bool aOn);
     void ConnectControl();
     QAction* MakeAction(const char* aSource, const QString& aName, std::function<void()> aSlot = {});
     void RetranslateUi();
@@ -144,7 +153,9 @@ private:
     TRunControl& control_;
     ILayoutSource& layout_;
     TMainWindowOptions options_;
-    TLayoutPicture* picture_ = nullptr;
+    TLayoutView* view_ = nullptr;
+    TLayoutEdits* edits_ = nullptr;
+    QLineEdit* finderField_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     QToolButton* startButton_ = nullptr;
     QLineEdit* timeField_ = nullptr;

@@ -42,7 +42,8 @@ class TLayoutEdits {
 public:
     explicit TLayoutEdits(TDM& dm);
 
-    // This PC's labels and lines in row order (a line whose ends coincide is left out).
+    // This PC's labels and lines in row order (a line whose ends coincide is left out). A database
+    // error propagates (TDatabaseError), as when the layout is loaded.
     QList<TLabelRow> Labels();
     QList<TLineRow> Lines();
 
@@ -59,11 +60,15 @@ public:
     // another. False when no row was there or the write failed.
     bool UpdateDatabaseLichtPos(TLichtSystem aSystem, int aOldX, int aOldY, int aNewX, int aNewY);
 
-    // Reads both module chains of this PC, and fills pmModule with the first.
+    // Reads both module chains of this PC, and fills pmModule with the first (the rest zero). A PC
+    // without module rows of its own reads those of the others. A database error propagates
+    // (TDatabaseError).
     TModuleChains LoadModule();
     // Fits the shift-bus and Devo rows to the modules and the Devo's address count: rows of
     // missing outputs are inserted below the lowest point, rows of outputs that no longer exist
-    // are deleted. One transaction; false (nothing changed) on an error.
+    // are deleted. One transaction; false (nothing changed) on an error. The lights in the run
+    // lists are not touched: the caller reloads them afterwards (ClearLichterSounds, LoadLichter,
+    // LoadSounds).
     bool AbgleichLichterMitModulen(const TModuleChains& aModules);
     // For the import of old tables: modules 1..20 with 40 ports each, rows of modules above
     // aModule deleted, missing rows inserted at the fixed grid.

@@ -6,6 +6,7 @@
 #include "settings/ProgramSettings.h"
 #include "storage/ConnectionSettings.h"
 #include "storage/DataModule.h"
+#include "storage/LayoutEdits.h"
 #include "storage/MessageDialog.h"
 #include "storage/PushButtonMap.h"
 #include "storage/StorageTexts.h"
@@ -201,23 +202,7 @@ TLoadSave::TLoadSave(TDM& dm) : dm_(dm) {}
 
 void TLoadSave::ReadModuleList()
 {
-    auto rows = dm_.LichtModule.Select({{QStringLiteral("Name"), pmSQL.DataName}}, {QStringLiteral("Nummer")});
-    if (rows.isEmpty()) // a PC that shares the layout of another one
-        rows = dm_.LichtModule.Select({}, {QStringLiteral("Nummer")});
-    for (auto& m : pmModule)
-        m = 0;
-    std::size_t index = 1;
-    for (const QSqlRecord& row : rows) {
-        const QString typ = row.value(QStringLiteral("Typ")).toString().trimmed();
-        int outputs = 0;
-        if (typ == QLatin1String("Light Module"))
-            outputs = 40;
-        else if (typ == QLatin1String("Power Module"))
-            outputs = 24;
-        if (outputs == 0 || index >= pmModule.size())
-            break;
-        pmModule[index++] = outputs;
-    }
+    TLayoutEdits(dm_).LoadModule();
 }
 
 void TLoadSave::LoadLichter(bool aRunMode)

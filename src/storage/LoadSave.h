@@ -47,7 +47,8 @@ public:
     QList<TLayoutLine> LoadLines();
 
     // Fills the module chain (pmModule) from the module table: this PC's modules in "Nummer"
-    // order, "Light Module" 40 outputs, "Power Module" 24; any other entry ends the chain.
+    // order, "Light Module" 40 outputs, "Power Module" 24; any other entry ends the chain. The
+    // reading is TLayoutEdits::LoadModule's.
     void ReadModuleList();
 
     bool Modified = false; // the layout was edited since the last save

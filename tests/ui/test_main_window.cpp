@@ -272,6 +272,7 @@ TEST_F(MainWindowTest, AHoveredPointShowsItsAddressTypeAndComment)
 
 TEST_F(MainWindowTest, TidyingUpFitsTheRowsToAModuleMadeSmallerAndStartReleasesTheModes)
 {
+    Reopen(true); // the shift bus on: its rows are loaded and arranged
     TLayoutEdits edits(*dm_);
     window->SetLayoutEdits(&edits);
     auto portsOfModule1 = [] {
@@ -296,6 +297,7 @@ TEST_F(MainWindowTest, TidyingUpFitsTheRowsToAModuleMadeSmallerAndStartReleasesT
     }
 
     // A selected point shows its consumption class while editing.
+    ASSERT_FALSE(window->View()->Scene().Points().empty());
     const TLightPoint first = window->View()->Scene().Points().front();
     QTest::mouseClick(window->View(), Qt::LeftButton, {}, QPoint(first.Key.X, first.Key.Y));
     EXPECT_EQ(window->PanelText(8), ConsumptionClassText(first.Verbrauch));
@@ -308,7 +310,7 @@ TEST_F(MainWindowTest, TidyingUpFitsTheRowsToAModuleMadeSmallerAndStartReleasesT
     EXPECT_FALSE(window->Action(QStringLiteral("actText"))->isEnabled());
     EXPECT_FALSE(window->Action(QStringLiteral("actAufraeumen"))->isEnabled());
     EXPECT_EQ(window->View()->EditMode(), TEditMode::emOff);
-    window->DoStartStop();
+    control->Stop(); // the button stays locked for a moment after a start
     EXPECT_TRUE(window->Action(QStringLiteral("actText"))->isEnabled());
     window->SetLayoutEdits(nullptr);
 }

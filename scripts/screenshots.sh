@@ -4,6 +4,8 @@
 # points) and fresh settings, on a virtual 1600x1000 screen (Xvfb).
 #   scripts/screenshots.sh [outdir]     writes <outdir>/korvell-<de|en|nl>-x<1|2>.png
 #                                       (default outdir: build/screenshots)
+# and of an edited layout (labels, lines, sound points) in German at scale 1 and 2: while editing
+# (korvell-edited-x<1|2>.png) and running at 21:00 (korvell-running-x<1|2>.png).
 # The program comes from the first of build/release, build/bench, build/test that is configured
 # (KORVELL_BUILD_DIR chooses another one); with none, build/release is configured optimised.
 # KORVELL_SHOT_SETTLE (seconds, default 2.5) is the wait between the window being up and the
@@ -71,8 +73,9 @@ bus=()
 command -v dbus-run-session >/dev/null && bus=(dbus-run-session --)
 
 failed=0
-for lang in de:1 en:2 nl:3; do
-  code=${lang%%:*} number=${lang##*:}
+# name:language:seed options
+for shot in de:1: en:2: nl:3: edited:1:--edited running:1:--edited,--run; do
+  IFS=: read -r code number options <<<"$shot"
   for scale in 1 2; do
     png=$out/korvell-$code-x$scale.png
     tmp=$(mktemp -d)
@@ -80,7 +83,8 @@ for lang in de:1 en:2 nl:3; do
     (
       export KORVELL_DATA_DIR=$tmp/data XDG_CONFIG_HOME=$tmp/config XDG_STATE_HOME=$tmp/state FIREBIRD_LOCK=$tmp/lock
       export KORVELL_READY_FILE=$tmp/ready KORVELL_SHOT_LOG=$tmp/korvell.log
-      "$seed" >"$tmp/seed.log" 2>&1 || { echo "seeding the layout failed:" >&2; cat "$tmp/seed.log" >&2; exit 1; }
+      "$seed" 16 ${options//,/ } >"$tmp/seed.log" 2>&1 ||
+        { echo "seeding the layout failed:" >&2; cat "$tmp/seed.log" >&2; exit 1; }
       # The language as an installer leaves it: taken over into the settings on the start.
       printf '[Language]\nLang=%s\n' "$number" >"$KORVELL_DATA_DIR/Quorbit/Korvell/Tamsel.ini"
       QT_SCALE_FACTOR=$scale QT_QPA_PLATFORM=xcb "${bus[@]}" \

@@ -4,15 +4,19 @@
 // placed but inactive; this makes the first ports of each module active lights of a few common
 // effects and switches the shift bus on, so a picture of a fresh layout shows its points. Used by
 // scripts/screenshots.sh.
-//   korvell-seed-layout [ports per module, default 16]
+//   korvell-seed-layout [ports per module, default 16] [--edited] [--run]
+// --edited adds what a user draws: text labels, lines of the tracks and two sound points.
+// --run lets the program start running by itself at 21:00, so the points show their states.
 
 #include "lights/Licht.h"
 #include "lights/RunList.h"
 #include "runcontrol/StorageLayoutSource.h"
 #include "settings/ProgramSettings.h"
+#include "storage/ConnectionSettings.h"
 #include "storage/DataModule.h"
 #include "storage/FBIniFile.h"
 #include "storage/KorvellFolders.h"
+#include "storage/LayoutEdits.h"
 #include "storage/SettingsStore.h"
 
 #include <QCoreApplication>
@@ -24,10 +28,42 @@
 
 using namespace kv;
 
+namespace {
+
+// Labels, the tracks as lines under the module rows, and two sound points below them.
+void AddDrawing(TDM& aDM)
+{
+    TLayoutEdits edits(aDM);
+    edits.InsertLabel(48, 168, QStringLiteral("Bahnhof Nord"));
+    edits.InsertLabel(468, 168, QStringLiteral("Kirche"));
+    edits.InsertLabel(828, 168, QStringLiteral("Depot"));
+    const int track[][4] = {{36, 192, 1020, 192}, {36, 204, 600, 204}, {600, 204, 660, 240},
+                            {660, 240, 1020, 240}, {36, 12, 36, 192},  {1020, 12, 1020, 240}};
+    for (const auto& l : track)
+        edits.InsertLine(l[0], l[1], l[2], l[3]);
+    for (int i = 0; i < 2; ++i)
+        aDM.LichtSounds.Insert({{QStringLiteral("Name"), pmSQL.DataName},
+                                {QStringLiteral("Aktiv"), true},
+                                {QStringLiteral("PosX"), 60 + 24 * i},
+                                {QStringLiteral("PosY"), 264},
+                                {QStringLiteral("Gruppe"), 1},
+                                {QStringLiteral("Kommentar"), i == 0 ? QStringLiteral("Glocke") : QStringLiteral("Zug")},
+                                {QStringLiteral("Hsi"), 0},
+                                {QStringLiteral("Loop"), false},
+                                {QStringLiteral("Pfad"), QString()},
+                                {QStringLiteral("Volume"), 80}});
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int perModule = argc > 1 ? std::clamp(QByteArray(argv[1]).toInt(), 0, 40) : 16;
+    const QStringList args = app.arguments().mid(1);
+    const bool edited = args.contains(QStringLiteral("--edited"));
+    const bool run = args.contains(QStringLiteral("--run"));
+    const int perModule =
+        !args.isEmpty() && !args[0].startsWith(QLatin1Char('-')) ? std::clamp(args[0].toInt(), 0, 40) : 16;
 
     PrepareFirebirdEnvironment();
     StartSettingsUnit({});
@@ -41,7 +77,13 @@ int main(int argc, char** argv)
             {
                 TFBIniFile ini(SettingsIniFile());
                 ini.WriteBool(QStringLiteral("Hardware2"), QStringLiteral("ZelnetAktiv"), true);
+                if (run) {
+                    ini.WriteBool(QStringLiteral("Status"), QStringLiteral("Run"), true);
+                    ini.WriteTime(QStringLiteral("Edit"), QStringLiteral("StartZeit"), 21.0 / 24.0);
+                }
             }
+            if (edited)
+                AddDrawing(dm);
             TStorageLayoutSource layout(dm);
             layout.LoadLights(false);
             // House lights, plain lamps, street lamps, a blinker, signals, fluorescent tubes.

@@ -372,15 +372,17 @@ TEST_F(LayoutEdits, TheDevoRowsFollowTheAddressCount)
 TEST_F(LayoutEdits, AFailedAlignmentChangesNothing)
 {
     pmHardware.KVEasyAnzahl = 10;
-    // The database refuses one of the rows to be inserted (module 2, port 30).
+    // The database refuses one of the rows to be inserted (module 4, port 30), after the ports
+    // 25..40 of module 2 have been deleted.
     Sql("CREATE EXCEPTION \"E_Refused\" 'refused'");
     Sql("CREATE TRIGGER \"T_Refused\" FOR \"LichtPunkte\" BEFORE INSERT AS BEGIN "
-        "IF (NEW.\"Modul\" = 2 AND NEW.\"Port\" = 30) THEN EXCEPTION \"E_Refused\"; END");
-    ASSERT_EQ(dm_->LichtPunkte.Delete({{"Name", kHere}, {"Modul", 2}, {"Port", 30}}), 1);
+        "IF (NEW.\"Modul\" = 4 AND NEW.\"Port\" = 30) THEN EXCEPTION \"E_Refused\"; END");
+    ASSERT_EQ(dm_->LichtPunkte.Delete({{"Name", kHere}, {"Modul", 4}, {"Port", 30}}), 1);
     const QStringList before = Snapshot(dm_->LichtPunkte, kHere);
 
-    EXPECT_FALSE(edits_->AbgleichLichterMitModulen(Chain({40, 40, 40, 40})));
-    EXPECT_EQ(Snapshot(dm_->LichtPunkte, kHere), before); // modules 5..7 are still there
+    EXPECT_FALSE(edits_->AbgleichLichterMitModulen(Chain({40, 24, 40, 40})));
+    EXPECT_EQ(Snapshot(dm_->LichtPunkte, kHere), before); // module 2 keeps its 40 ports
+    EXPECT_EQ(Ports(2).size(), 40u);
     EXPECT_TRUE(EasyAddresses(kHere).empty());
 }
 

@@ -319,6 +319,9 @@ bool TRunControl::Start(double aStart, int aFaktor)
 {
     if (running_)
         return true;
+    // A blink test of the editor would keep one output blinking instead of running it.
+    if (Blinklicht)
+        SetBlinklicht(0, 0);
     // The check runs on the lists just loaded for running, never on what the editor holds.
     layout_.LoadLights(true);
     const std::vector<TModulPort> places = FindDoublyUsedOutputs();

@@ -229,6 +229,12 @@ TEST_F(LayoutViewTest, ASelectedPointBlinksUntilEscapeOrAnotherClick)
     EXPECT_FALSE(view->SelectedPoint().has_value());
     Click({1000, 1000}); // empty place: the blink test ends
     EXPECT_FALSE(control->BlinkTestRunning());
+
+    Click({60, 24});
+    ASSERT_TRUE(control->BlinkTestRunning());
+    ASSERT_TRUE(control->Start(0.5, 0));
+    EXPECT_FALSE(control->BlinkTestRunning()) << "a start ends the blink test";
+    control->Stop();
 }
 
 TEST_F(LayoutViewTest, AMoveIsRefusedNextToAnotherPointAndStoredOtherwiseTwice)

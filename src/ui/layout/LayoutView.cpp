@@ -3,6 +3,7 @@
 #include "lights/LightTypes.h"
 #include "runcontrol/RunControl.h"
 #include "settings/ProgramSettings.h"
+#include "storage/FirebirdDatabase.h"
 #include "storage/LayoutEdits.h"
 #include "ui/layout/LayoutIcons.h"
 
@@ -66,9 +67,16 @@ void TLayoutView::Reload()
     scene_.Labels.clear();
     scene_.Lines.clear();
     if (edits_ != nullptr) {
-        for (const TLabelRow& row : edits_->Labels())
-            scene_.Labels.append({row, LabelRect(row)});
-        scene_.Lines = edits_->Lines();
+        try {
+            for (const TLabelRow& row : edits_->Labels())
+                scene_.Labels.append({row, LabelRect(row)});
+            scene_.Lines = edits_->Lines();
+        } catch (const TDatabaseError& e) {
+            // The points are shown; the drawing comes back with the next load that succeeds.
+            scene_.Labels.clear();
+            scene_.Lines.clear();
+            emit loadFailed(QString::fromStdString(e.what()));
+        }
     }
     InvalidateBackground();
 }

@@ -88,6 +88,8 @@ signals:
     void editModeEnded();
     // A point was moved (its row is already written): the layout counts as edited.
     void modified();
+    // The labels and lines could not be read (the database's message).
+    void loadFailed(const QString& aError);
 
 protected:
     void paintEvent(QPaintEvent* aEvent) override;

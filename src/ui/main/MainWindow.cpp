@@ -8,6 +8,7 @@
 #include "runcontrol/RunControl.h"
 #include "settings/ProgramSettings.h"
 #include "storage/ConnectionSettings.h"
+#include "storage/FirebirdDatabase.h"
 #include "storage/LayoutEdits.h"
 #include "storage/SettingsStore.h"
 #include "ui/common/FormInfo.h"
@@ -94,6 +95,7 @@ TTamselForm::TTamselForm(TRunControl& aControl, ILayoutSource& aLayout, TMainWin
     connect(view_, &TLayoutView::hovered, this, &TTamselForm::ShowHintText);
     connect(view_, &TLayoutView::pointSelected, this, &TTamselForm::ShowHintText);
     connect(view_, &TLayoutView::modified, this, [this] { modified_ = true; });
+    connect(view_, &TLayoutView::loadFailed, this, [this](const QString& aError) { SetPanel(9, aError); });
 
     BuildActions();
     BuildMenus();
@@ -466,9 +468,14 @@ bool TTamselForm::LichtpunkteAufraeumen()
     // Edits made in memory go to their rows first: the rows are what gets arranged.
     if (modified_ && layout_.SaveLights())
         modified_ = false;
-    const TModuleChains modules = edits_->LoadModule();
-    edits_->AbgleichLichterMitModulen(modules);
-    const bool arranged = edits_->LichtpunkteNeuArrangieren(modules);
+    bool arranged = false;
+    try {
+        const TModuleChains modules = edits_->LoadModule();
+        edits_->AbgleichLichterMitModulen(modules);
+        arranged = edits_->LichtpunkteNeuArrangieren(modules);
+    } catch (const TDatabaseError& e) {
+        SetPanel(9, QString::fromStdString(e.what()));
+    }
     layout_.LoadLights(false);
     view_->Reload();
     return arranged;

@@ -437,6 +437,33 @@ Are you really sure?</translation>
     </message>
 </context>
 <context>
+    <name>kv::TLayoutView</name>
+    <message>
+        <source>LED low</source>
+        <translation>LED low</translation>
+    </message>
+    <message>
+        <source>LED normal</source>
+        <translation>LED normal</translation>
+    </message>
+    <message>
+        <source>Birne klein</source>
+        <translation>Small bulb</translation>
+    </message>
+    <message>
+        <source>Birne groß</source>
+        <translation>Large bulb</translation>
+    </message>
+    <message>
+        <source>Gruppe 500mA</source>
+        <translation>Group 500mA</translation>
+    </message>
+    <message>
+        <source>Gruppe 1A</source>
+        <translation>Group 1A</translation>
+    </message>
+</context>
+<context>
     <name>kv::TSplash</name>
     <message>
         <source>Korvell wird gestartet …</source>
@@ -688,6 +715,50 @@ Are you really sure?</translation>
     <message>
         <source>Stop</source>
         <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Licht</source>
+        <translation>Light</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>Linie</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>Löschen</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Finder</source>
+        <translation>Finder</translation>
+    </message>
+    <message>
+        <source>Lichtpunkte aufräumen</source>
+        <translation>Tidy up light points</translation>
+    </message>
+    <message>
+        <source>VIZ Licht</source>
+        <translation>VIZ light</translation>
+    </message>
+    <message>
+        <source>RGB Licht</source>
+        <translation>RGB light</translation>
+    </message>
+    <message>
+        <source>DC Licht</source>
+        <translation>DC light</translation>
+    </message>
+    <message>
+        <source>DCC Licht</source>
+        <translation>DCC light</translation>
+    </message>
+    <message>
+        <source>Sound</source>
+        <translation>Sound</translation>
     </message>
 </context>
 </TS>

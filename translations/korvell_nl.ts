@@ -437,6 +437,33 @@ Weet u het echt zeker?</translation>
     </message>
 </context>
 <context>
+    <name>kv::TLayoutView</name>
+    <message>
+        <source>LED low</source>
+        <translation>LED laag</translation>
+    </message>
+    <message>
+        <source>LED normal</source>
+        <translation>LED normaal</translation>
+    </message>
+    <message>
+        <source>Birne klein</source>
+        <translation>Lampje klein</translation>
+    </message>
+    <message>
+        <source>Birne groß</source>
+        <translation>Lamp groot</translation>
+    </message>
+    <message>
+        <source>Gruppe 500mA</source>
+        <translation>Groep 500mA</translation>
+    </message>
+    <message>
+        <source>Gruppe 1A</source>
+        <translation>Groep 1A</translation>
+    </message>
+</context>
+<context>
     <name>kv::TSplash</name>
     <message>
         <source>Korvell wird gestartet …</source>
@@ -688,6 +715,50 @@ Weet u het echt zeker?</translation>
     <message>
         <source>Stop</source>
         <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Licht</source>
+        <translation>Licht</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Tekst</translation>
+    </message>
+    <message>
+        <source>Linie</source>
+        <translation>Lijn</translation>
+    </message>
+    <message>
+        <source>Löschen</source>
+        <translation>Wissen</translation>
+    </message>
+    <message>
+        <source>Finder</source>
+        <translation>Zoeken</translation>
+    </message>
+    <message>
+        <source>Lichtpunkte aufräumen</source>
+        <translation>Lichtpunten opruimen</translation>
+    </message>
+    <message>
+        <source>VIZ Licht</source>
+        <translation>VIZ-licht</translation>
+    </message>
+    <message>
+        <source>RGB Licht</source>
+        <translation>RGB-licht</translation>
+    </message>
+    <message>
+        <source>DC Licht</source>
+        <translation>DC-licht</translation>
+    </message>
+    <message>
+        <source>DCC Licht</source>
+        <translation>DCC-licht</translation>
+    </message>
+    <message>
+        <source>Sound</source>
+        <translation>Geluid</translation>
     </message>
 </context>
 </TS>

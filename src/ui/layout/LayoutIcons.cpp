@@ -63,10 +63,12 @@ const TLayoutColours& LayoutColours()
 
 const QPixmap& IconPixmap(LightIcon aIcon, bool aAlarm, bool aAktiv, qreal aScale)
 {
-    static std::map<std::tuple<int, bool, bool, int>, QPixmap> cache;
+    // Kept to the end of the program and never destroyed: a pixmap must not outlive the
+    // application object, and static destructors run after it is gone.
+    static auto* cache = new std::map<std::tuple<int, bool, bool, int>, QPixmap>;
     const auto key = std::make_tuple(static_cast<int>(aIcon), aAlarm, aAktiv, static_cast<int>(aScale * 100));
-    auto it = cache.find(key);
-    if (it != cache.end())
+    auto it = cache->find(key);
+    if (it != cache->end())
         return it->second;
     TLook look = LookOf(aIcon);
     if (aAlarm)
@@ -75,7 +77,7 @@ const QPixmap& IconPixmap(LightIcon aIcon, bool aAlarm, bool aAktiv, qreal aScal
         look.Fill = look.Fill.darker(220);
     QPixmap pixmap = Canvas(aScale);
     DrawShape(pixmap, look.Fill, look.Round, look.Hollow && !aAlarm);
-    return cache.emplace(key, std::move(pixmap)).first->second;
+    return cache->emplace(key, std::move(pixmap)).first->second;
 }
 
 } // namespace kv

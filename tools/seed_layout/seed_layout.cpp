@@ -34,18 +34,18 @@ namespace {
 void AddDrawing(TDM& aDM)
 {
     TLayoutEdits edits(aDM);
-    edits.InsertLabel(48, 168, QStringLiteral("Bahnhof Nord"));
-    edits.InsertLabel(468, 168, QStringLiteral("Kirche"));
-    edits.InsertLabel(828, 168, QStringLiteral("Depot"));
-    const int track[][4] = {{36, 192, 1020, 192}, {36, 204, 600, 204}, {600, 204, 660, 240},
-                            {660, 240, 1020, 240}, {36, 12, 36, 192},  {1020, 12, 1020, 240}};
+    edits.InsertLabel(48, 276, QStringLiteral("Bahnhof Nord"));
+    edits.InsertLabel(468, 276, QStringLiteral("Kirche"));
+    edits.InsertLabel(828, 276, QStringLiteral("Depot"));
+    const int track[][4] = {{36, 300, 1020, 300}, {36, 312, 600, 312}, {600, 312, 660, 348},
+                            {660, 348, 1020, 348}, {36, 12, 36, 300},  {1020, 12, 1020, 348}};
     for (const auto& l : track)
         edits.InsertLine(l[0], l[1], l[2], l[3]);
     for (int i = 0; i < 2; ++i)
         aDM.LichtSounds.Insert({{QStringLiteral("Name"), pmSQL.DataName},
                                 {QStringLiteral("Aktiv"), true},
                                 {QStringLiteral("PosX"), 60 + 24 * i},
-                                {QStringLiteral("PosY"), 264},
+                                {QStringLiteral("PosY"), 372},
                                 {QStringLiteral("Gruppe"), 1},
                                 {QStringLiteral("Kommentar"), i == 0 ? QStringLiteral("Glocke") : QStringLiteral("Zug")},
                                 {QStringLiteral("Hsi"), 0},
@@ -91,7 +91,11 @@ int main(int argc, char** argv)
             int activated = 0;
             RunListeLow.ForEach([&](TLicht& l) {
                 const int port = static_cast<int>(static_cast<std::uint32_t>(l.Port));
-                if (port < 1 || port > perModule)
+                const int modul = static_cast<int>(static_cast<std::uint32_t>(l.Modul));
+                // A fresh layout has rows for modules that the chain does not (yet) have: their
+                // outputs would share one place, and the run would refuse to start.
+                if (port < 1 || port > perModule || modul < 1 || modul >= static_cast<int>(pmModule.size()) ||
+                    port > pmModule[static_cast<std::size_t>(modul)])
                     return;
                 l.Typ = kTypes[static_cast<std::size_t>(port - 1) % std::size(kTypes)];
                 l.Aktiv = true;

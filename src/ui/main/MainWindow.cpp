@@ -383,6 +383,7 @@ void TTamselForm::BuildToolBar()
 
 void TTamselForm::BuildEditToolBar()
 {
+    addToolBarBreak(); // a row of its own under the run toolbar
     QToolBar* bar = addToolBar(QString());
     bar->setObjectName(QStringLiteral("toolBarEdit"));
     bar->setMovable(false);

@@ -88,6 +88,7 @@ int main(int argc, char** argv)
             layout.LoadLights(false);
             // House lights, plain lamps, street lamps, a blinker, signals, fluorescent tubes.
             static constexpr int kTypes[] = {2, 0, 2, 1, 3, 13, 2, 16};
+            static constexpr int kGroups[] = {2, 5, 4, 6, 7, 1};
             int activated = 0;
             RunListeLow.ForEach([&](TLicht& l) {
                 const int port = static_cast<int>(static_cast<std::uint32_t>(l.Port));
@@ -98,6 +99,9 @@ int main(int argc, char** argv)
                     port > pmModule[static_cast<std::size_t>(modul)])
                     return;
                 l.Typ = kTypes[static_cast<std::size_t>(port - 1) % std::size(kTypes)];
+                // Groups lit at different hours: always, the street lights, the evening ones, the
+                // station square, the alley and one switched by hand.
+                l.Gruppe = kGroups[static_cast<std::size_t>(port + modul) % std::size(kGroups)];
                 l.Aktiv = true;
                 ++activated;
             });

@@ -5,7 +5,9 @@
 #   scripts/screenshots.sh [outdir]     writes <outdir>/korvell-<de|en|nl>-x<1|2>.png
 #                                       (default outdir: build/screenshots)
 # and of an edited layout (labels, lines, sound points) in German at scale 1 and 2: while editing
-# (korvell-edited-x<1|2>.png) and running at 21:00 (korvell-running-x<1|2>.png).
+# (korvell-edited-x<1|2>.png) and running at 21:00 (korvell-running-x<1|2>.png); and, when the
+# tests are built in build/test, the layout view with every point state, a label, a line and a
+# selected point (layout-states-x<1|2>.png).
 # The program comes from the first of build/release, build/bench, build/test that is configured
 # (KORVELL_BUILD_DIR chooses another one); with none, build/release is configured optimised.
 # KORVELL_SHOT_SETTLE (seconds, default 2.5) is the wait between the window being up and the
@@ -93,4 +95,18 @@ for shot in de:1: en:2: nl:3: edited:1:--edited running:1:--edited,--run; do
     rm -rf "$tmp"
   done
 done
+# Every point state, drawn by the layout view's own test on the virtual screen.
+states=$root/build/test/tests/ui/test_ui_layout_view
+if [ -x "$states" ]; then
+  for scale in 1 2; do
+    tmp=$(mktemp -d)
+    (
+      cd "$tmp"
+      QT_SCALE_FACTOR=$scale QT_QPA_PLATFORM=xcb KORVELL_SHOT_DIR=$tmp ASAN_OPTIONS=detect_leaks=0 \
+        xvfb-run -a -s "-screen 0 1600x1000x24" "$states" --gtest_filter='*EveryPointState*' >"$tmp/test.log" 2>&1
+    ) && mv "$tmp/layout-states.png" "$out/layout-states-x$scale.png" && echo "$out/layout-states-x$scale.png" ||
+      { failed=1; echo "no picture of the point states (log: $tmp/test.log)" >&2; continue; }
+    rm -rf "$tmp"
+  done
+fi
 exit $failed

@@ -377,6 +377,55 @@ TEST_F(LayoutViewTest, RunningAClickSwitchesByHandAndDeletesNothing)
     EXPECT_EQ(Rows(2).size(), 1) << "nothing is deleted while running";
 }
 
+// Every state a point can be in draws a symbol of its own; with KORVELL_SHOT_DIR set the picture
+// is kept there (scripts/screenshots.sh takes it under Xvfb).
+TEST_F(LayoutViewTest, EveryPointStateDrawsASymbolOfItsOwn)
+{
+    // Module 1, ports 1 to 10: x = 60 + 24 (p - 1), + 24 from port 9 on.
+    auto xOf = [](int aPort) { return 60 + 24 * (aPort - 1) + (aPort > 8 ? 24 : 0); };
+    // A label, a line and a selected point first: the selection's blink test switches every
+    // point off.
+    view->SetEditMode(TEditMode::emText);
+    Click({60, 60 + 36 * 3});
+    view->SetEditMode(TEditMode::emLine);
+    Drag({48, 12}, {48, 200});
+    view->SetEditMode(TEditMode::emOff);
+    Click({xOf(11), 24});
+    RunListeLow.ForEach([&](TLicht& l) {
+        if (l.GetModul() != 1)
+            return;
+        l.Aktiv = l.GetPort() != 10; // an inactive point is drawn dimmed while editing
+        if (l.GetPort() == 8)
+            l.stAlarm = true;
+    });
+    view->Refresh();
+    const LightIcon icons[] = {LightIcon::Off,    LightIcon::On,    LightIcon::Init,     LightIcon::Function,
+                               LightIcon::SndOff, LightIcon::SndOn, LightIcon::Invisible};
+    for (std::size_t i = 0; i < std::size(icons); ++i) {
+        const int x = xOf(static_cast<int>(i) + 1);
+        view->DrawIcon(icons[i], {x - 6, 18, x + 6, 30});
+    }
+    const int rgb = xOf(9);
+    view->FillEllipse(0x00FF8000, {rgb - 6, 18, rgb + 6, 30}); // blue 255, green 128
+
+    const QImage picture = view->grab(QRect(0, 0, 400, 220)).toImage();
+    std::vector<QImage> squares;
+    for (int port = 1; port <= 10; ++port)
+        squares.push_back(picture.copy(TLayoutScene::IconRect({lsVIZ, xOf(port), 24})));
+    for (std::size_t a = 0; a < squares.size(); ++a)
+        for (std::size_t b = a + 1; b < squares.size(); ++b)
+            EXPECT_NE(squares[a], squares[b]) << "ports " << a + 1 << " and " << b + 1 << " look alike";
+    const QColor alarm = squares[7].pixelColor(6, 6);
+    EXPECT_GT(alarm.red(), 200);
+    EXPECT_LT(alarm.green(), 60) << "an output used twice is red";
+    const QColor colour = squares[8].pixelColor(6, 6);
+    EXPECT_EQ(colour.blue(), 255);
+    EXPECT_EQ(colour.green(), 128);
+
+    if (const QByteArray dir = qgetenv("KORVELL_SHOT_DIR"); !dir.isEmpty())
+        view->grab(QRect(0, 0, 400, 220)).save(QString::fromLocal8Bit(dir) + QStringLiteral("/layout-states.png"));
+}
+
 TEST_F(LayoutViewTest, AReloadWhileTheLightsAskForRepaintsIsSafe)
 {
     // The output threads' passes ask for repaints under the lists' locks; the requests carry

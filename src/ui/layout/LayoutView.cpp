@@ -145,18 +145,23 @@ std::optional<TLightPoint> TLayoutView::PointAt(int aX, int aY) const
 
 // ---- Canvas of the lights -------------------------------------------------------------------
 
-void TLayoutView::DrawIcon(LightIcon aIcon, const LightRect& aRect)
+TLightPoint* TLayoutView::PointOfSquare(const LightRect& aRect)
 {
     // The canvas gets a square, not a system: the point is the one of any system drawn there.
-    TLightPoint* point = nullptr;
     const int x = (aRect.Left + aRect.Right) / 2;
     const int y = (aRect.Top + aRect.Bottom) / 2;
     for (std::uint8_t system : {std::uint8_t{lsVIZ}, std::uint8_t{lsSound}, std::uint8_t{lsEasy}, std::uint8_t{lsDCC},
-                                 std::uint8_t{lsVantor}})
-        if ((point = scene_.Point({system, x, y})) != nullptr)
-            break;
+                                std::uint8_t{lsVantor}})
+        if (TLightPoint* point = scene_.Point({system, x, y}))
+            return point;
+    return nullptr; // not in the snapshot yet: the next one brings it
+}
+
+void TLayoutView::DrawIcon(LightIcon aIcon, const LightRect& aRect)
+{
+    TLightPoint* point = PointOfSquare(aRect);
     if (point == nullptr)
-        return; // not in the snapshot yet: the next one brings it
+        return;
     point->Icon = aIcon;
     point->On = aIcon == LightIcon::On || aIcon == LightIcon::Init || aIcon == LightIcon::Function ||
                 aIcon == LightIcon::SndOn;
@@ -166,9 +171,7 @@ void TLayoutView::DrawIcon(LightIcon aIcon, const LightRect& aRect)
 
 void TLayoutView::FillEllipse(std::uint32_t aColor, const LightRect& aBox)
 {
-    const int x = (aBox.Left + aBox.Right) / 2;
-    const int y = (aBox.Top + aBox.Bottom) / 2;
-    TLightPoint* point = scene_.Point({lsEasy, x, y});
+    TLightPoint* point = PointOfSquare(aBox);
     if (point == nullptr)
         return;
     point->On = aColor != 0;

@@ -116,6 +116,7 @@ private:
     QRect LabelRect(const TLabelRow& aRow) const;
     void InvalidateBackground();
     const QPixmap& Background();
+    TLightPoint* PointOfSquare(const LightRect& aRect);
     void UpdateSquare(const TLightKey& aKey);
     void UpdatePointArea(const TLightKey& aKey);
 

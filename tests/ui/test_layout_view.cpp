@@ -409,16 +409,19 @@ TEST_F(LayoutViewTest, EveryPointStateDrawsASymbolOfItsOwn)
     view->FillEllipse(0x00FF8000, {rgb - 6, 18, rgb + 6, 30}); // blue 255, green 128
 
     const QImage picture = view->grab(QRect(0, 0, 400, 220)).toImage();
+    const int scale = static_cast<int>(picture.devicePixelRatio()); // 2 on a doubled screen
     std::vector<QImage> squares;
-    for (int port = 1; port <= 10; ++port)
-        squares.push_back(picture.copy(TLayoutScene::IconRect({lsVIZ, xOf(port), 24})));
+    for (int port = 1; port <= 10; ++port) {
+        const QRect r = TLayoutScene::IconRect({lsVIZ, xOf(port), 24});
+        squares.push_back(picture.copy(QRect(r.topLeft() * scale, r.size() * scale)));
+    }
     for (std::size_t a = 0; a < squares.size(); ++a)
         for (std::size_t b = a + 1; b < squares.size(); ++b)
             EXPECT_NE(squares[a], squares[b]) << "ports " << a + 1 << " and " << b + 1 << " look alike";
-    const QColor alarm = squares[7].pixelColor(6, 6);
+    const QColor alarm = squares[7].pixelColor(6 * scale, 6 * scale);
     EXPECT_GT(alarm.red(), 200);
     EXPECT_LT(alarm.green(), 60) << "an output used twice is red";
-    const QColor colour = squares[8].pixelColor(6, 6);
+    const QColor colour = squares[8].pixelColor(6 * scale, 6 * scale);
     EXPECT_EQ(colour.blue(), 255);
     EXPECT_EQ(colour.green(), 128);
 

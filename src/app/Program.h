@@ -1,6 +1,7 @@
 #pragma once
 // The running program: the settings, the layout database, the run control with the session-bus
-// service, and the main window, created in this order and destroyed in the reverse one.
+// service, the main window and the UDP services, created in this order and destroyed in the
+// reverse one.
 
 #include "app/ProgramOptions.h"
 
@@ -12,6 +13,9 @@ class TDM;
 class TStorageLayoutSource;
 class TRunControl;
 class TBusService;
+class TUdpRemote;
+class TZentraluhr;
+class TSyncIPTabelle;
 class TTamselForm;
 class TMessageBoxPrompt;
 class TSplash;
@@ -35,6 +39,8 @@ public:
     TRunControl* Control() const { return control_.get(); }
 
 private:
+    void CreateNetwork();
+
     TProgramOptions options_;
     std::unique_ptr<TSplash> splash_;
     std::unique_ptr<TDM> dm_;
@@ -42,6 +48,9 @@ private:
     std::unique_ptr<TRunControl> control_;
     std::unique_ptr<TBusService> bus_;
     std::unique_ptr<TTamselForm> window_;
+    std::unique_ptr<TUdpRemote> remote_;
+    std::unique_ptr<TSyncIPTabelle> uhrTabelle_;
+    std::unique_ptr<TZentraluhr> uhr_;
     std::unique_ptr<TMessageBoxPrompt> prompt_;
     bool restart_ = false;
 };

@@ -690,9 +690,21 @@ void TRunControl::SetSpeed(int aFaktor)
 
 void TRunControl::SwitchGroup(int aGroup, bool aOn)
 {
-    if (clock_)
+    if (clock_) {
         clock_->SetSchaltgruppeAktiv(aGroup, aOn);
+        emit groupCommanded(aGroup, aOn);
+    }
 }
+
+void TRunControl::SetClock(double aTime, int aFaktor)
+{
+    if (clock_)
+        clock_->SetValue(aTime, aFaktor);
+}
+
+void TRunControl::SchalteLicht(int aModul, int aPort, bool aOn) { SwitchModulPort(aModul, aPort, aOn, false); }
+
+void TRunControl::SchalteGruppe(int aGruppe, bool aOn, bool aImClock) { SwitchGroupLights(aGruppe, aOn, aImClock); }
 
 void TRunControl::TakeRepaints()
 {
@@ -793,7 +805,7 @@ void TRunControl::BlitzeEin()
     WakeOutputs();
 }
 
-void TRunControl::SwitchGroupLights(int aGruppe, bool aOn)
+void TRunControl::SwitchGroupLights(int aGruppe, bool aOn, bool aImClock)
 {
     if (aGruppe <= 0)
         return;
@@ -813,8 +825,10 @@ void TRunControl::SwitchGroupLights(int aGruppe, bool aOn)
                 l->SetOff();
         }
     }
-    if (clock_)
+    if (clock_ && aImClock) {
         clock_->SetSchaltgruppeAktiv(aGruppe, aOn);
+        emit groupCommanded(aGruppe, aOn);
+    }
     WakeOutputs();
 }
 

@@ -13,6 +13,8 @@
 #include "storage/ConnectionSettings.h"
 #include "support/EventWait.h"
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,6 +23,8 @@
 using namespace kv;
 
 namespace {
+
+int Hm(int h, int m) { return (h * 60 + m) * 60000; }
 
 class UdpRemoteTest : public test::RunControlTest {
 protected:
@@ -49,6 +53,7 @@ protected:
             toApp.emplace_back(d.Data.begin(), d.Data.end());
         });
         Open();
+        QObject::connect(control.get(), &TRunControl::phaseChanged, [this] { ++phases; });
     }
     void TearDown() override
     {
@@ -93,6 +98,12 @@ protected:
         return toApp;
     }
     // The clock takes a new time or speed at its next one-second slice, and runs on from there.
+    // A started clock announces its phase (and takes the phase's speed) at its first tick; a
+    // test that sets the speed waits for that first.
+    bool FirstPhase()
+    {
+        return test::ProcessEventsUntil([&] { return phases > 0; }, 5000);
+    }
     bool ClockNear(int aMinute)
     {
         return test::ProcessEventsUntil(
@@ -129,6 +140,7 @@ protected:
     std::vector<std::string> toApp;
     std::unique_ptr<TUdpRemote> remote;
     bool loopbackOk = true;
+    int phases = 0;
 };
 
 } // namespace
@@ -203,17 +215,21 @@ TEST_F(UdpRemoteTest, StatusCommandsWhileStoppedAndRunning)
     // last byte is never scanned).
     ToStatus("p001002E");
     EXPECT_EQ(Lit(), "000");
+    pmStartZeit = qbTimeToDateTime(Hm(13, 0));
     ToStatus("gs");
     EXPECT_TRUE(control->Running());
+    ASSERT_TRUE(FirstPhase());
     ToStatus("p001002E");
     EXPECT_TRUE(LampOn(2));
     ToStatus("G00003E");
     EXPECT_EQ(Lit(), "111");
+    QSignalSpy speedField(remote.get(), &TUdpRemote::speedFieldIndex);
     ToStatus("f8");
     EXPECT_TRUE(SpeedIs(8));
     ToStatus("f9");
     EXPECT_FALSE(control->Clock()->Engine().CommandWaiting());
-    EXPECT_EQ(pmFaktor, 8);
+    ASSERT_EQ(speedField.size(), 1);
+    EXPECT_EQ(speedField.at(0).at(0).toInt(), 8);
     ToStatus("t13:45");
     EXPECT_TRUE(ClockNear(13 * 60 + 45));
     ToStatus("TA");

@@ -91,6 +91,7 @@ protected:
         follower = std::make_unique<Peer>("127.0.0.3", 0);
         ASSERT_TRUE(leader && foreign && follower->port);
         peerPort = follower->port->LocalPort();
+        QObject::connect(control.get(), &TRunControl::phaseChanged, [this] { ++phases; });
     }
     void TearDown() override
     {
@@ -114,6 +115,12 @@ protected:
         uhr->PhaseName = [](int aPhase) { return aPhase == tpNacht ? QStringLiteral("Nacht") : QStringLiteral("Tag"); };
         ASSERT_TRUE(uhr->Open());
     }
+    // A started clock announces its phase (and takes the phase's speed) at its first tick; a
+    // test that sets the speed waits for that first.
+    bool FirstPhase()
+    {
+        return test::ProcessEventsUntil([&] { return phases > 0; }, 5000);
+    }
     bool ClockNear(int aMinute)
     {
         return test::ProcessEventsUntil(
@@ -136,6 +143,7 @@ protected:
     std::uint16_t peerPort = 0;
     MemoryClocks clocks;
     std::unique_ptr<TZentraluhr> uhr;
+    int phases = 0;
 };
 
 } // namespace
@@ -152,6 +160,7 @@ TEST_F(ZentraluhrTest, FollowerTakesTheLeadersTimeRunAndSpeed)
     Send(*leader, B({'p', 17, 'g'}));
     ASSERT_TRUE(control->Running());
     EXPECT_TRUE(ClockNear(12 * 60 + 30));
+    ASSERT_TRUE(FirstPhase());
     // A follower registers again after every start and stop.
     EXPECT_EQ(follower->Got(1).back(), Cat(B({'p', 9}), "127.0.0.1;"));
 

@@ -614,6 +614,12 @@ void TRunControl::StartProcess(double aStart, int aFaktor)
     connect(clock_.get(), &TZeitgeber::timeChanged, this, relay(&TRunControl::timeChanged), Qt::DirectConnection);
     connect(clock_.get(), &TZeitgeber::phaseChanged, this, relay(&TRunControl::phaseChanged), Qt::DirectConnection);
     connect(clock_.get(), &TZeitgeber::speedChanged, this, relay(&TRunControl::speedChanged), Qt::DirectConnection);
+    connect(
+        clock_.get(), &TZeitgeber::groupSwitched, this,
+        [this](const QString& aName, bool aAktiv) {
+            PostQueued(this, [this, aName, aAktiv] { emit groupSwitched(aName, aAktiv); });
+        },
+        Qt::DirectConnection);
     clock_->Start();
     running_ = true;
     emit runningChanged(true);
@@ -690,10 +696,8 @@ void TRunControl::SetSpeed(int aFaktor)
 
 void TRunControl::SwitchGroup(int aGroup, bool aOn)
 {
-    if (clock_) {
+    if (clock_)
         clock_->SetSchaltgruppeAktiv(aGroup, aOn);
-        emit groupCommanded(aGroup, aOn);
-    }
 }
 
 void TRunControl::SetClock(double aTime, int aFaktor)
@@ -825,10 +829,8 @@ void TRunControl::SwitchGroupLights(int aGruppe, bool aOn, bool aImClock)
                 l->SetOff();
         }
     }
-    if (clock_ && aImClock) {
+    if (clock_ && aImClock)
         clock_->SetSchaltgruppeAktiv(aGruppe, aOn);
-        emit groupCommanded(aGruppe, aOn);
-    }
     WakeOutputs();
 }
 

@@ -186,7 +186,7 @@ public slots:
     // stopped. Other addresses do nothing.
     void SchalteLicht(int aModul, int aPort, bool aOn);
     // Every light of a group that exists (aGruppe > 0) in all four run lists on or off; with
-    // aImClock the running clock takes the group's state too (groupCommanded).
+    // aImClock the running clock takes the group's state too.
     void SchalteGruppe(int aGruppe, bool aOn, bool aImClock);
     // Writes one room-light channel (1..512; others are ignored) when a room light exists.
     void SetRoomLightChannel(int aKanal, int aWert);
@@ -247,8 +247,9 @@ signals:
     void peerCommand(char aCommand, int aValue);
     // A phase jump's speed index, for the same followers.
     void phaseSpeedAnnounced(int aFaktor);
-    // A switching group was set on or off in the clock by a command (also when it was so already).
-    void groupCommanded(int aGruppe, bool aOn);
+    // The clock switched a group by command (also when nothing changed): its name and state, for
+    // the companion app.
+    void groupSwitched(const QString& aName, bool aAktiv);
 
 private:
     class TPostReceiver;

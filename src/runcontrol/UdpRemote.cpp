@@ -126,13 +126,8 @@ TUdpRemote::TUdpRemote(TRunControl& aControl, ILayoutSource& aLayout, TUdpRemote
         if (!aRunning)
             android_.BroadcastCmd("Ax");
     });
-    connect(&control_, &TRunControl::groupCommanded, this, [this](int aGruppe, bool aOn) {
-        for (const TGroupRow& g : layout_.SwitchingGroups())
-            if (g.Nummer == aGruppe) {
-                android_.BroadcastStatus(g.Beschreibung, aOn);
-                return;
-            }
-    });
+    connect(&control_, &TRunControl::groupSwitched, this,
+            [this](const QString& aName, bool aAktiv) { android_.BroadcastStatus(Latin1(aName), aAktiv); });
 }
 
 TUdpRemote::~TUdpRemote() { android_.BroadcastCmd("AX"); }
@@ -254,7 +249,7 @@ void TUdpRemote::AppCommand(const TStreamCommand& aCommand, const UdpDatagram& a
             ++rejected_; // the list is full: neither registered nor answered
             return;
         }
-        android_.SendData(sender, AppHelloText(MyIP.Get(), Latin1(GetHeadName(pmSQL.DataName))));
+        android_.SendData(sender, AppHelloText(MyIP.Get(), Latin1(GetHeadName(pmSQL.PCName))));
         break;
     case kAppGroups:
         // Only to a registered app: the list may be large, the sender forged.

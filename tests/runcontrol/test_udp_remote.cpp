@@ -260,7 +260,7 @@ TEST_F(UdpRemoteTest, StatusPortTakesOnlyTheAllowList)
 
 TEST_F(UdpRemoteTest, AppRegistersOnceAndIsAnsweredOnlyWhileRegistered)
 {
-    const std::string hello = "A1" + MyIP.Get() + "|" + GetHeadName(pmSQL.DataName).toLatin1().toStdString();
+    const std::string hello = "A1" + MyIP.Get() + "|" + GetHeadName(pmSQL.PCName).toLatin1().toStdString();
     // Not registered: no group list, no features.
     ToStatus("A2");
     ToStatus("AS");
@@ -347,4 +347,28 @@ TEST_F(UdpRemoteTest, AppStartsStopsTogglesAndJumps)
     EXPECT_FALSE(control->Running());
     ToStatus("AE");
     EXPECT_TRUE(control->Running());
+}
+
+TEST_F(UdpRemoteTest, AppHearsGroupsSwitchedByCommandAlsoWhenNothingChanged)
+{
+    ToStatus("A1");
+    ToStatus("g");
+    ASSERT_TRUE(control->Running());
+    const auto groupTexts = [&](std::size_t aCount) {
+        std::vector<std::string> texts;
+        test::ProcessEventsUntil(
+            [&] {
+                texts.clear();
+                for (const std::string& t : toApp)
+                    if (t.rfind("As|", 0) == 0)
+                        texts.push_back(t);
+                return texts.size() >= aCount;
+            },
+            5000);
+        return texts;
+    };
+    ToStatus("G00003E");
+    ToStatus("G00003E");
+    ToStatus("G00004A");
+    EXPECT_EQ(groupTexts(3), (std::vector<std::string>{"As|Abends|1", "As|Abends|1", "As|Nachts|0"}));
 }

@@ -18,12 +18,15 @@ void CheckCommands(const std::vector<kv::TStreamCommand>& aCommands, std::size_t
     for (const TStreamCommand& c : aCommands) {
         switch (c.Kind) {
         case TStreamCommand::ckLight:
-            KV_FUZZ_CHECK(c.Modul >= 1 && c.Modul <= kv::kRemoteMaxModul && c.Port >= 1 && c.Port <= kv::kRemoteMaxPort);
+            KV_FUZZ_CHECK(c.Modul >= 1 && c.Modul <= kv::kRemoteMaxModul && c.Port >= 1 &&
+                          c.Port <= kv::kRemoteMaxPort);
             break;
         case TStreamCommand::ckGroup: KV_FUZZ_CHECK(c.Gruppe > 0 && c.Gruppe <= 99999); break;
         case TStreamCommand::ckTime: KV_FUZZ_CHECK(c.Text.size() == 5); break;
         case TStreamCommand::ckSpeed: KV_FUZZ_CHECK(c.Value >= 0 && c.Value <= 8); break;
-        case TStreamCommand::ckChannel: KV_FUZZ_CHECK(c.Kanal >= 1 && c.Kanal <= 255 && c.Value >= 0 && c.Value <= 255); break;
+        case TStreamCommand::ckChannel:
+            KV_FUZZ_CHECK(c.Kanal >= 1 && c.Kanal <= 255 && c.Value >= 0 && c.Value <= 255);
+            break;
         case TStreamCommand::ckPhase:
             KV_FUZZ_CHECK(c.Letter == 'M' || c.Letter == 'T' || c.Letter == 'A' || c.Letter == 'N');
             break;

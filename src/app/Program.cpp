@@ -61,7 +61,8 @@ bool TProgram::Create()
     QObject::connect(layout_.get(), &TStorageLayoutSource::note, control_.get(),
                      [c = control_.get()](const QString& aText) { c->ShowStatus(9, aText); });
     bus_ = std::make_unique<TBusService>(*control_);
-    QObject::connect(control_.get(), &TRunControl::raumFormMessage, bus_.get(), [b = bus_.get()] { b->SendKorvellRaum(); });
+    QObject::connect(control_.get(), &TRunControl::raumFormMessage, bus_.get(),
+                     [b = bus_.get()] { b->SendKorvellRaum(); });
 
     TMainWindowOptions windowOptions;
     windowOptions.Debug = options_.Debug;

@@ -17,10 +17,7 @@ private:
     std::span<const std::uint8_t> data_;
 };
 
-bool IsWeatherLetter(std::uint8_t c)
-{
-    return c == '0' || c == 'B' || c == 'G' || c == 'R' || c == 'U' || c == 'W';
-}
+bool IsWeatherLetter(std::uint8_t c) { return c == '0' || c == 'B' || c == 'G' || c == 'R' || c == 'U' || c == 'W'; }
 
 } // namespace
 

@@ -26,25 +26,25 @@ inline constexpr std::uint8_t kDisplayReply = '!';
 
 // Opcodes of the clock link.
 enum : std::uint8_t {
-    zcAnmelden = 9,  // a follower registers: its address as text, ";"
-    zcZeit = 16,     // the model time, five characters
-    zcLauf = 17,     // 'g' run started, 's' stopped
-    zcFaktor = 18,   // '0' + speed index 0..12
-    zcPhase = 21,    // 'A', 'M', 'N', 'T': start of a day phase
-    zcKanal = 22,    // room-light channel, value
-    zcWetter = 23,   // weather letter, '+' or '-'
+    zcAnmelden = 9, // a follower registers: its address as text, ";"
+    zcZeit = 16,    // the model time, five characters
+    zcLauf = 17,    // 'g' run started, 's' stopped
+    zcFaktor = 18,  // '0' + speed index 0..12
+    zcPhase = 21,   // 'A', 'M', 'N', 'T': start of a day phase
+    zcKanal = 22,   // room-light channel, value
+    zcWetter = 23,  // weather letter, '+' or '-'
 };
 
 // Display clocks: the opcodes sent to them, and the bytes of their replies.
 enum : std::uint8_t {
-    ruKurz = 6,         // start (4), stop (3), shutdown (0)
-    ruZeit = 7,         // the time
+    ruKurz = 6, // start (4), stop (3), shutdown (0)
+    ruZeit = 7, // the time
     ruStart = 4,
     ruStop = 3,
     ruShutdown = 0,
-    ruSuche = 15,       // search, sent as the single byte; a reply is "!", 15, 19
+    ruSuche = 15, // search, sent as the single byte; a reply is "!", 15, 19
     ruSucheAntwort = 19,
-    ruAdresse = 245,    // address request, sent as the single byte; a reply is "!", 245, ... MAC at 8..13
+    ruAdresse = 245, // address request, sent as the single byte; a reply is "!", 245, ... MAC at 8..13
 };
 
 // What the scan found.
@@ -82,10 +82,10 @@ std::vector<TClockCommand> ScanClockLink(std::span<const std::uint8_t> aDatagram
 
 // ---- Clock link, sent ------------------------------------------------------------------------
 std::vector<std::uint8_t> ClockRegistration(std::string_view aMyIP); // "p", 9, address, ";"
-std::vector<std::uint8_t> ClockTime(std::string_view aHHMM);          // "p", 16, five characters
-std::vector<std::uint8_t> ClockRun(char aGS);                         // "p", 17, 'g'/'s'
-std::vector<std::uint8_t> ClockSpeed(int aFaktor);                    // "p", 18, '0' + index
-std::vector<std::uint8_t> ClockWeather(char aLetter, bool aOn);       // "p", 23, letter, '+'/'-'
+std::vector<std::uint8_t> ClockTime(std::string_view aHHMM);         // "p", 16, five characters
+std::vector<std::uint8_t> ClockRun(char aGS);                        // "p", 17, 'g'/'s'
+std::vector<std::uint8_t> ClockSpeed(int aFaktor);                   // "p", 18, '0' + index
+std::vector<std::uint8_t> ClockWeather(char aLetter, bool aOn);      // "p", 23, letter, '+'/'-'
 
 // The window-message form of the clock link (kind 1 command, 2 speed, 3 time).
 inline constexpr std::uint32_t kZentraluhrBefehl = 1;

@@ -36,7 +36,7 @@ private:
 
 // What one command did to the scan.
 struct TStep {
-    bool Stop = false;      // the rest of the datagram is ignored
+    bool Stop = false;       // the rest of the datagram is ignored
     std::size_t Advance = 0; // i moves on by this, then by one more
 };
 

@@ -267,7 +267,8 @@ void TUdpRemote::AppCommand(const TStreamCommand& aCommand, const UdpDatagram& a
             if (control_.Running()) {
                 control_.Stop(); // stops the weather and loads the layout for editing
                 if (pmRaumTyp != 0 && control_.RoomLight())
-                    for (const int kanal : {pmRaumWeiss.Load(), pmRaumRot.Load(), pmRaumGruen.Load(), pmRaumBlau.Load()})
+                    for (const int kanal :
+                         {pmRaumWeiss.Load(), pmRaumRot.Load(), pmRaumGruen.Load(), pmRaumBlau.Load()})
                         if (kanal > 0)
                             control_.SetRoomLightChannel(kanal, 0);
             }

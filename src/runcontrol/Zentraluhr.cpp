@@ -222,7 +222,8 @@ TZentraluhr::TZentraluhr(TRunControl& aControl, IUhrenTabelle* aTabelle, TZentra
     }
     if (aTabelle && port_)
         raspberry_ = std::make_unique<TRaspberryUhr>(
-            *aTabelle, [this](const std::string& aIP, const std::vector<std::uint8_t>& aData) { return SendTo(aIP, aData); });
+            *aTabelle,
+            [this](const std::string& aIP, const std::vector<std::uint8_t>& aData) { return SendTo(aIP, aData); });
 
     running_ = control_.Running();
     connect(&control_, &TRunControl::timeChanged, this, [this](int aNowTime) {
@@ -230,8 +231,7 @@ TZentraluhr::TZentraluhr(TRunControl& aControl, IUhrenTabelle* aTabelle, TZentra
             return;
         ZeitKorvell(qbTimeToString(aNowTime));
         if (raspberry_)
-            raspberry_->SendRaspiUhrZeit(running_, Latin1(PhaseName ? PhaseName(aktuellePhase_) : QString()),
-                                         aNowTime);
+            raspberry_->SendRaspiUhrZeit(running_, Latin1(PhaseName ? PhaseName(aktuellePhase_) : QString()), aNowTime);
     });
     connect(&control_, &TRunControl::phaseChanged, this, [this](int aPhase) {
         if (ZeitTyp() == 1 && aPhase != aktuellePhase_ && aPhase >= tpMorgen && aPhase <= tpNacht)
@@ -278,8 +278,7 @@ void TZentraluhr::ProgramStart()
 {
     if (raspberry_) {
         raspberry_->SendRaspiUhrWakeOnLAN();
-        raspberry_->SendRaspiSuche(config_.RegistrationTarget.empty() ? CreateMultiCast()
-                                                                      : config_.RegistrationTarget);
+        raspberry_->SendRaspiSuche(config_.RegistrationTarget.empty() ? CreateMultiCast() : config_.RegistrationTarget);
         QPointer<TZentraluhr> self(this);
         QTimer::singleShot(config_.SearchWaitMs, this, [self] {
             if (self && self->raspberry_)

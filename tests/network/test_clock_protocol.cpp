@@ -84,7 +84,8 @@ TEST(ClockProtocol, Scan)
         {"registration too long", Cat(B({'p', 9}), "192.168.100.200.1;"), kLeader, {}},
         {"registration at a follower", Cat(B({'p', 9}), "192.168.1.20;"), kFollower, {}},
         {"registration then time",
-         Cat(Cat(B({'p', 9}), "10.0.0.17;"), "p\x10" "12:30"),
+         Cat(Cat(B({'p', 9}), "10.0.0.17;"), "p\x10"
+                                             "12:30"),
          kLeader,
          {Text(K::ccRegister, "10.0.0.17")}},
         {"search reply", B({'!', 15, 19}), kOwn, {Of(K::ccSearchReply)}},

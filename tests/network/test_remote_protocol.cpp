@@ -129,9 +129,15 @@ TEST(RemoteProtocol, AppCommands)
             {"hello then start: two bytes on", "A1gx", {App('1'), Of(K::ckStart)}},
             {"groups, features, bye", "A2xASxAXx", {App('2'), App('S'), App('X')}},
             {"start and stop", "AExAAx", {App('E'), App('A')}},
-            {"toggle reads its description", "A3\x03" "Abcgx", {toggle, Of(K::ckStart)}},
+            {"toggle reads its description",
+             "A3\x03"
+             "Abcgx",
+             {toggle, Of(K::ckStart)}},
             {"toggle with n 0", std::string("A3\0gx", 5), {toggleEmpty, Of(K::ckStart)}},
-            {"description past the end reads as 0", "A3\x05" "Ab", {[] {
+            {"description past the end reads as 0",
+             "A3\x05"
+             "Ab",
+             {[] {
                  TStreamCommand c = App('3');
                  c.Text = std::string("Ab\0\0\0", 5);
                  return c;

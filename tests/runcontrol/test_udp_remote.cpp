@@ -34,8 +34,8 @@ protected:
         pmRemoteIP.Set("127.0.0.1");
         pmNetzErlaubt.Set("");
         // Three lamps on module 1, ports 1..3, of the switching group "Abends".
-        for (const auto& [nummer, name] : {std::pair<int, const char*>{1, "<Manuell>"}, {2, "<Immer>"}, {3, "Abends"},
-                                            {4, "Nachts"}}) {
+        for (const auto& [nummer, name] :
+             {std::pair<int, const char*>{1, "<Manuell>"}, {2, "<Immer>"}, {3, "Abends"}, {4, "Nachts"}}) {
             TGroupRow g;
             g.Nummer = nummer;
             g.Beschreibung = name;
@@ -49,9 +49,8 @@ protected:
         peer = UdpPort::Acquire(0, "127.0.0.1");
         foreign = UdpPort::Acquire(0, "127.0.0.2");
         ASSERT_TRUE(peer && foreign);
-        appSub = peer->Listen(nullptr, [this](const UdpDatagram& d) {
-            toApp.emplace_back(d.Data.begin(), d.Data.end());
-        });
+        appSub =
+            peer->Listen(nullptr, [this](const UdpDatagram& d) { toApp.emplace_back(d.Data.begin(), d.Data.end()); });
         Open();
         QObject::connect(control.get(), &TRunControl::phaseChanged, [this] { ++phases; });
     }
@@ -152,14 +151,9 @@ TEST_F(UdpRemoteTest, RemotePortSwitchesLightsAndGroupsAlsoWhileStopped)
         const char* Lit;
     };
     const Step steps[] = {
-        {"p001002E", "010"},
-        {"p011002E", "010"}, // module 11: nothing
-        {"p001002A", "000"},
-        {"G00003E", "111"},
-        {"G00009A", "111"}, // no such group
-        {"G00003A", "000"},
-        {"p001003Ep001001E", "101"},
-        {"p001003A", "100"}, // a second datagram
+        {"p001002E", "010"}, {"p011002E", "010"},                              // module 11: nothing
+        {"p001002A", "000"}, {"G00003E", "111"},          {"G00009A", "111"},  // no such group
+        {"G00003A", "000"},  {"p001003Ep001001E", "101"}, {"p001003A", "100"}, // a second datagram
     };
     ASSERT_FALSE(control->Running());
     for (const Step& s : steps) {

@@ -316,12 +316,12 @@ TEST_F(ZentraluhrTest, SearchFindsClocksAndTheirAddresses)
 
 TEST_F(ZentraluhrTest, WakeOnLanOnlyForRowsThatAskWithAValidMac)
 {
-    clocks.rows = {{"10.0.0.1", false, false, "B827EB000001"},   // does not ask
-                   {"10.0.0.2", false, true, "B827EB000002"},    // asks, MAC stored
-                   {"10.0.0.3", false, true, "12345"},           // stored text is no MAC
-                   {"10.0.0.4", false, true, "GGGGGGGGGGGG"},    // not hexadecimal
-                   {"10.0.0.5", false, true, ""},                // found on the network
-                   {"10.0.0.6", false, true, "000000000000"}};   // all zero
+    clocks.rows = {{"10.0.0.1", false, false, "B827EB000001"}, // does not ask
+                   {"10.0.0.2", false, true, "B827EB000002"},  // asks, MAC stored
+                   {"10.0.0.3", false, true, "12345"},         // stored text is no MAC
+                   {"10.0.0.4", false, true, "GGGGGGGGGGGG"},  // not hexadecimal
+                   {"10.0.0.5", false, true, ""},              // found on the network
+                   {"10.0.0.6", false, true, "000000000000"}}; // all zero
     Open(0);
     std::vector<std::string> woken;
     std::vector<std::string> asked;

@@ -279,7 +279,15 @@ TEST_F(ZentraluhrTest, DisplayClocksGetTheirCommands)
     const auto got = second.Got(1);
     ASSERT_FALSE(got.empty());
     EXPECT_EQ(got.back(), Cat(B({'p', 7, 1, 22, 15, 9, 0, 1, 2, 3, 2, 5}), "Nacht"));
+    // Stopped: the system time's colour and text, then the stop.
+    second.got.clear();
+    pmZeitSystem.Set({4, 5, 6});
+    emit control->runningChanged(false);
+    emit control->peerCommand('s', 0);
+    EXPECT_EQ(second.Got(2), (std::vector<Bytes>{Cat(B({'p', 7, 0, 0, 0, 0, 0, 4, 5, 6, 2, 10}), "Systemzeit"),
+                                                 B({'p', 6, 3})}));
     pmZeitModell.Set(pmZeitModell.Default());
+    pmZeitSystem.Set(pmZeitSystem.Default());
     pmZeitHintergrund = 3;
 }
 

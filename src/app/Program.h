@@ -1,7 +1,6 @@
 #pragma once
 // The running program: the settings, the layout database, the run control with the session-bus
-// service, the main window and the UDP services, created in this order and destroyed in the
-// reverse one.
+// service, and the main window, created in this order and destroyed in the reverse one.
 
 #include "app/ProgramOptions.h"
 
@@ -48,6 +47,7 @@ private:
     std::unique_ptr<TRunControl> control_;
     std::unique_ptr<TBusService> bus_;
     std::unique_ptr<TTamselForm> window_;
+    // The UDP services: created after the window, destroyed before it.
     std::unique_ptr<TUdpRemote> remote_;
     std::unique_ptr<TSyncIPTabelle> uhrTabelle_;
     std::unique_ptr<TZentraluhr> uhr_;

@@ -6,14 +6,19 @@
 #include "runcontrol/BusService.h"
 #include "runcontrol/RunControl.h"
 #include "runcontrol/StorageLayoutSource.h"
+#include "runcontrol/UdpRemote.h"
+#include "runcontrol/Zentraluhr.h"
 #include "settings/ProgramSettings.h"
 #include "storage/DataModule.h"
 #include "storage/LayoutEdits.h"
 #include "ui/common/MessageBoxPrompt.h"
 #include "ui/common/Splash.h"
+#include "ui/main/MainTexts.h"
 #include "ui/main/MainWindow.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 
 namespace kv {
 
@@ -24,6 +29,12 @@ TProgram::~TProgram()
     // The window closes first (its close stops the run and the devices), then what it used.
     if (window_)
         window_->ShutDown();
+    // The display clocks go dark, the apps hear "AX"; then the ports close.
+    if (uhr_)
+        uhr_->ProgramEnd();
+    remote_.reset();
+    uhr_.reset();
+    uhrTabelle_.reset();
     InstallUserPrompt(nullptr);
     window_.reset();
     prompt_.reset();
@@ -55,7 +66,8 @@ bool TProgram::Create()
     QObject::connect(layout_.get(), &TStorageLayoutSource::note, control_.get(),
                      [c = control_.get()](const QString& aText) { c->ShowStatus(9, aText); });
     bus_ = std::make_unique<TBusService>(*control_);
-    QObject::connect(control_.get(), &TRunControl::raumFormMessage, bus_.get(), [b = bus_.get()] { b->SendKorvellRaum(); });
+    QObject::connect(control_.get(), &TRunControl::raumFormMessage, bus_.get(),
+                     [b = bus_.get()] { b->SendKorvellRaum(); });
 
     TMainWindowOptions windowOptions;
     windowOptions.Debug = options_.Debug;
@@ -71,15 +83,45 @@ bool TProgram::Create()
             splash_->Close();
     });
     window_->SetRestart([this] { restart_ = true; });
+    CreateNetwork();
     // The automatic backup at the end of the close comes with the archives.
     window_->SetBackup([] {});
     return true;
+}
+
+void TProgram::CreateNetwork()
+{
+    // The UDP services: after the run control and the window they show into, before the start.
+    remote_ = std::make_unique<TUdpRemote>(*control_, *layout_);
+    uhrTabelle_ = std::make_unique<TSyncIPTabelle>(dm_->SyncIP);
+    uhr_ = std::make_unique<TZentraluhr>(*control_, uhrTabelle_.get());
+    uhr_->PhaseName = [](int aPhase) { return GetTagesphaseStr(aPhase); };
+    uhr_->SystemText = GetTagesphaseStr(5);
+    QObject::connect(uhr_.get(), &TZentraluhr::zentraluhrMessage, bus_.get(), &TBusService::SendZentraluhr);
+    QObject::connect(bus_.get(), &TBusService::zentraluhr, uhr_.get(), &TZentraluhr::SetVonZentraluhr);
+    TTamselForm* w = window_.get();
+    const auto showTime = [w](const QString& aText) { w->TimeField()->setText(aText); };
+    const auto showSpeed = [w](int aFaktor) {
+        if (aFaktor >= 0 && aFaktor < w->SpeedField()->count())
+            w->SpeedField()->setCurrentIndex(aFaktor);
+    };
+    const auto noteTitle = [w](const QString& aNote) {
+        w->setWindowTitle(TUdpRemote::TitleWithNote(w->windowTitle(), aNote));
+    };
+    QObject::connect(remote_.get(), &TUdpRemote::timeFieldText, w, showTime);
+    QObject::connect(remote_.get(), &TUdpRemote::speedFieldIndex, w, showSpeed);
+    QObject::connect(remote_.get(), &TUdpRemote::titleNote, w, noteTitle);
+    QObject::connect(uhr_.get(), &TZentraluhr::timeFieldText, w, showTime);
+    QObject::connect(uhr_.get(), &TZentraluhr::speedFieldIndex, w, showSpeed);
+    QObject::connect(uhr_.get(), &TZentraluhr::titleNote, w, noteTitle);
 }
 
 void TProgram::Show()
 {
     window_->show();
     bus_->Register();
+    if (uhr_)
+        uhr_->ProgramStart();
     window_->StartUp();
 }
 

@@ -14,6 +14,9 @@ class TStorageLayoutSource;
 class TLayoutEdits;
 class TRunControl;
 class TBusService;
+class TUdpRemote;
+class TZentraluhr;
+class TSyncIPTabelle;
 class TTamselForm;
 class TMessageBoxPrompt;
 class TSplash;
@@ -37,6 +40,8 @@ public:
     TRunControl* Control() const { return control_.get(); }
 
 private:
+    void CreateNetwork();
+
     TProgramOptions options_;
     std::unique_ptr<TSplash> splash_;
     std::unique_ptr<TDM> dm_;
@@ -45,6 +50,10 @@ private:
     std::unique_ptr<TRunControl> control_;
     std::unique_ptr<TBusService> bus_;
     std::unique_ptr<TTamselForm> window_;
+    // The UDP services: created after the window, destroyed before it.
+    std::unique_ptr<TUdpRemote> remote_;
+    std::unique_ptr<TSyncIPTabelle> uhrTabelle_;
+    std::unique_ptr<TZentraluhr> uhr_;
     std::unique_ptr<TMessageBoxPrompt> prompt_;
     bool restart_ = false;
 };

@@ -8,6 +8,11 @@
 
 namespace kv {
 
+namespace {
+// The clock between the programs of this PC (a signal only, never a method).
+constexpr const char* kBusZentraluhr = "dhZentraluhr";
+} // namespace
+
 // The object exported on the bus: its public slots are the methods, nothing else. (The signal
 // is sent by hand: the bus would relay a Qt signal under an interface named after the class.)
 class TBusMethods : public QObject {
@@ -42,6 +47,9 @@ TBusService::TBusService(TRunControl& aControl, const QDBusConnection& aConnecti
 
 TBusService::~TBusService()
 {
+    if (listening_)
+        connection_.disconnect(QString(), QString::fromLatin1(kBusPath), QString::fromLatin1(kBusInterface),
+                               QString::fromLatin1(kBusZentraluhr), this, SLOT(OnZentraluhr(QDBusMessage)));
     if (state_ == TState::Registered)
         connection_.unregisterService(name_);
     if (objectRegistered_)
@@ -57,6 +65,10 @@ TBusService::TState TBusService::Register()
         ReportOnce(tr("Kein D-Bus-Sitzungsbus: andere Programme können Korvell nicht steuern."));
         return state_;
     }
+    // The clock messages of the other programs reach also a second Korvell that has no name.
+    if (!listening_)
+        listening_ = connection_.connect(QString(), QString::fromLatin1(kBusPath), QString::fromLatin1(kBusInterface),
+                                         QString::fromLatin1(kBusZentraluhr), this, SLOT(OnZentraluhr(QDBusMessage)));
     if (!objectRegistered_)
         objectRegistered_ =
             connection_.registerObject(QString::fromLatin1(kBusPath), QString::fromLatin1(kBusInterface),
@@ -84,6 +96,30 @@ void TBusService::SendKorvellRaum(quint32 aParam1, quint32 aParam2)
             return;
     }
     ReportOnce(tr("Kein D-Bus-Sitzungsbus: andere Programme können Korvell nicht steuern."));
+}
+
+void TBusService::SendZentraluhr(quint32 aParam1, quint32 aParam2)
+{
+    if (!connection_.isConnected())
+        return;
+    QDBusMessage signal = QDBusMessage::createSignal(QString::fromLatin1(kBusPath), QString::fromLatin1(kBusInterface),
+                                                     QString::fromLatin1(kBusZentraluhr));
+    signal << aParam1 << aParam2;
+    connection_.send(signal);
+}
+
+void TBusService::OnZentraluhr(const QDBusMessage& aMessage)
+{
+    // The bus hands a signal to every listener, its sender included: this program's own clock
+    // messages are not taken over again.
+    if (aMessage.service() == connection_.baseService()) {
+        ++ownDropped_;
+        return;
+    }
+    const QList<QVariant> args = aMessage.arguments();
+    if (args.size() != 2 || args[0].typeId() != QMetaType::UInt || args[1].typeId() != QMetaType::UInt)
+        return;
+    emit zentraluhr(args[0].value<quint32>(), args[1].value<quint32>());
 }
 
 void TBusService::ReportOnce(const QString& aText)

@@ -12,11 +12,16 @@
 // Calls arrive on the main thread, where the service lives, and go straight to the run control.
 // The signal dhKorvellRaum(u, u), both 0, tells another program's room-light window that a
 // lightning has switched the storm lamps on.
+// The signal dhZentraluhr(u, u) carries the model clock between the programs of this PC (kind
+// in the first parameter: 1 command, 2 speed, 3 time). Every program that listens gets it, the
+// sender included: the service drops the ones its own connection sent (ownZentraluhrDropped) and
+// hands on the others (zentraluhr).
 //
 // Without a bus, or when another program (a second Korvell) owns the name, the service says so
 // once in the run control's status bar text and the program runs on without it.
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QObject>
 #include <QString>
 
@@ -48,9 +53,21 @@ public:
     TState Register();
     TState State() const { return state_; }
 
+    // The clock messages of this program that came back to it and were dropped.
+    int OwnZentraluhrDropped() const { return ownDropped_; }
+
 public slots:
     // Any thread: the signal dhKorvellRaum with these parameters (the lightning sends both 0).
     void SendKorvellRaum(quint32 aParam1 = 0, quint32 aParam2 = 0);
+    // The signal dhZentraluhr to the other programs of this PC.
+    void SendZentraluhr(quint32 aParam1, quint32 aParam2);
+
+signals:
+    // dhZentraluhr from another program on this PC.
+    void zentraluhr(quint32 aParam1, quint32 aParam2);
+
+private slots:
+    void OnZentraluhr(const QDBusMessage& aMessage);
 
 private:
     void ReportOnce(const QString& aText);
@@ -61,6 +78,8 @@ private:
     std::unique_ptr<TBusMethods> methods_;
     TState state_ = TState::Unregistered;
     bool objectRegistered_ = false;
+    bool listening_ = false;
+    int ownDropped_ = 0;
     std::atomic<bool> reported_{false};
 };
 

@@ -618,6 +618,12 @@ void TRunControl::StartProcess(double aStart, int aFaktor)
     connect(clock_.get(), &TZeitgeber::timeChanged, this, relay(&TRunControl::timeChanged), Qt::DirectConnection);
     connect(clock_.get(), &TZeitgeber::phaseChanged, this, relay(&TRunControl::phaseChanged), Qt::DirectConnection);
     connect(clock_.get(), &TZeitgeber::speedChanged, this, relay(&TRunControl::speedChanged), Qt::DirectConnection);
+    connect(
+        clock_.get(), &TZeitgeber::groupSwitched, this,
+        [this](const QString& aName, bool aAktiv) {
+            PostQueued(this, [this, aName, aAktiv] { emit groupSwitched(aName, aAktiv); });
+        },
+        Qt::DirectConnection);
     clock_->Start();
     running_ = true;
     emit runningChanged(true);
@@ -762,6 +768,16 @@ void TRunControl::SwitchGroup(int aGroup, bool aOn)
         clock_->SetSchaltgruppeAktiv(aGroup, aOn);
 }
 
+void TRunControl::SetClock(double aTime, int aFaktor)
+{
+    if (clock_)
+        clock_->SetValue(aTime, aFaktor);
+}
+
+void TRunControl::SchalteLicht(int aModul, int aPort, bool aOn) { SwitchModulPort(aModul, aPort, aOn, false); }
+
+void TRunControl::SchalteGruppe(int aGruppe, bool aOn, bool aImClock) { SwitchGroupLights(aGruppe, aOn, aImClock); }
+
 void TRunControl::TakeRepaints()
 {
     const bool all = repaints_.Drain(drained_);
@@ -861,7 +877,7 @@ void TRunControl::BlitzeEin()
     WakeOutputs();
 }
 
-void TRunControl::SwitchGroupLights(int aGruppe, bool aOn)
+void TRunControl::SwitchGroupLights(int aGruppe, bool aOn, bool aImClock)
 {
     if (aGruppe <= 0)
         return;
@@ -881,7 +897,7 @@ void TRunControl::SwitchGroupLights(int aGruppe, bool aOn)
                 l->SetOff();
         }
     }
-    if (clock_)
+    if (clock_ && aImClock)
         clock_->SetSchaltgruppeAktiv(aGruppe, aOn);
     WakeOutputs();
 }

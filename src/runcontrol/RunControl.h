@@ -192,6 +192,15 @@ public slots:
     void SetSpeed(int aFaktor);
     // Switches a switching group by hand (true: on), while running.
     void SwitchGroup(int aGroup, bool aOn);
+    // The clock's time (a day fraction) and speed index together, while running.
+    void SetClock(double aTime, int aFaktor);
+    // The light point at a shift-bus module (1..10) and port (1..40), as the network names it:
+    // the first one of RunListeHigh, else of RunListeLow, on when off or off when on; also while
+    // stopped. Other addresses do nothing.
+    void SchalteLicht(int aModul, int aPort, bool aOn);
+    // Every light of a group that exists (aGruppe > 0) in all four run lists on or off; with
+    // aImClock the running clock takes the group's state too.
+    void SchalteGruppe(int aGruppe, bool aOn, bool aImClock);
     // Writes one room-light channel (1..512; others are ignored) when a room light exists.
     void SetRoomLightChannel(int aKanal, int aWert);
     // Asks the room light to refresh its monitor.
@@ -251,6 +260,9 @@ signals:
     void peerCommand(char aCommand, int aValue);
     // A phase jump's speed index, for the same followers.
     void phaseSpeedAnnounced(int aFaktor);
+    // The clock switched a group by command (also when nothing changed): its name and state, for
+    // the companion app.
+    void groupSwitched(const QString& aName, bool aAktiv);
 
 private:
     class TPostReceiver;
@@ -276,7 +288,7 @@ private:
     void StartProcess(double aStart, int aFaktor);
     void WakeOutputs();
     void SwitchModulPort(int aModul, int aPort, bool aOn, bool aBySound);
-    void SwitchGroupLights(int aGruppe, bool aOn);
+    void SwitchGroupLights(int aGruppe, bool aOn, bool aImClock = true);
     void BlitzeEin();
     void NextDemo();
     void FinishDemo(TDemoRequest aRequest);

@@ -152,6 +152,10 @@ inline SharedText pmRemoteIP;
 inline Setting<int> pmRemotePort{11090};
 inline SharedText pmStatistikIP;
 inline Setting<int> pmStatistikPort{11099};
+// Who may send commands to the status port and to port 11080 (clock link, display clocks):
+// addresses or networks ("192.168.1.0/24") separated by commas; empty: this PC's own subnets and
+// loopback.
+inline SharedText pmNetzErlaubt;
 
 // ---- "Status" ----------------------------------------------------------------------------------
 inline Setting<bool> pmRunStatus{false};
@@ -232,6 +236,8 @@ inline TColourSteps pmGruenStufenMorgen{}, pmGruenStufenAbend{}, pmBlauStufenMor
 
 // ---- "Zeitsteuerung" ---------------------------------------------------------------------------
 inline Setting<int> pmZeitTyp{0}; // 0 own clock, 1 own clock shared on the network, 2 clock from the network
+// The leading PC's address for a PC that follows the network clock; empty: any allowed sender.
+inline SharedText pmZeitLeiterIP;
 inline SharedColor pmZeitModell{TColorTriple{0, 255, 0}};
 inline SharedColor pmZeitSystem{TColorTriple{255, 0, 0}};
 inline Setting<int> pmZeitHintergrund{3};

@@ -237,6 +237,8 @@ const std::vector<TextKey>& TextKeys()
         {"Hardware", "IPAddr", &pmIPAddr, 15},
         {"TCP", "Master", &pmRemoteIP, 0},
         {"TCP", "StatistikIP", &pmStatistikIP, 0},
+        {"TCP", "Erlaubt", &pmNetzErlaubt, 0},
+        {"Zeitsteuerung", "LeiterIP", &pmZeitLeiterIP, 15},
         {"Raumlicht", "ComName", &pmRaumComName, 0},
         {"Raumlicht", "MatrixWeissMorgen", &pmWeissMatrixMorgen, 0},
         {"Raumlicht", "MatrixWeissAbend", &pmWeissMatrixAbend, 0},

@@ -52,6 +52,7 @@ protected:
         pmWeissWolkenMin = 150;
         pmWeissMatrixMorgen = "4,113,70,103,133,87,181,63,234,29";
         pmWeissMatrixAbend = "4,29,31,35,115,76,175,95,234,109";
+        pmBlauMatrixAbend = "4,113,58,108,147,94,197,74,234,35";
         ASSERT_TRUE(sim_.Start());
         auto dmx = std::make_unique<TRaumDMX4all>(sim_.SlavePath(), TDmx4allTimings{10, 2000, 2000});
         ASSERT_TRUE(dmx->IsEnabled()) << dmx->Status();

@@ -11,6 +11,8 @@
 #include "support/ScriptedUserPrompt.h"
 #include "ui/roomlight/MatrixKurveWidget.h"
 #include "ui/roomlight/RaumlichtForm.h"
+#include "runcontrol/WeatherHost.h"
+#include "weather/WetterThread.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -179,6 +181,28 @@ TEST_F(RaumlichtFormTest, CloudLevelNotBelowDayAsksRetryAndEscStoresNothing)
     form.accept();
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(prompt.Texts().size(), 1);
+}
+
+TEST_F(RaumlichtFormTest, ATestRunsBesideTheWeatherLoop)
+{
+    TRaumlichtForm form(control_);
+    form.show();
+    control_.WetterStart();
+    TWetterThread* loop = control_.Weather().Wetter();
+    ASSERT_NE(loop, nullptr);
+    ASSERT_TRUE(loop->Running());
+    for (int phase : {0, 1}) {
+        SCOPED_TRACE(phase);
+        form.TestPhase(phase);
+        EXPECT_TRUE(form.TestRunning());
+        // The same weather thread plays the test; its loop goes on.
+        EXPECT_EQ(control_.Weather().Wetter(), loop);
+        EXPECT_TRUE(loop->Running());
+    }
+    form.Stopp();
+    EXPECT_FALSE(form.TestRunning());
+    EXPECT_TRUE(loop->Running());
+    control_.WetterStop();
 }
 
 } // namespace

@@ -470,6 +470,10 @@ TSchaltzeitenForm::TSchaltzeitenForm(TDM& aDM, QWidget* aParent) : TPlausiDialog
 
 void TSchaltzeitenForm::Retranslate()
 {
+    if (auto* box = findChild<QDialogButtonBox*>()) {
+        box->button(QDialogButtonBox::Ok)->setText(tr("OK"));
+        box->button(QDialogButtonBox::Cancel)->setText(tr("Abbrechen"));
+    }
     setWindowTitle(tr("Schaltgruppen und Schaltzeiten"));
     gruppeNeu_->setText(tr("Neue Gruppe"));
     gruppeLoeschen_->setText(tr("Gruppe löschen"));

@@ -99,6 +99,10 @@ TTageszeitenForm::TTageszeitenForm(QWidget* aParent) : TPlausiDialog(aParent)
 
 void TTageszeitenForm::Retranslate()
 {
+    if (auto* box = findChild<QDialogButtonBox*>()) {
+        box->button(QDialogButtonBox::Ok)->setText(tr("OK"));
+        box->button(QDialogButtonBox::Cancel)->setText(tr("Abbrechen"));
+    }
     setWindowTitle(tr("Tageszeiten"));
     header_[0]->setText(tr("Beginn"));
     header_[1]->setText(tr("Geschwindigkeit"));

@@ -328,6 +328,10 @@ TZeitsteuerungForm::~TZeitsteuerungForm()
 
 void TZeitsteuerungForm::Retranslate()
 {
+    if (auto* box = findChild<QDialogButtonBox*>()) {
+        box->button(QDialogButtonBox::Ok)->setText(tr("OK"));
+        box->button(QDialogButtonBox::Cancel)->setText(tr("Abbrechen"));
+    }
     setWindowTitle(tr("Zeitsteuerung"));
     typ_->setItemText(0, tr("Eigene Uhr"));
     typ_->setItemText(1, tr("Eigene Uhr im Netzwerk verteilen"));

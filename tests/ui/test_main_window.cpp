@@ -32,6 +32,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace kv::test {
@@ -122,7 +123,7 @@ TEST_F(MainWindowTest, StartsUpOnAFreshDatabaseWithTheDefaultLayoutTwice)
         EXPECT_GT(LightCount(), 0) << "the default layout has points";
         EXPECT_EQ(static_cast<int>(window->View()->Scene().Points().size()), LightCount()) << "every point is shown";
         // Commands whose dialogs come later are there and disabled; running commands are enabled.
-        for (const char* name : {"actEffekte", "actRaumlicht", "actWiderstand", "actUeber", "actExport"})
+        for (const char* name : {"actEffekte", "actWiderstand", "actUeber", "actExport"})
             EXPECT_FALSE(window->Action(QString::fromLatin1(name))->isEnabled()) << name;
         for (const char* name : {"actMorgen", "actDauerlicht", "actEnde"})
             EXPECT_TRUE(window->Action(QString::fromLatin1(name))->isEnabled()) << name;
@@ -502,6 +503,26 @@ TEST_F(MainWindowTest, AnUnpluggedDeviceClosesInOrderAndRestarts)
     EXPECT_FALSE(control->Running()) << "the run stopped first";
     EXPECT_EQ(restarts, 1);
     EXPECT_FALSE(pmRunStatus) << "the restart does not start running by itself";
+}
+
+// The settings menu opens the times, room-light and weather dialogs modally; Esc closes them.
+TEST_F(MainWindowTest, SettingsMenuOpensTheTimesRoomLightAndWeatherDialogs)
+{
+    for (const char* name : {"actTageszeiten", "actSchaltzeiten", "actZeitsteuerung", "actRaumlicht", "actWetter"}) {
+        SCOPED_TRACE(name);
+        QAction* action = window->Action(QString::fromLatin1(name));
+        ASSERT_NE(action, nullptr);
+        ASSERT_TRUE(action->isEnabled());
+        QString opened;
+        QTimer::singleShot(0, [&opened] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                opened = w->objectName();
+                QTest::keyClick(w, Qt::Key_Escape);
+            }
+        });
+        action->trigger();
+        EXPECT_FALSE(opened.isEmpty());
+    }
 }
 
 } // namespace

@@ -10,12 +10,18 @@
 #include "storage/ConnectionSettings.h"
 #include "storage/FirebirdDatabase.h"
 #include "storage/LayoutEdits.h"
+#include "storage/DataModule.h"
 #include "storage/SettingsStore.h"
 #include "ui/common/FormInfo.h"
 #include "ui/common/Styles.h"
 #include "ui/layout/LayoutView.h"
 #include "ui/main/Language.h"
 #include "ui/main/MainTexts.h"
+#include "ui/roomlight/RaumlichtForm.h"
+#include "ui/times/SchaltzeitenForm.h"
+#include "ui/times/TageszeitenForm.h"
+#include "ui/times/ZeitsteuerungForm.h"
+#include "ui/weather/WetterForm.h"
 #include "weather/DirectSound3D.h"
 
 #include <QAbstractSpinBox>
@@ -176,8 +182,33 @@ void TTamselForm::BuildActions()
     MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Effekteinstellungen"), QStringLiteral("actEffekte"));
     MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Zelnet Einschaltwerte"), QStringLiteral("actZelnetWerte"));
     MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "DCC Generator konfigurieren"), QStringLiteral("actDccGenerator"));
-    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Raumlicht"), QStringLiteral("actRaumlicht"));
-    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Wettersimulation"), QStringLiteral("actWetter"));
+    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Raumlicht"), QStringLiteral("actRaumlicht"), [this] {
+        TRaumlichtForm f(control_, this);
+        f.exec();
+        UpdateMenus();
+    });
+    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Wettersimulation"), QStringLiteral("actWetter"), [this] {
+        TWetterForm f(this);
+        f.exec();
+        UpdateMenus();
+    });
+    // The times dialogs; the two with tables need the layout database.
+    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Tageszeiten"), QStringLiteral("actTageszeiten"), [this] {
+        TTageszeitenForm f(this);
+        f.exec();
+    });
+    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Schaltgruppen"), QStringLiteral("actSchaltzeiten"), [this] {
+        if (DM) {
+            TSchaltzeitenForm f(*DM, this);
+            f.exec();
+        }
+    });
+    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Zeitsteuerung"), QStringLiteral("actZeitsteuerung"), [this] {
+        if (DM) {
+            TZeitsteuerungForm f(*DM, this);
+            f.exec();
+        }
+    });
     MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Netzwerk Manager"), QStringLiteral("actNetzwerk"));
     MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Datenbank Manager"), QStringLiteral("actDatenbank"));
     // Languages (their names stay in their own language) and styles.
@@ -267,7 +298,8 @@ void TTamselForm::BuildMenus()
     }
 
     settingsMenu_ = menu(QT_TRANSLATE_NOOP("kv::TTamselForm", "Einstellungen"), QStringLiteral("menuEinstellungen"));
-    for (const char* n : {"actEffekte", "actZelnetWerte", "actDccGenerator", "actRaumlicht", "actWetter"})
+    for (const char* n : {"actEffekte", "actZelnetWerte", "actDccGenerator", "actRaumlicht", "actWetter",
+                          "actTageszeiten", "actSchaltzeiten", "actZeitsteuerung"})
         add(settingsMenu_, n);
     settingsMenu_->addSeparator();
     add(settingsMenu_, "actNetzwerk");

@@ -437,6 +437,84 @@ Are you really sure?</translation>
     </message>
 </context>
 <context>
+    <name>kv::TEditListSoundForm</name>
+    <message>
+        <source>Test</source>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>Datei wählen ...</source>
+        <translation>Choose file ...</translation>
+    </message>
+    <message>
+        <source>Sounddatei wählen</source>
+        <translation>Choose sound file</translation>
+    </message>
+    <message>
+        <source>Sounddateien (*.wav *.kvs);;Alle Dateien (*)</source>
+        <translation>Sound files (*.wav *.kvs);;All files (*)</translation>
+    </message>
+</context>
+<context>
+    <name>kv::TGruppenModel</name>
+    <message>
+        <source>Nr.</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Modul</source>
+        <translation>Module</translation>
+    </message>
+    <message>
+        <source>Eingang</source>
+        <translation>Input</translation>
+    </message>
+    <message>
+        <source>Wetter</source>
+        <translation>Weather</translation>
+    </message>
+    <message>
+        <source>LED Modul</source>
+        <translation>LED module</translation>
+    </message>
+    <message>
+        <source>LED Rot</source>
+        <translation>LED red</translation>
+    </message>
+    <message>
+        <source>LED Grün</source>
+        <translation>LED green</translation>
+    </message>
+    <message>
+        <source>LED Blau</source>
+        <translation>LED blue</translation>
+    </message>
+    <message>
+        <source>Laufzeit</source>
+        <translation>Run time</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Manuell</source>
+        <translation>Manual</translation>
+    </message>
+    <message>
+        <source>&lt;Manuell&gt;</source>
+        <translation>&lt;Manual&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;Immer&gt;</source>
+        <translation>&lt;Always&gt;</translation>
+    </message>
+</context>
+<context>
     <name>kv::TLayoutView</name>
     <message>
         <source>LED low</source>
@@ -464,6 +542,275 @@ Are you really sure?</translation>
     </message>
 </context>
 <context>
+    <name>kv::TRaumlichtForm</name>
+    <message>
+        <source>Raumlichtsteuerung</source>
+        <translation>Room light control</translation>
+    </message>
+    <message>
+        <source>Kein Raumlicht</source>
+        <translation>No room light</translation>
+    </message>
+    <message>
+        <source>DMX4ALL (serielle Schnittstelle)</source>
+        <translation>DMX4ALL (serial port)</translation>
+    </message>
+    <message>
+        <source>USB DMX Interface</source>
+        <translation>USB DMX interface</translation>
+    </message>
+    <message>
+        <source>USB DMX Interface (2006)</source>
+        <translation>USB DMX interface (2006)</translation>
+    </message>
+    <message>
+        <source>DMX-Ausgang des Zelnet</source>
+        <translation>DMX output of the Zelnet</translation>
+    </message>
+    <message>
+        <source>DMX-Ausgang im zweiten Netzwerk</source>
+        <translation>DMX output in the second network</translation>
+    </message>
+    <message>
+        <source>Schnittstelle</source>
+        <translation>Interface</translation>
+    </message>
+    <message>
+        <source>Anschluss</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>Hub</source>
+        <translation>Hub</translation>
+    </message>
+    <message>
+        <source>Modul</source>
+        <translation>Module</translation>
+    </message>
+    <message>
+        <source>Kanal</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>Startwert</source>
+        <translation>Start value</translation>
+    </message>
+    <message>
+        <source>Weiss bei Wolken</source>
+        <translation>White under clouds</translation>
+    </message>
+    <message>
+        <source>Morgendämmerung</source>
+        <translation>Dawn</translation>
+    </message>
+    <message>
+        <source>Abenddämmerung</source>
+        <translation>Dusk</translation>
+    </message>
+    <message>
+        <source>Weiss</source>
+        <translation>White</translation>
+    </message>
+    <message>
+        <source>Rot</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>Grün</source>
+        <translation>Green</translation>
+    </message>
+    <message>
+        <source>Blau</source>
+        <translation>Blue</translation>
+    </message>
+    <message>
+        <source>RGB Licht</source>
+        <translation>RGB light</translation>
+    </message>
+    <message>
+        <source>Kein Weiss vorhanden</source>
+        <translation>No white present</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Stopp</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Morgendämmerung testen</source>
+        <translation>Test dawn</translation>
+    </message>
+    <message>
+        <source>Abenddämmerung testen</source>
+        <translation>Test dusk</translation>
+    </message>
+    <message>
+        <source>Standardwerte für Morgendämmerung setzen</source>
+        <translation>Set default values for dawn</translation>
+    </message>
+    <message>
+        <source>Standardwerte für Abenddämmerung setzen</source>
+        <translation>Set default values for dusk</translation>
+    </message>
+    <message>
+        <source>Standardwerte für Adressen setzen</source>
+        <translation>Set default values for addresses</translation>
+    </message>
+    <message>
+        <source>Das Raumlicht ist aktiviert. Aber alle Lichtfarben sind ausgeschaltet.<byte value="xd"/>
+</source>
+        <translation>The room light is enabled. But all light colours are switched off.<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Das Raumlicht ist aktiviert. Aber nicht für alle Lichtfarben wurde eine Adresse eingestellt.<byte value="xd"/>
+</source>
+        <translation>The room light is enabled. But not every light colour has an address.<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Die weisse Licht bei Wolken ist nicht dunkler als das Tageslicht. Das Licht wird sich bei Regen nicht verdunkeln.<byte value="xd"/>
+</source>
+        <translation>The white light under clouds is not darker than daylight. The light will not dim when it rains.<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Für den angegebenen Raumlichttyp wurde im Dialog &quot;Schnittstellen&quot; keine passende Schnittstelle gewählt. Das Raumlicht wird nicht funktionieren.<byte value="xd"/>
+</source>
+        <translation>No matching interface was chosen in the &quot;Interfaces&quot; dialog for this room light type. The room light will not work.<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Das wird beim Start zu unerwünschten Ergebnissen führen!<byte value="xd"/>
+
+Bitte korrigieren Sie dies!</source>
+        <translation>This will lead to unwanted results at the start!<byte value="xd"/>
+
+Please correct this!</translation>
+    </message>
+    <message>
+        <source>Sollen die bisherigen Einstellungen für den Farbverlauf der Morgendämmerung ersetzt werden?</source>
+        <translation>Should the current settings of the dawn colour run be replaced?</translation>
+    </message>
+    <message>
+        <source>Sollen die bisherigen Einstellungen für den Farbverlauf der Abenddämmerung ersetzt werden?</source>
+        <translation>Should the current settings of the dusk colour run be replaced?</translation>
+    </message>
+    <message>
+        <source>Sollen die bisherigen Einstellungen der Adressen und Farben ersetzt werden?</source>
+        <translation>Should the current settings of the addresses and colours be replaced?</translation>
+    </message>
+</context>
+<context>
+    <name>kv::TSchaltzeitenForm</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Schaltgruppen und Schaltzeiten</source>
+        <translation>Switching groups and switching times</translation>
+    </message>
+    <message>
+        <source>Neue Gruppe</source>
+        <translation>New group</translation>
+    </message>
+    <message>
+        <source>Gruppe löschen</source>
+        <translation>Delete group</translation>
+    </message>
+    <message>
+        <source>Neue Zeit</source>
+        <translation>New time</translation>
+    </message>
+    <message>
+        <source>Zeit löschen</source>
+        <translation>Delete time</translation>
+    </message>
+    <message>
+        <source>Namen einer neuen Schaltgruppe eintragen</source>
+        <translation>Enter the name of a new switching group</translation>
+    </message>
+    <message>
+        <source>Zeiten: </source>
+        <translation>Times: </translation>
+    </message>
+    <message>
+        <source>Einträge für &lt;Manuell&gt; und &lt;Immer&gt; dürfen nicht gelöscht werden</source>
+        <translation>Entries for &lt;Manual&gt; and &lt;Always&gt; must not be deleted</translation>
+    </message>
+    <message>
+        <source>Es sind keine Schaltgruppen definiert.<byte value="xd"/>
+</source>
+        <translation>No switching groups are defined.<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Zu einer oder mehr Schaltgruppen fehlen Ein- und Ausschaltzeiten.<byte value="xd"/>
+</source>
+        <translation>One or more switching groups have no switch-on and switch-off times.<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Dadurch können manche Lichtpunkte nicht geschaltet werden!<byte value="xd"/>
+
+Bitte korrigieren Sie dies!</source>
+        <translation>Some light points cannot be switched because of this!<byte value="xd"/>
+
+Please correct this!</translation>
+    </message>
+</context>
+<context>
+    <name>kv::TSoundListModel</name>
+    <message>
+        <source>Nr.</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <translation>Y</translation>
+    </message>
+    <message>
+        <source>Gruppe</source>
+        <translation>Group</translation>
+    </message>
+    <message>
+        <source>Lautstärke</source>
+        <translation>Volume</translation>
+    </message>
+    <message>
+        <source>Kommentar</source>
+        <translation>Comment</translation>
+    </message>
+    <message>
+        <source>Schleife</source>
+        <translation>Loop</translation>
+    </message>
+    <message>
+        <source>Datei</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Aktiv</source>
+        <translation>Active</translation>
+    </message>
+</context>
+<context>
     <name>kv::TSplash</name>
     <message>
         <source>Korvell wird gestartet …</source>
@@ -476,6 +823,82 @@ Are you really sure?</translation>
     <message>
         <source>Lichtsteuerung für Modellbahnanlagen</source>
         <translation>Light control for model railway layouts</translation>
+    </message>
+</context>
+<context>
+    <name>kv::TSyncIPModel</name>
+    <message>
+        <source>IP-Adresse</source>
+        <translation>IP address</translation>
+    </message>
+    <message>
+        <source>MAC-Adresse</source>
+        <translation>MAC address</translation>
+    </message>
+    <message>
+        <source>Herunterfahren</source>
+        <translation>Shut down</translation>
+    </message>
+    <message>
+        <source>Wake-on-LAN</source>
+        <translation>Wake-on-LAN</translation>
+    </message>
+</context>
+<context>
+    <name>kv::TTageszeitenForm</name>
+    <message>
+        <source>Morgendämmerung</source>
+        <translation>Dawn</translation>
+    </message>
+    <message>
+        <source>Tag</source>
+        <translation>Day</translation>
+    </message>
+    <message>
+        <source>Abenddämmerung</source>
+        <translation>Dusk</translation>
+    </message>
+    <message>
+        <source>Nacht</source>
+        <translation>Night</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Tageszeiten</source>
+        <translation>Times of day</translation>
+    </message>
+    <message>
+        <source>Beginn</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Geschwindigkeit</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>Dauer (Sekunden)</source>
+        <translation>Duration (seconds)</translation>
+    </message>
+    <message>
+        <source>Die Tageszeiten sind nicht aufsteigend eingestellt.<byte value="xd"/>
+</source>
+        <translation>The times of day are not in ascending order.<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Morgen, Tag, Abend und Nacht müssen in dieser zeitlichen Reihenfolge liegen!<byte value="xd"/>
+
+Bitte korrigieren Sie dies!</source>
+        <translation>Morning, day, evening and night must follow in this order!<byte value="xd"/>
+
+Please correct this!</translation>
     </message>
 </context>
 <context>
@@ -759,6 +1182,313 @@ Are you really sure?</translation>
     <message>
         <source>Sound</source>
         <translation>Sound</translation>
+    </message>
+    <message>
+        <source>Tageszeiten</source>
+        <translation>Times of day</translation>
+    </message>
+    <message>
+        <source>Schaltgruppen</source>
+        <translation>Switching groups</translation>
+    </message>
+    <message>
+        <source>Zeitsteuerung</source>
+        <translation>Time control</translation>
+    </message>
+</context>
+<context>
+    <name>kv::TWetterForm</name>
+    <message>
+        <source>Wettersimulation</source>
+        <translation>Weather simulation</translation>
+    </message>
+    <message>
+        <source>Wolken</source>
+        <translation>Clouds</translation>
+    </message>
+    <message>
+        <source>Regen</source>
+        <translation>Rain</translation>
+    </message>
+    <message>
+        <source>Gewitter</source>
+        <translation>Thunderstorm</translation>
+    </message>
+    <message>
+        <source>Mit Sound</source>
+        <translation>With sound</translation>
+    </message>
+    <message>
+        <source>Wolken und Regen</source>
+        <translation>Clouds and rain</translation>
+    </message>
+    <message>
+        <source>Zusatzeffekte</source>
+        <translation>Extra effects</translation>
+    </message>
+    <message>
+        <source>Wolken und Regen pro Tag (min/max)</source>
+        <translation>Clouds and rain per day (min/max)</translation>
+    </message>
+    <message>
+        <source>Dauer in Sekunden (min/max)</source>
+        <translation>Duration in seconds (min/max)</translation>
+    </message>
+    <message>
+        <source>Gewitter pro Tag (min/max)</source>
+        <translation>Thunderstorms per day (min/max)</translation>
+    </message>
+    <message>
+        <source>Zusatzblitz: DMX-Kanal</source>
+        <translation>Extra flash: DMX channel</translation>
+    </message>
+    <message>
+        <source>Zusatzblitz: Art</source>
+        <translation>Extra flash: kind</translation>
+    </message>
+    <message>
+        <source>Zusatzblitz: Dauer in ms (min/max)</source>
+        <translation>Extra flash: duration in ms (min/max)</translation>
+    </message>
+    <message>
+        <source>Flackern in ms</source>
+        <translation>Flicker in ms</translation>
+    </message>
+    <message>
+        <source>Luftzug: Kanal und Stufe</source>
+        <translation>Air draught: channel and level</translation>
+    </message>
+    <message>
+        <source>Nebel: Kanal und Stufe</source>
+        <translation>Fog: channel and level</translation>
+    </message>
+    <message>
+        <source>Himmel: Kanal und Stufe</source>
+        <translation>Sky: channel and level</translation>
+    </message>
+    <message>
+        <source>Stroboskop</source>
+        <translation>Stroboscope</translation>
+    </message>
+    <message>
+        <source>1 Ausgang</source>
+        <translation>1 output</translation>
+    </message>
+    <message>
+        <source>2 Ausgänge</source>
+        <translation>2 outputs</translation>
+    </message>
+    <message>
+        <source>3 Ausgänge</source>
+        <translation>3 outputs</translation>
+    </message>
+    <message>
+        <source>Standard</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Zwischen %1% bis %2% jeden Tages gibt es Regen oder Gewitter!!</source>
+        <translation>Between %1% and %2% of every day has rain or thunderstorms!!</translation>
+    </message>
+    <message>
+        <source>Bis zu %1% jeden Tages gibt es Regen oder Gewitter!!</source>
+        <translation>Up to %1% of every day has rain or thunderstorms!!</translation>
+    </message>
+    <message>
+        <source>Es sind Wolken oder Regen aktiviert. Aber die maximale Anzahl ist kleiner als der minimale Anzahl.<byte value="xd"/>
+</source>
+        <translation>Clouds or rain are enabled. But the maximum number is less than the minimum number.<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Es sind Gewitter aktiviert. Aber die maximale Anzahl der Gewitter ist kleiner als der minimale Anzahl.<byte value="xd"/>
+</source>
+        <translation>Thunderstorms are enabled. But the maximum number of thunderstorms is less than the minimum number.<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Es sind Adressen für Luftzug, Nebel oder Blitz eingestellt. Aber es wurde im Dialog &quot;Raumlicht&quot; kein Raumlichttyp eingestellt.<byte value="xd"/>
+</source>
+        <translation>Addresses for air draught, fog or flash are set. But no room light type was set in the &quot;Room light&quot; dialog.<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Sollen die Standardwerte wieder hergestellt werden ?</source>
+        <translation>Should the default values be restored ?</translation>
+    </message>
+    <message>
+        <source>Die Einstellungen werden beim Start zu Fehlern führen!<byte value="xd"/>
+
+Bitte korrigieren Sie dies!</source>
+        <translation>The settings will cause errors at the start!<byte value="xd"/>
+
+Please correct this!</translation>
+    </message>
+</context>
+<context>
+    <name>kv::TZeitenModel</name>
+    <message>
+        <source>Ein</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>Aus</source>
+        <translation>Off</translation>
+    </message>
+</context>
+<context>
+    <name>kv::TZeitsteuerungForm</name>
+    <message>
+        <source>Schwarz</source>
+        <translation>Black</translation>
+    </message>
+    <message>
+        <source>Kastanienbraun</source>
+        <translation>Maroon</translation>
+    </message>
+    <message>
+        <source>Grün</source>
+        <translation>Green</translation>
+    </message>
+    <message>
+        <source>Oliv</source>
+        <translation>Olive</translation>
+    </message>
+    <message>
+        <source>Marineblau</source>
+        <translation>Navy</translation>
+    </message>
+    <message>
+        <source>Purpur</source>
+        <translation>Purple</translation>
+    </message>
+    <message>
+        <source>Petrol</source>
+        <translation>Teal</translation>
+    </message>
+    <message>
+        <source>Grau</source>
+        <translation>Grey</translation>
+    </message>
+    <message>
+        <source>Silber</source>
+        <translation>Silver</translation>
+    </message>
+    <message>
+        <source>Rot</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>Hellgrün</source>
+        <translation>Lime</translation>
+    </message>
+    <message>
+        <source>Gelb</source>
+        <translation>Yellow</translation>
+    </message>
+    <message>
+        <source>Blau</source>
+        <translation>Blue</translation>
+    </message>
+    <message>
+        <source>Fuchsie</source>
+        <translation>Fuchsia</translation>
+    </message>
+    <message>
+        <source>Aqua</source>
+        <translation>Aqua</translation>
+    </message>
+    <message>
+        <source>Weiß</source>
+        <translation>White</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Zeitsteuerung</source>
+        <translation>Time control</translation>
+    </message>
+    <message>
+        <source>Eigene Uhr</source>
+        <translation>Own clock</translation>
+    </message>
+    <message>
+        <source>Eigene Uhr im Netzwerk verteilen</source>
+        <translation>Share own clock on the network</translation>
+    </message>
+    <message>
+        <source>Uhrzeit von einem anderen PC übernehmen</source>
+        <translation>Take the time from another PC</translation>
+    </message>
+    <message>
+        <source>Eigene Farbe</source>
+        <translation>Own colour</translation>
+    </message>
+    <message>
+        <source>Hell</source>
+        <translation>Light</translation>
+    </message>
+    <message>
+        <source>Mittel</source>
+        <translation>Medium</translation>
+    </message>
+    <message>
+        <source>Dunkel</source>
+        <translation>Dark</translation>
+    </message>
+    <message>
+        <source>Zeitquelle</source>
+        <translation>Time source</translation>
+    </message>
+    <message>
+        <source>Farbe Modellzeit</source>
+        <translation>Colour of model time</translation>
+    </message>
+    <message>
+        <source>Farbe Systemzeit</source>
+        <translation>Colour of system time</translation>
+    </message>
+    <message>
+        <source>Hintergrund</source>
+        <translation>Background</translation>
+    </message>
+    <message>
+        <source>Zeitversatz (Sekunden)</source>
+        <translation>Time offset (seconds)</translation>
+    </message>
+    <message>
+        <source>PCs und Uhren, die die Zeit erhalten</source>
+        <translation>PCs and clocks that receive the time</translation>
+    </message>
+    <message>
+        <source>Neu</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>Löschen</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>&lt;Keine Daten&gt;</source>
+        <translation>&lt;No data&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;Nicht benötigt&gt;</source>
+        <translation>&lt;Not needed&gt;</translation>
     </message>
 </context>
 </TS>

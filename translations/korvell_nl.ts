@@ -437,6 +437,84 @@ Weet u het echt zeker?</translation>
     </message>
 </context>
 <context>
+    <name>kv::TEditListSoundForm</name>
+    <message>
+        <source>Test</source>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>Datei wählen ...</source>
+        <translation>Bestand kiezen ...</translation>
+    </message>
+    <message>
+        <source>Sounddatei wählen</source>
+        <translation>Geluidsbestand kiezen</translation>
+    </message>
+    <message>
+        <source>Sounddateien (*.wav *.kvs);;Alle Dateien (*)</source>
+        <translation>Geluidsbestanden (*.wav *.kvs);;Alle bestanden (*)</translation>
+    </message>
+</context>
+<context>
+    <name>kv::TGruppenModel</name>
+    <message>
+        <source>Nr.</source>
+        <translation>Nr.</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Naam</translation>
+    </message>
+    <message>
+        <source>Modul</source>
+        <translation>Module</translation>
+    </message>
+    <message>
+        <source>Eingang</source>
+        <translation>Ingang</translation>
+    </message>
+    <message>
+        <source>Wetter</source>
+        <translation>Weer</translation>
+    </message>
+    <message>
+        <source>LED Modul</source>
+        <translation>LED-module</translation>
+    </message>
+    <message>
+        <source>LED Rot</source>
+        <translation>LED rood</translation>
+    </message>
+    <message>
+        <source>LED Grün</source>
+        <translation>LED groen</translation>
+    </message>
+    <message>
+        <source>LED Blau</source>
+        <translation>LED blauw</translation>
+    </message>
+    <message>
+        <source>Laufzeit</source>
+        <translation>Looptijd</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pauze</translation>
+    </message>
+    <message>
+        <source>Manuell</source>
+        <translation>Handmatig</translation>
+    </message>
+    <message>
+        <source>&lt;Manuell&gt;</source>
+        <translation>&lt;Handmatig&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;Immer&gt;</source>
+        <translation>&lt;Altijd&gt;</translation>
+    </message>
+</context>
+<context>
     <name>kv::TLayoutView</name>
     <message>
         <source>LED low</source>
@@ -464,6 +542,275 @@ Weet u het echt zeker?</translation>
     </message>
 </context>
 <context>
+    <name>kv::TRaumlichtForm</name>
+    <message>
+        <source>Raumlichtsteuerung</source>
+        <translation>Ruimtelichtbesturing</translation>
+    </message>
+    <message>
+        <source>Kein Raumlicht</source>
+        <translation>Geen ruimtelicht</translation>
+    </message>
+    <message>
+        <source>DMX4ALL (serielle Schnittstelle)</source>
+        <translation>DMX4ALL (seriële poort)</translation>
+    </message>
+    <message>
+        <source>USB DMX Interface</source>
+        <translation>USB DMX-interface</translation>
+    </message>
+    <message>
+        <source>USB DMX Interface (2006)</source>
+        <translation>USB DMX-interface (2006)</translation>
+    </message>
+    <message>
+        <source>DMX-Ausgang des Zelnet</source>
+        <translation>DMX-uitgang van de Zelnet</translation>
+    </message>
+    <message>
+        <source>DMX-Ausgang im zweiten Netzwerk</source>
+        <translation>DMX-uitgang in het tweede netwerk</translation>
+    </message>
+    <message>
+        <source>Schnittstelle</source>
+        <translation>Interface</translation>
+    </message>
+    <message>
+        <source>Anschluss</source>
+        <translation>Aansluiting</translation>
+    </message>
+    <message>
+        <source>Hub</source>
+        <translation>Hub</translation>
+    </message>
+    <message>
+        <source>Modul</source>
+        <translation>Module</translation>
+    </message>
+    <message>
+        <source>Kanal</source>
+        <translation>Kanaal</translation>
+    </message>
+    <message>
+        <source>Startwert</source>
+        <translation>Startwaarde</translation>
+    </message>
+    <message>
+        <source>Weiss bei Wolken</source>
+        <translation>Wit bij bewolking</translation>
+    </message>
+    <message>
+        <source>Morgendämmerung</source>
+        <translation>Ochtendschemering</translation>
+    </message>
+    <message>
+        <source>Abenddämmerung</source>
+        <translation>Avondschemering</translation>
+    </message>
+    <message>
+        <source>Weiss</source>
+        <translation>Wit</translation>
+    </message>
+    <message>
+        <source>Rot</source>
+        <translation>Rood</translation>
+    </message>
+    <message>
+        <source>Grün</source>
+        <translation>Groen</translation>
+    </message>
+    <message>
+        <source>Blau</source>
+        <translation>Blauw</translation>
+    </message>
+    <message>
+        <source>RGB Licht</source>
+        <translation>RGB-licht</translation>
+    </message>
+    <message>
+        <source>Kein Weiss vorhanden</source>
+        <translation>Geen wit aanwezig</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Annuleren</translation>
+    </message>
+    <message>
+        <source>Stopp</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Morgendämmerung testen</source>
+        <translation>Ochtendschemering testen</translation>
+    </message>
+    <message>
+        <source>Abenddämmerung testen</source>
+        <translation>Avondschemering testen</translation>
+    </message>
+    <message>
+        <source>Standardwerte für Morgendämmerung setzen</source>
+        <translation>Standaardwaarden voor ochtendschemering instellen</translation>
+    </message>
+    <message>
+        <source>Standardwerte für Abenddämmerung setzen</source>
+        <translation>Standaardwaarden voor avondschemering instellen</translation>
+    </message>
+    <message>
+        <source>Standardwerte für Adressen setzen</source>
+        <translation>Standaardwaarden voor adressen instellen</translation>
+    </message>
+    <message>
+        <source>Das Raumlicht ist aktiviert. Aber alle Lichtfarben sind ausgeschaltet.<byte value="xd"/>
+</source>
+        <translation>Het ruimtelicht is ingeschakeld. Maar alle lichtkleuren zijn uitgeschakeld.<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Das Raumlicht ist aktiviert. Aber nicht für alle Lichtfarben wurde eine Adresse eingestellt.<byte value="xd"/>
+</source>
+        <translation>Het ruimtelicht is ingeschakeld. Maar niet voor alle lichtkleuren is een adres ingesteld.<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Die weisse Licht bei Wolken ist nicht dunkler als das Tageslicht. Das Licht wird sich bei Regen nicht verdunkeln.<byte value="xd"/>
+</source>
+        <translation>Het witte licht bij bewolking is niet donkerder dan het daglicht. Het licht wordt bij regen niet donkerder.<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Für den angegebenen Raumlichttyp wurde im Dialog &quot;Schnittstellen&quot; keine passende Schnittstelle gewählt. Das Raumlicht wird nicht funktionieren.<byte value="xd"/>
+</source>
+        <translation>Voor dit ruimtelichttype is in het venster &quot;Interfaces&quot; geen passende interface gekozen. Het ruimtelicht zal niet werken.<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Das wird beim Start zu unerwünschten Ergebnissen führen!<byte value="xd"/>
+
+Bitte korrigieren Sie dies!</source>
+        <translation>Dit leidt bij de start tot ongewenste resultaten!<byte value="xd"/>
+
+Corrigeer dit a.u.b.!</translation>
+    </message>
+    <message>
+        <source>Sollen die bisherigen Einstellungen für den Farbverlauf der Morgendämmerung ersetzt werden?</source>
+        <translation>Moeten de huidige instellingen voor het kleurverloop van de ochtendschemering worden vervangen?</translation>
+    </message>
+    <message>
+        <source>Sollen die bisherigen Einstellungen für den Farbverlauf der Abenddämmerung ersetzt werden?</source>
+        <translation>Moeten de huidige instellingen voor het kleurverloop van de avondschemering worden vervangen?</translation>
+    </message>
+    <message>
+        <source>Sollen die bisherigen Einstellungen der Adressen und Farben ersetzt werden?</source>
+        <translation>Moeten de huidige instellingen van de adressen en kleuren worden vervangen?</translation>
+    </message>
+</context>
+<context>
+    <name>kv::TSchaltzeitenForm</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Annuleren</translation>
+    </message>
+    <message>
+        <source>Schaltgruppen und Schaltzeiten</source>
+        <translation>Schakelgroepen en schakeltijden</translation>
+    </message>
+    <message>
+        <source>Neue Gruppe</source>
+        <translation>Nieuwe groep</translation>
+    </message>
+    <message>
+        <source>Gruppe löschen</source>
+        <translation>Groep verwijderen</translation>
+    </message>
+    <message>
+        <source>Neue Zeit</source>
+        <translation>Nieuwe tijd</translation>
+    </message>
+    <message>
+        <source>Zeit löschen</source>
+        <translation>Tijd verwijderen</translation>
+    </message>
+    <message>
+        <source>Namen einer neuen Schaltgruppe eintragen</source>
+        <translation>Naam van een nieuwe schakelgroep invoeren</translation>
+    </message>
+    <message>
+        <source>Zeiten: </source>
+        <translation>Tijden: </translation>
+    </message>
+    <message>
+        <source>Einträge für &lt;Manuell&gt; und &lt;Immer&gt; dürfen nicht gelöscht werden</source>
+        <translation>Items voor &lt;Handmatig&gt; en &lt;Altijd&gt; mogen niet worden verwijderd</translation>
+    </message>
+    <message>
+        <source>Es sind keine Schaltgruppen definiert.<byte value="xd"/>
+</source>
+        <translation>Er zijn geen schakelgroepen gedefinieerd.<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Zu einer oder mehr Schaltgruppen fehlen Ein- und Ausschaltzeiten.<byte value="xd"/>
+</source>
+        <translation>Bij een of meer schakelgroepen ontbreken in- en uitschakeltijden.<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Dadurch können manche Lichtpunkte nicht geschaltet werden!<byte value="xd"/>
+
+Bitte korrigieren Sie dies!</source>
+        <translation>Daardoor kunnen sommige lichtpunten niet geschakeld worden!<byte value="xd"/>
+
+Corrigeer dit a.u.b.!</translation>
+    </message>
+</context>
+<context>
+    <name>kv::TSoundListModel</name>
+    <message>
+        <source>Nr.</source>
+        <translation>Nr.</translation>
+    </message>
+    <message>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <translation>Y</translation>
+    </message>
+    <message>
+        <source>Gruppe</source>
+        <translation>Groep</translation>
+    </message>
+    <message>
+        <source>Lautstärke</source>
+        <translation>Volume</translation>
+    </message>
+    <message>
+        <source>Kommentar</source>
+        <translation>Commentaar</translation>
+    </message>
+    <message>
+        <source>Schleife</source>
+        <translation>Herhalen</translation>
+    </message>
+    <message>
+        <source>Datei</source>
+        <translation>Bestand</translation>
+    </message>
+    <message>
+        <source>Aktiv</source>
+        <translation>Actief</translation>
+    </message>
+</context>
+<context>
     <name>kv::TSplash</name>
     <message>
         <source>Korvell wird gestartet …</source>
@@ -476,6 +823,82 @@ Weet u het echt zeker?</translation>
     <message>
         <source>Lichtsteuerung für Modellbahnanlagen</source>
         <translation>Lichtbesturing voor modelspoorbanen</translation>
+    </message>
+</context>
+<context>
+    <name>kv::TSyncIPModel</name>
+    <message>
+        <source>IP-Adresse</source>
+        <translation>IP-adres</translation>
+    </message>
+    <message>
+        <source>MAC-Adresse</source>
+        <translation>MAC-adres</translation>
+    </message>
+    <message>
+        <source>Herunterfahren</source>
+        <translation>Afsluiten</translation>
+    </message>
+    <message>
+        <source>Wake-on-LAN</source>
+        <translation>Wake-on-LAN</translation>
+    </message>
+</context>
+<context>
+    <name>kv::TTageszeitenForm</name>
+    <message>
+        <source>Morgendämmerung</source>
+        <translation>Ochtendschemering</translation>
+    </message>
+    <message>
+        <source>Tag</source>
+        <translation>Dag</translation>
+    </message>
+    <message>
+        <source>Abenddämmerung</source>
+        <translation>Avondschemering</translation>
+    </message>
+    <message>
+        <source>Nacht</source>
+        <translation>Nacht</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Annuleren</translation>
+    </message>
+    <message>
+        <source>Tageszeiten</source>
+        <translation>Dagtijden</translation>
+    </message>
+    <message>
+        <source>Beginn</source>
+        <translation>Begin</translation>
+    </message>
+    <message>
+        <source>Geschwindigkeit</source>
+        <translation>Snelheid</translation>
+    </message>
+    <message>
+        <source>Dauer (Sekunden)</source>
+        <translation>Duur (seconden)</translation>
+    </message>
+    <message>
+        <source>Die Tageszeiten sind nicht aufsteigend eingestellt.<byte value="xd"/>
+</source>
+        <translation>De dagtijden zijn niet oplopend ingesteld.<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Morgen, Tag, Abend und Nacht müssen in dieser zeitlichen Reihenfolge liegen!<byte value="xd"/>
+
+Bitte korrigieren Sie dies!</source>
+        <translation>Ochtend, dag, avond en nacht moeten in deze volgorde liggen!<byte value="xd"/>
+
+Corrigeer dit a.u.b.!</translation>
     </message>
 </context>
 <context>
@@ -759,6 +1182,313 @@ Weet u het echt zeker?</translation>
     <message>
         <source>Sound</source>
         <translation>Geluid</translation>
+    </message>
+    <message>
+        <source>Tageszeiten</source>
+        <translation>Dagtijden</translation>
+    </message>
+    <message>
+        <source>Schaltgruppen</source>
+        <translation>Schakelgroepen</translation>
+    </message>
+    <message>
+        <source>Zeitsteuerung</source>
+        <translation>Tijdsturing</translation>
+    </message>
+</context>
+<context>
+    <name>kv::TWetterForm</name>
+    <message>
+        <source>Wettersimulation</source>
+        <translation>Weersimulatie</translation>
+    </message>
+    <message>
+        <source>Wolken</source>
+        <translation>Wolken</translation>
+    </message>
+    <message>
+        <source>Regen</source>
+        <translation>Regen</translation>
+    </message>
+    <message>
+        <source>Gewitter</source>
+        <translation>Onweer</translation>
+    </message>
+    <message>
+        <source>Mit Sound</source>
+        <translation>Met geluid</translation>
+    </message>
+    <message>
+        <source>Wolken und Regen</source>
+        <translation>Bewolking en regen</translation>
+    </message>
+    <message>
+        <source>Zusatzeffekte</source>
+        <translation>Extra effecten</translation>
+    </message>
+    <message>
+        <source>Wolken und Regen pro Tag (min/max)</source>
+        <translation>Bewolking en regen per dag (min/max)</translation>
+    </message>
+    <message>
+        <source>Dauer in Sekunden (min/max)</source>
+        <translation>Duur in seconden (min/max)</translation>
+    </message>
+    <message>
+        <source>Gewitter pro Tag (min/max)</source>
+        <translation>Onweersbuien per dag (min/max)</translation>
+    </message>
+    <message>
+        <source>Zusatzblitz: DMX-Kanal</source>
+        <translation>Extra bliksem: DMX-kanaal</translation>
+    </message>
+    <message>
+        <source>Zusatzblitz: Art</source>
+        <translation>Extra bliksem: soort</translation>
+    </message>
+    <message>
+        <source>Zusatzblitz: Dauer in ms (min/max)</source>
+        <translation>Extra bliksem: duur in ms (min/max)</translation>
+    </message>
+    <message>
+        <source>Flackern in ms</source>
+        <translation>Flikkeren in ms</translation>
+    </message>
+    <message>
+        <source>Luftzug: Kanal und Stufe</source>
+        <translation>Tocht: kanaal en niveau</translation>
+    </message>
+    <message>
+        <source>Nebel: Kanal und Stufe</source>
+        <translation>Mist: kanaal en niveau</translation>
+    </message>
+    <message>
+        <source>Himmel: Kanal und Stufe</source>
+        <translation>Hemel: kanaal en niveau</translation>
+    </message>
+    <message>
+        <source>Stroboskop</source>
+        <translation>Stroboscoop</translation>
+    </message>
+    <message>
+        <source>1 Ausgang</source>
+        <translation>1 uitgang</translation>
+    </message>
+    <message>
+        <source>2 Ausgänge</source>
+        <translation>2 uitgangen</translation>
+    </message>
+    <message>
+        <source>3 Ausgänge</source>
+        <translation>3 uitgangen</translation>
+    </message>
+    <message>
+        <source>Standard</source>
+        <translation>Standaard</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Annuleren</translation>
+    </message>
+    <message>
+        <source>Zwischen %1% bis %2% jeden Tages gibt es Regen oder Gewitter!!</source>
+        <translation>Tussen %1% en %2% van elke dag is er regen of onweer!!</translation>
+    </message>
+    <message>
+        <source>Bis zu %1% jeden Tages gibt es Regen oder Gewitter!!</source>
+        <translation>Tot %1% van elke dag is er regen of onweer!!</translation>
+    </message>
+    <message>
+        <source>Es sind Wolken oder Regen aktiviert. Aber die maximale Anzahl ist kleiner als der minimale Anzahl.<byte value="xd"/>
+</source>
+        <translation>Bewolking of regen is ingeschakeld. Maar het maximale aantal is kleiner dan het minimale aantal.<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Es sind Gewitter aktiviert. Aber die maximale Anzahl der Gewitter ist kleiner als der minimale Anzahl.<byte value="xd"/>
+</source>
+        <translation>Onweer is ingeschakeld. Maar het maximale aantal onweersbuien is kleiner dan het minimale aantal.<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Es sind Adressen für Luftzug, Nebel oder Blitz eingestellt. Aber es wurde im Dialog &quot;Raumlicht&quot; kein Raumlichttyp eingestellt.<byte value="xd"/>
+</source>
+        <translation>Er zijn adressen voor tocht, mist of bliksem ingesteld. Maar in het venster &quot;Ruimtelicht&quot; is geen ruimtelichttype ingesteld.<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Sollen die Standardwerte wieder hergestellt werden ?</source>
+        <translation>Moeten de standaardwaarden worden hersteld ?</translation>
+    </message>
+    <message>
+        <source>Die Einstellungen werden beim Start zu Fehlern führen!<byte value="xd"/>
+
+Bitte korrigieren Sie dies!</source>
+        <translation>De instellingen leiden bij de start tot fouten!<byte value="xd"/>
+
+Corrigeer dit a.u.b.!</translation>
+    </message>
+</context>
+<context>
+    <name>kv::TZeitenModel</name>
+    <message>
+        <source>Ein</source>
+        <translation>Aan</translation>
+    </message>
+    <message>
+        <source>Aus</source>
+        <translation>Uit</translation>
+    </message>
+</context>
+<context>
+    <name>kv::TZeitsteuerungForm</name>
+    <message>
+        <source>Schwarz</source>
+        <translation>Zwart</translation>
+    </message>
+    <message>
+        <source>Kastanienbraun</source>
+        <translation>Kastanjebruin</translation>
+    </message>
+    <message>
+        <source>Grün</source>
+        <translation>Groen</translation>
+    </message>
+    <message>
+        <source>Oliv</source>
+        <translation>Olijf</translation>
+    </message>
+    <message>
+        <source>Marineblau</source>
+        <translation>Marineblauw</translation>
+    </message>
+    <message>
+        <source>Purpur</source>
+        <translation>Paars</translation>
+    </message>
+    <message>
+        <source>Petrol</source>
+        <translation>Petrol</translation>
+    </message>
+    <message>
+        <source>Grau</source>
+        <translation>Grijs</translation>
+    </message>
+    <message>
+        <source>Silber</source>
+        <translation>Zilver</translation>
+    </message>
+    <message>
+        <source>Rot</source>
+        <translation>Rood</translation>
+    </message>
+    <message>
+        <source>Hellgrün</source>
+        <translation>Lichtgroen</translation>
+    </message>
+    <message>
+        <source>Gelb</source>
+        <translation>Geel</translation>
+    </message>
+    <message>
+        <source>Blau</source>
+        <translation>Blauw</translation>
+    </message>
+    <message>
+        <source>Fuchsie</source>
+        <translation>Fuchsia</translation>
+    </message>
+    <message>
+        <source>Aqua</source>
+        <translation>Aqua</translation>
+    </message>
+    <message>
+        <source>Weiß</source>
+        <translation>Wit</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Annuleren</translation>
+    </message>
+    <message>
+        <source>Zeitsteuerung</source>
+        <translation>Tijdsturing</translation>
+    </message>
+    <message>
+        <source>Eigene Uhr</source>
+        <translation>Eigen klok</translation>
+    </message>
+    <message>
+        <source>Eigene Uhr im Netzwerk verteilen</source>
+        <translation>Eigen klok in het netwerk verdelen</translation>
+    </message>
+    <message>
+        <source>Uhrzeit von einem anderen PC übernehmen</source>
+        <translation>Tijd van een andere pc overnemen</translation>
+    </message>
+    <message>
+        <source>Eigene Farbe</source>
+        <translation>Eigen kleur</translation>
+    </message>
+    <message>
+        <source>Hell</source>
+        <translation>Licht</translation>
+    </message>
+    <message>
+        <source>Mittel</source>
+        <translation>Gemiddeld</translation>
+    </message>
+    <message>
+        <source>Dunkel</source>
+        <translation>Donker</translation>
+    </message>
+    <message>
+        <source>Zeitquelle</source>
+        <translation>Tijdbron</translation>
+    </message>
+    <message>
+        <source>Farbe Modellzeit</source>
+        <translation>Kleur modeltijd</translation>
+    </message>
+    <message>
+        <source>Farbe Systemzeit</source>
+        <translation>Kleur systeemtijd</translation>
+    </message>
+    <message>
+        <source>Hintergrund</source>
+        <translation>Achtergrond</translation>
+    </message>
+    <message>
+        <source>Zeitversatz (Sekunden)</source>
+        <translation>Tijdverschuiving (seconden)</translation>
+    </message>
+    <message>
+        <source>PCs und Uhren, die die Zeit erhalten</source>
+        <translation>Pc&apos;s en klokken die de tijd ontvangen</translation>
+    </message>
+    <message>
+        <source>Neu</source>
+        <translation>Nieuw</translation>
+    </message>
+    <message>
+        <source>Löschen</source>
+        <translation>Wissen</translation>
+    </message>
+    <message>
+        <source>&lt;Keine Daten&gt;</source>
+        <translation>&lt;Geen gegevens&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;Nicht benötigt&gt;</source>
+        <translation>&lt;Niet nodig&gt;</translation>
     </message>
 </context>
 </TS>

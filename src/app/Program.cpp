@@ -32,6 +32,8 @@ TProgram::~TProgram()
     // The display clocks go dark, the apps hear "AX"; then the ports close.
     if (uhr_)
         uhr_->ProgramEnd();
+    if (window_)
+        window_->SetShutdownClocks({});
     remote_.reset();
     uhr_.reset();
     uhrTabelle_.reset();
@@ -114,6 +116,10 @@ void TProgram::CreateNetwork()
     QObject::connect(uhr_.get(), &TZentraluhr::timeFieldText, w, showTime);
     QObject::connect(uhr_.get(), &TZentraluhr::speedFieldIndex, w, showSpeed);
     QObject::connect(uhr_.get(), &TZentraluhr::titleNote, w, noteTitle);
+    w->SetShutdownClocks([u = uhr_.get()] {
+        if (TRaspberryUhr* clocks = u->Raspberry())
+            clocks->SendRaspiUhrShutdown();
+    });
 }
 
 void TProgram::Show()

@@ -493,6 +493,19 @@ TEST_F(MainWindowTest, DebugCommandsNeedTheOptionAndAskFirst)
     EXPECT_EQ(prompt.Messages().size(), 2);
 }
 
+TEST_F(MainWindowTest, ShuttingDownTheDisplayClocksNeedsThemReachable)
+{
+    QAction* shutdown = window->Action(QStringLiteral("actRunterfahren"));
+    EXPECT_FALSE(shutdown->isEnabled());
+    int sent = 0;
+    window->SetShutdownClocks([&] { ++sent; });
+    ASSERT_TRUE(shutdown->isEnabled());
+    shutdown->trigger();
+    EXPECT_EQ(sent, 1);
+    window->SetShutdownClocks({});
+    EXPECT_FALSE(shutdown->isEnabled());
+}
+
 TEST_F(MainWindowTest, AnUnpluggedDeviceClosesInOrderAndRestarts)
 {
     window->DoStartStop();

@@ -236,7 +236,10 @@ void TTamselForm::BuildActions()
     }
     // Extras and help
     MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Widerstand berechnen"), QStringLiteral("actWiderstand"));
-    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Runterfahren"), QStringLiteral("actRunterfahren"));
+    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Runterfahren"), QStringLiteral("actRunterfahren"), [this] {
+        if (shutdownClocks_)
+            shutdownClocks_();
+    })->setEnabled(false); // until the display clocks are reachable (SetShutdownClocks)
     MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Hilfe"), QStringLiteral("actHilfe"));
     MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Webseiten"), QStringLiteral("actWebseiten"));
     MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Bestellen"), QStringLiteral("actBestellen"));
@@ -485,6 +488,12 @@ void TTamselForm::SetEditMode(int aMode, bool aOn)
         view_->SetEditMode(static_cast<TEditMode>(aMode));
     else if (static_cast<int>(view_->EditMode()) == aMode)
         view_->SetEditMode(TEditMode::emOff);
+}
+
+void TTamselForm::SetShutdownClocks(std::function<void()> aShutdown)
+{
+    shutdownClocks_ = std::move(aShutdown);
+    Action(QStringLiteral("actRunterfahren"))->setEnabled(static_cast<bool>(shutdownClocks_));
 }
 
 void TTamselForm::SetLayoutEdits(TLayoutEdits* aEdits)

@@ -72,6 +72,8 @@ public:
     void SetBackup(std::function<void()> aBackup) { backup_ = std::move(aBackup); }
     // Starts the program again once this one has closed (default: the same binary, same arguments).
     void SetRestart(std::function<void()> aRestart) { restart_ = std::move(aRestart); }
+    // Sends the shutdown command to the display clocks ("Runterfahren").
+    void SetShutdownClocks(std::function<void()> aShutdown);
     // Imports the old table files (debug command); the program terminates afterwards.
     void SetOldImport(std::function<void()> aImport) { oldImport_ = std::move(aImport); }
     // Closes the splash window (the first activation, the end of the hardware start or the autorun).
@@ -190,6 +192,7 @@ private:
     std::function<void()> backup_;
     std::function<void()> restart_;
     std::function<void()> oldImport_;
+    std::function<void()> shutdownClocks_;
     std::function<void()> closeSplash_;
 };
 

@@ -111,9 +111,11 @@ TEST_F(RaumlichtFormTest, DraggingAPointPreviewsItsLevelOnTheLamp)
     ASSERT_TRUE(WaitForChannel(1, TMatrixKurve::LevelAt(100)));
     EXPECT_GT(sim_.FrameCount(), frames);
     const auto state = sim_.State();
-    for (const auto& f : state.Frames)
-        if (f.First <= 1 && f.First + static_cast<int>(f.Values.size()) > 1)
+    for (const auto& f : state.Frames) {
+        if (f.First <= 1 && f.First + static_cast<int>(f.Values.size()) > 1) {
             EXPECT_NE(f.Values[static_cast<std::size_t>(1 - f.First)], 255);
+        }
+    }
 }
 
 TEST_F(RaumlichtFormTest, DawnAndDuskShareNightAndDayLevels)

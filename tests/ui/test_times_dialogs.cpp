@@ -224,8 +224,9 @@ TEST_F(GroupDialogTest, CheckNeedsUserGroupsWithTimesOrAnotherWayToSwitch)
         ASSERT_EQ(dm_->LichtGruppen.Update({{QStringLiteral("Nummer"), 4}}, values), 1);
         TSchaltzeitenForm form(*dm_);
         EXPECT_EQ(form.SindEingabenPlausibel(), c.Passes);
-        if (!c.Passes)
+        if (!c.Passes) {
             EXPECT_EQ(form.PlausiText(), QStringLiteral("Zu einer oder mehr Schaltgruppen fehlen Ein- und Ausschaltzeiten.\r\n"));
+        }
     }
     // Only the two fixed groups left.
     ASSERT_TRUE(dm_->LichtGruppen.Delete({{QStringLiteral("Nummer"), 3}}) >= 0);

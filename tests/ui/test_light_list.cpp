@@ -21,6 +21,8 @@
 #include "ui/main/MainWindow.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScrollArea>
@@ -542,6 +544,59 @@ TEST_F(LightListTest, ACommentTheStoredColumnCannotHoldIsRefusedAndNothingIsLost
     EXPECT_EQ(Stored("LichtPunkte", ownName, "Modul", 1, 2).value("Kommentar").toString(), S("Gleis Süd"));
 }
 
+
+TEST_F(LightListTest, TheCellEditorsWriteThroughTheModelAndTheButtonsFollowTheRow)
+{
+    std::unique_ptr<TEditListForm> form = Open(lsVIZ, ownName);
+    form->resize(900, 500);
+    form->show();
+    form->Activate();
+    TLightListModel& model = form->Model();
+    QAbstractItemDelegate* delegate = form->Table()->itemDelegate();
+    const int rows = form->Proxy().rowCount();
+    const int row5 = SourceRow(model, 1, 5);
+    const QModelIndex typ = form->Proxy().mapFromSource(model.index(row5, TLightListModel::colTyp));
+
+    // The effect drop-down: choosing the crossing's traffic light hides its nine outputs.
+    std::unique_ptr<QWidget> editor(delegate->createEditor(form->Table()->viewport(), {}, typ));
+    auto* combo = qobject_cast<QComboBox*>(editor.get());
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->count(), TLightListDelegate::EffectList(lsVIZ).size());
+    delegate->setEditorData(combo, typ);
+    combo->setCurrentIndex(combo->findData(37));
+    delegate->setModelData(combo, &form->Proxy(), typ);
+    EXPECT_EQ(model.Row(row5).Typ, 37);
+    EXPECT_EQ(form->Proxy().rowCount(), rows - 9);
+
+    // The comment field takes at most 80 characters.
+    const QModelIndex comment = form->Proxy().mapFromSource(model.index(row5, TLightListModel::colKommentar));
+    editor.reset(delegate->createEditor(form->Table()->viewport(), {}, comment));
+    auto* line = qobject_cast<QLineEdit*>(editor.get());
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->maxLength(), TLightListModel::kMaxKommentar);
+    line->setText(S("Kreuzung Süd"));
+    delegate->setModelData(line, &form->Proxy(), comment);
+    EXPECT_EQ(model.Row(row5).Kommentar, S("Kreuzung Süd"));
+
+    // "Kopieren" needs an active row; "Einfügen" a filled clipboard.
+    auto* kopieren = form->findChild<QPushButton*>(S("btnKopieren"));
+    auto* einfuegen = form->findChild<QPushButton*>(S("btnEinfuegen"));
+    model.SetAktiv(row5, false);
+    form->SetCurrentRow(row5);
+    EXPECT_FALSE(kopieren->isEnabled());
+    EXPECT_FALSE(einfuegen->isEnabled());
+    model.SetAktiv(row5, true);
+    EXPECT_TRUE(kopieren->isEnabled());
+    kopieren->click();
+    EXPECT_TRUE(einfuegen->isEnabled());
+    const int row20 = SourceRow(model, 1, 20);
+    form->SetCurrentRow(row20);
+    einfuegen->click();
+    EXPECT_EQ(model.Row(row20).Typ, 37);
+    EXPECT_EQ(model.Row(row20).Kommentar, S("Kreuzung Süd"));
+    EXPECT_EQ(form->Proxy().rowCount(), rows - 18);
+}
+
 // ---- The list panel in the main window ----
 
 class ListPanelTest : public LightListTest {
@@ -641,6 +696,34 @@ TEST_F(ListPanelTest, TheDccPanelAddsAndDeletesRows)
     Click("btnAnwenden");
     EXPECT_EQ(window->ListPanel(), nullptr);
     EXPECT_EQ(dm_->LichtDCC.Count({{S("Name"), ownName}}), 10);
+}
+
+
+TEST_F(ListPanelTest, ClosingTheWindowOffersToSaveTheOpenList)
+{
+    for (const TMsgDlgBtn answer : {mbNo, mbYes}) {
+        SCOPED_TRACE(answer == mbYes ? "yes" : "no");
+        if (window == nullptr) {
+            window = std::make_unique<TTamselForm>(*control, *layout);
+            window->SetListEditor(lsVIZ, [this]() -> std::unique_ptr<IListEditor> {
+                return std::make_unique<TEditListForm>(*dm_, lsVIZ, &control->Hardware());
+            });
+            window->show();
+        }
+        Act("actListeVIZ")->trigger();
+        ASSERT_NE(window->ListPanel(), nullptr);
+        const QString text = S("beim Schliessen %1").arg(answer);
+        ASSERT_TRUE(Form().Model().SetKommentar(SourceRow(Form().Model(), 1, 9), text));
+        const int asked = static_cast<int>(prompt.Messages().size());
+        prompt.Answer(answer);
+        window->close();
+        ASSERT_EQ(static_cast<int>(prompt.Messages().size()), asked + 1);
+        EXPECT_EQ(prompt.Messages().back().Msg,
+                  S("Sollen eventuell gemachte Änderungen dieser Liste gespeichert werden?"));
+        EXPECT_EQ(Stored("LichtPunkte", ownName, "Modul", 1, 9).value("Kommentar").toString() == text,
+                  answer == mbYes);
+        window.reset();
+    }
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSqlQuery>
@@ -595,6 +596,25 @@ TEST_F(LightListTest, TheCellEditorsWriteThroughTheModelAndTheButtonsFollowTheRo
     EXPECT_EQ(model.Row(row20).Typ, 37);
     EXPECT_EQ(model.Row(row20).Kommentar, S("Kreuzung Süd"));
     EXPECT_EQ(form->Proxy().rowCount(), rows - 18);
+}
+
+
+TEST_F(LightListTest, TheDcListIsAlwaysEmptyAndSaysSo)
+{
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        std::unique_ptr<TEditListForm> form = Open(lsVantor, ownName);
+        form->show();
+        EXPECT_EQ(form->Model().rowCount(), 0);
+        auto* empty = form->findChild<QLabel*>(S("lblLeer"));
+        ASSERT_NE(empty, nullptr);
+        EXPECT_TRUE(empty->isVisible());
+        EXPECT_EQ(empty->text(), S("<Keine Lichtpunkte>"));
+        EXPECT_TRUE(form->SaveData()) << "nothing to write";
+    }
+    std::unique_ptr<TEditListForm> viz = Open(lsVIZ, ownName);
+    viz->show();
+    EXPECT_FALSE(viz->findChild<QLabel*>(S("lblLeer"))->isVisible());
 }
 
 // ---- The list panel in the main window ----

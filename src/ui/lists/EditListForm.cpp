@@ -203,7 +203,12 @@ TEditListForm::TEditListForm(TDM& aDM, TLichtSystem aSystem, THardware* aHardwar
     });
     connect(model_.get(), &TLightListModel::commentRefused, this,
             [](const QString& aMessage) { InformUser(aMessage.toStdString(), TMsgDlgType::mtWarning); });
-    connect(model_.get(), &TLightListModel::dataChanged, this, [this] { UpdateButtons(); });
+    connect(model_.get(), &TLightListModel::dataChanged, this, [this](const QModelIndex& aFrom) {
+        UpdateButtons();
+        // A new effect may need another part of the colour panel.
+        if (aFrom.row() == current_ && current_ >= 0 && istSichtbar_)
+            SetRGBEdit(GetRGBEdit(model_->Row(current_).Typ));
+    });
 
     kopieren_ = new QPushButton(Tr("Kopieren"));
     kopieren_->setObjectName(QStringLiteral("btnKopieren"));
@@ -227,8 +232,23 @@ TEditListForm::TEditListForm(TDM& aDM, TLichtSystem aSystem, THardware* aHardwar
     main->addSpacing(15);
     main->addWidget(colourPanel_);
 
+    // "<Keine Lichtpunkte>" in place of an empty list.
+    auto* empty = new QLabel(Tr("<Keine Lichtpunkte>"), table_->viewport());
+    empty->setObjectName(QStringLiteral("lblLeer"));
+    empty->setAttribute(Qt::WA_TransparentForMouseEvents);
+    empty->move(12, 12);
+    const auto showEmpty = [this, empty] {
+        empty->adjustSize();
+        empty->setVisible(proxy_->rowCount() == 0);
+    };
+    connect(proxy_.get(), &QAbstractItemModel::modelReset, empty, showEmpty);
+    connect(proxy_.get(), &QAbstractItemModel::layoutChanged, empty, showEmpty);
+    connect(proxy_.get(), &QAbstractItemModel::rowsInserted, empty, showEmpty);
+    connect(proxy_.get(), &QAbstractItemModel::rowsRemoved, empty, showEmpty);
+
     CustomizeGrid();
     LoadData();
+    showEmpty();
     connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& aNow, const QModelIndex& aBefore) {
                 CurrentChanged(aBefore.isValid() ? proxy_->mapToSource(aBefore).row() : -1,
@@ -500,9 +520,8 @@ void TEditListForm::Einfuegen()
 
 bool TEditListForm::SaveData()
 {
-    // A cell still being edited is taken first.
-    if (QWidget* editor = table_->indexWidget(table_->currentIndex()))
-        (void)editor;
+    // A cell still being edited is taken first: its editor hands its value over when it loses
+    // the focus.
     table_->setFocus();
     if (fgHSVChanged_ && current_ >= 0 && current_ < model_->rowCount()) {
         model_->SetColour(current_, hue_->value(), saturation_->value(), value_->value());

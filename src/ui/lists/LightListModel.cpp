@@ -421,6 +421,8 @@ QVariant TLightListModel::data(const QModelIndex& aIndex, int aRole) const
 
 QVariant TLightListModel::headerData(int aSection, Qt::Orientation aOrientation, int aRole) const
 {
+    if (aOrientation == Qt::Vertical && aRole == Qt::ToolTipRole)
+        return Tr("Zeigt auf den derzeit aktiv bearbeiteten Lichtpunkt. Wählt auch andere Lichtpunkte aus.");
     if (aOrientation != Qt::Horizontal || aSection < 0 || aSection >= colCount)
         return QAbstractTableModel::headerData(aSection, aOrientation, aRole);
     if (aRole == Qt::DisplayRole) {

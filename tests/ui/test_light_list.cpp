@@ -3,6 +3,7 @@
 // embedded layout database (two PCs in turn and at once, Devo colours, push-button codes, DCC
 // rows) and the list panel in the main window, all offscreen.
 
+#include "hardware/tester/OutputTester.h"
 #include "lights/LightPorts.h"
 #include "lights/LightTypes.h"
 #include "runcontrol/Hardware.h"
@@ -744,6 +745,24 @@ TEST_F(ListPanelTest, ClosingTheWindowOffersToSaveTheOpenList)
                   answer == mbYes);
         window.reset();
     }
+}
+
+TEST_F(ListPanelTest, TheTesterFollowsTheCurrentRowAndEndsWithTheList)
+{
+    Act("actListeVIZ")->trigger();
+    ASSERT_NE(window->ListPanel(), nullptr);
+    for (const int port : {7, 12}) {
+        SCOPED_TRACE(port);
+        Form().SetCurrentRow(SourceRow(Form().Model(), 2, port));
+        auto* tester = dynamic_cast<TTesterVIZ*>(control->Hardware().Tester());
+        ASSERT_NE(tester, nullptr);
+        EXPECT_TRUE(tester->Running());
+        EXPECT_EQ(tester->Modul(), 2);
+        EXPECT_EQ(tester->Ausgang(), port);
+    }
+    Click("btnAbbrechen");
+    EXPECT_EQ(window->ListPanel(), nullptr);
+    EXPECT_EQ(control->Hardware().Tester(), nullptr);
 }
 
 } // namespace

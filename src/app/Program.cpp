@@ -13,6 +13,7 @@
 #include "storage/LayoutEdits.h"
 #include "ui/common/MessageBoxPrompt.h"
 #include "ui/common/Splash.h"
+#include "ui/lists/EditListForm.h"
 #include "ui/main/MainTexts.h"
 #include "ui/main/MainWindow.h"
 
@@ -76,6 +77,10 @@ bool TProgram::Create()
     windowOptions.UnsupportedOptions = options_.Unsupported;
     window_ = std::make_unique<TTamselForm>(*control_, *layout_, windowOptions);
     window_->SetLayoutEdits(edits_.get());
+    for (const TLichtSystem system : {lsVIZ, lsEasy, lsVantor, lsDCC})
+        window_->SetListEditor(system, [this, system]() -> std::unique_ptr<IListEditor> {
+            return std::make_unique<TEditListForm>(*dm_, system, &control_->Hardware());
+        });
     // From now on the message boxes are centred over the window.
     auto prompt = std::make_unique<TMessageBoxPrompt>(window_.get());
     InstallUserPrompt(prompt.get());

@@ -15,6 +15,8 @@
 #include "ui/common/FormInfo.h"
 #include "ui/common/Styles.h"
 #include "ui/layout/LayoutView.h"
+#include "ui/lists/ListEditor.h"
+#include "ui/lists/ListPanel.h"
 #include "ui/main/Language.h"
 #include "ui/main/MainTexts.h"
 #include "ui/roomlight/RaumlichtForm.h"
@@ -45,6 +47,7 @@
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QTextEdit>
+#include <QVBoxLayout>
 #include <QTime>
 #include <QTimer>
 #include <QToolBar>
@@ -97,7 +100,13 @@ TTamselForm::TTamselForm(TRunControl& aControl, ILayoutSource& aLayout, TMainWin
     scroll_ = new QScrollArea;
     scroll_->setWidget(view_);
     scroll_->setBackgroundRole(QPalette::Dark);
-    setCentralWidget(scroll_);
+    // The picture and, while a list is edited, the list panel in its place.
+    auto* centre = new QWidget;
+    centre->setObjectName(QStringLiteral("pnlMitte"));
+    auto* centreLayout = new QVBoxLayout(centre);
+    centreLayout->setContentsMargins(0, 0, 0, 0);
+    centreLayout->addWidget(scroll_);
+    setCentralWidget(centre);
     connect(view_, &TLayoutView::hovered, this, &TTamselForm::ShowHintText);
     connect(view_, &TLayoutView::pointSelected, this, &TTamselForm::ShowHintText);
     connect(view_, &TLayoutView::modified, this, [this] { modified_ = true; });
@@ -478,8 +487,136 @@ void TTamselForm::BuildEditToolBar()
              {QT_TRANSLATE_NOOP("kv::TTamselForm", "DC Licht"), "actListeDC"},
              {QT_TRANSLATE_NOOP("kv::TTamselForm", "DCC Licht"), "actListeDCC"},
              {QT_TRANSLATE_NOOP("kv::TTamselForm", "Sound"), "actListeSound"},
-         }})
-        bar->addAction(MakeAction(source, QString::fromLatin1(name)));
+         }}) {
+        QAction* list = MakeAction(source, QString::fromLatin1(name), [] {});
+        list->setCheckable(true);
+        list->setEnabled(false); // enabled once an editor is set for its system
+        bar->addAction(list);
+    }
+    const std::array<std::pair<const char*, TLichtSystem>, 5> lists = {{{"actListeVIZ", lsVIZ},
+                                                                        {"actListeRGB", lsEasy},
+                                                                        {"actListeDC", lsVantor},
+                                                                        {"actListeDCC", lsDCC},
+                                                                        {"actListeSound", lsSound}}};
+    for (const auto& [name, system] : lists)
+        connect(Action(QString::fromLatin1(name)), &QAction::triggered, this, [this, system](bool on) {
+            if (on)
+                OpenList(system);
+            else
+                CloseList(false); // the button closes its panel as "Abbrechen" does
+        });
+}
+
+void TTamselForm::SetListEditor(TLichtSystem aSystem, TListEditorFactory aFactory)
+{
+    listEditors_[aSystem] = std::move(aFactory);
+    EnableListButtons();
+}
+
+namespace {
+const char* ListAction(TLichtSystem aSystem)
+{
+    switch (aSystem) {
+    case lsVIZ: return "actListeVIZ";
+    case lsEasy: return "actListeRGB";
+    case lsVantor: return "actListeDC";
+    case lsDCC: return "actListeDCC";
+    case lsSound: return "actListeSound";
+    default: return nullptr;
+    }
+}
+} // namespace
+
+void TTamselForm::EnableListButtons()
+{
+    for (const TLichtSystem system : {lsVIZ, lsEasy, lsVantor, lsDCC, lsSound}) {
+        QAction* a = Action(QString::fromLatin1(ListAction(system)));
+        if (a == nullptr)
+            continue;
+        const bool open = listPanel_ != nullptr;
+        a->setChecked(open && listSystem_ == system);
+        a->setEnabled(!control_.Running() && listEditors_.count(system) != 0 &&
+                      (!open || listSystem_ == system));
+    }
+}
+
+void TTamselForm::SetEditingControlsEnabled(bool aEnabled)
+{
+    // What must not be used while a list is edited: the start, the file, run, settings and
+    // extras menus, the editing modes of the picture and the finder.
+    for (QMenu* m : {fileMenu_, runMenu_, weatherMenu_, roomMenu_, settingsMenu_, extrasMenu_, debugMenu_})
+        if (m != nullptr)
+            m->setEnabled(aEnabled);
+    startButton_->setEnabled(aEnabled);
+    Action(QStringLiteral("actStart"))->setEnabled(aEnabled);
+    for (const char* n : {"actLicht", "actText", "actLinie"}) {
+        Action(QString::fromLatin1(n))->setChecked(false);
+        Action(QString::fromLatin1(n))->setEnabled(aEnabled);
+    }
+    Action(QStringLiteral("actLoeschen"))->setEnabled(aEnabled && view_->DeleteEnabled());
+    Action(QStringLiteral("actAufraeumen"))->setEnabled(aEnabled && edits_ != nullptr);
+    finderField_->setEnabled(aEnabled);
+}
+
+bool TTamselForm::OpenList(TLichtSystem aSystem)
+{
+    const auto factory = listEditors_.find(aSystem);
+    if (listPanel_ != nullptr || control_.Running() || factory == listEditors_.end() || !factory->second) {
+        EnableListButtons();
+        return false;
+    }
+    // The editor reads the rows from the tables: unsaved edits of the picture go there first.
+    if (modified_) {
+        if (!layout_.SaveLights()) {
+            EnableListButtons();
+            return false;
+        }
+        modified_ = false;
+    }
+    std::unique_ptr<IListEditor> editor = factory->second();
+    if (!editor) {
+        EnableListButtons();
+        return false;
+    }
+    control_.StopBlinkTest(lsUnbekannt);
+    listSystem_ = aSystem;
+    listPanel_ = new TListPanel(std::move(editor));
+    connect(listPanel_, &TListPanel::closed, this, [this](bool aApplied) {
+        // Leave the button's own signal first: the panel is deleted after it.
+        QTimer::singleShot(0, this, [this, aApplied] { CloseList(aApplied); });
+    });
+    scroll_->hide();
+    centralWidget()->layout()->addWidget(listPanel_);
+    SetEditingControlsEnabled(false);
+    EnableListButtons();
+    listPanel_->show();
+    listPanel_->Editor().Activate();
+    return true;
+}
+
+void TTamselForm::CloseList(bool aApplied)
+{
+    if (listPanel_ == nullptr)
+        return;
+    const TLichtSystem system = listSystem_;
+    TListPanel* panel = listPanel_;
+    listPanel_ = nullptr;
+    listSystem_ = lsUnbekannt;
+    panel->hide();
+    delete panel; // ends the editor's tester
+    if (aApplied) {
+        // The lists changed the tables: arrange where the editor adds points, then load again.
+        if (edits_ != nullptr && (system == lsDCC || system == lsSound)) {
+            const TModuleChains modules = edits_->LoadModule();
+            edits_->LichtpunkteNeuArrangieren(modules);
+        }
+        modified_ = false;
+    }
+    layout_.LoadLights(false);
+    view_->Reload();
+    scroll_->show();
+    SetEditingControlsEnabled(!control_.Running());
+    EnableListButtons();
 }
 
 void TTamselForm::SetEditMode(int aMode, bool aOn)
@@ -723,6 +860,11 @@ void TTamselForm::closeEvent(QCloseEvent* aEvent)
         aEvent->ignore();
         return;
     }
+    if (listPanel_ != nullptr) {
+        if (AskUser({texts::strSpeichern().toStdString(), TMsgDlgType::mtInformation, mbYes | mbNo, mbYes}) == mbYes)
+            listPanel_->Editor().Save();
+        CloseList(false);
+    }
     ShutDown();
     aEvent->accept();
 }
@@ -814,6 +956,7 @@ void TTamselForm::SetStartButton(bool aRunning)
     }
     Action(QStringLiteral("actLoeschen"))->setEnabled(!aRunning && view_->DeleteEnabled());
     Action(QStringLiteral("actAufraeumen"))->setEnabled(!aRunning && edits_ != nullptr);
+    EnableListButtons();
     if (!aRunning) {
         aktuellePhase_ = 0;
         lastTimeText_.clear();
@@ -1016,6 +1159,12 @@ void TTamselForm::SetStyle(const QString& aStyle)
 
 bool TTamselForm::eventFilter(QObject* aWatched, QEvent* aEvent)
 {
+    if (aEvent->type() == QEvent::KeyPress && listPanel_ != nullptr && isActiveWindow() &&
+        static_cast<QKeyEvent*>(aEvent)->key() == Qt::Key_Escape && !TextFieldHasFocus() &&
+        qobject_cast<QComboBox*>(QApplication::focusWidget()) == nullptr) {
+        CloseList(false); // a cell being edited takes its own Escape first
+        return true;
+    }
     if (aEvent->type() == QEvent::KeyPress && isActiveWindow() && control_.Running() && !TextFieldHasFocus()) {
         auto* key = static_cast<QKeyEvent*>(aEvent);
         if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::ShiftModifier)

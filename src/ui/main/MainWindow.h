@@ -11,6 +11,7 @@
 // (changeEvent), and texts built from data are translated when they are shown.
 
 #include "lights/LightCanvas.h"
+#include "lights/LightTypes.h"
 #include "runcontrol/LightSnapshot.h"
 
 #include <QMainWindow>
@@ -19,6 +20,8 @@
 
 #include <array>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -36,6 +39,11 @@ class TRunControl;
 class ILayoutSource;
 class TLayoutView;
 class TLayoutEdits;
+class IListEditor;
+class TListPanel;
+
+// Makes the list editor of one system for the window's list panel.
+using TListEditorFactory = std::function<std::unique_ptr<IListEditor>()>;
 
 struct TMainWindowOptions {
     // "--debug": the debug commands (they import and terminate) are shown; they ask first.
@@ -90,6 +98,17 @@ public:
     // "Lichtpunkte aufräumen": fits the rows to the modules, arranges every point in a tidy grid
     // and loads the layout again. Only while editing; false when nothing was done.
     bool LichtpunkteAufraeumen();
+    // The list editor a list button opens in the window's list panel (lsVIZ "VIZ Licht", lsEasy
+    // "RGB Licht", lsVantor "DC Licht", lsDCC "DCC Licht", lsSound "Sound"). A button without one
+    // stays disabled.
+    void SetListEditor(TLichtSystem aSystem, TListEditorFactory aFactory);
+    // Opens the list of aSystem in place of the picture (the lights are saved first). False when
+    // it cannot open (running, no editor, the lights could not be saved).
+    bool OpenList(TLichtSystem aSystem);
+    // Closes the open list panel; aApplied: the list was saved, the layout is loaded again.
+    void CloseList(bool aApplied);
+    TListPanel* ListPanel() const { return listPanel_; }
+    TLichtSystem OpenListSystem() const { return listSystem_; }
     // Marks the layout as edited (the layout view does this).
     void SetModified(bool aModified) { modified_ = aModified; }
     bool Modified() const { return modified_; }
@@ -151,6 +170,8 @@ private:
     bool WeatherKey(int aKey);
     void AskAndRun(const std::function<void()>& aCommand);
     void CloseSplash();
+    void EnableListButtons();
+    void SetEditingControlsEnabled(bool aEnabled);
 
     TRunControl& control_;
     ILayoutSource& layout_;
@@ -159,6 +180,9 @@ private:
     TLayoutEdits* edits_ = nullptr;
     QLineEdit* finderField_ = nullptr;
     QScrollArea* scroll_ = nullptr;
+    TListPanel* listPanel_ = nullptr;
+    TLichtSystem listSystem_ = lsUnbekannt;
+    std::map<TLichtSystem, TListEditorFactory> listEditors_;
     QToolButton* startButton_ = nullptr;
     QLineEdit* timeField_ = nullptr;
     QComboBox* speedField_ = nullptr;

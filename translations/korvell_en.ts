@@ -542,6 +542,201 @@ Are you really sure?</translation>
     </message>
 </context>
 <context>
+    <name>kv::TLightListModel</name>
+    <message>
+        <source>Aktiviert oder deaktiviert diesen Lichtpunkt im System.</source>
+        <translation>Activates or deactivates this light point in the system.</translation>
+    </message>
+    <message>
+        <source>Gruppe</source>
+        <translation>Group</translation>
+    </message>
+    <message>
+        <source>Lichteffekt</source>
+        <translation>Light effect</translation>
+    </message>
+    <message>
+        <source>Der Lichteffekt dieses Lichtpunkts.</source>
+        <translation>The light effect of this light point.</translation>
+    </message>
+    <message>
+        <source>Schaltgruppe</source>
+        <translation>Switching group</translation>
+    </message>
+    <message>
+        <source>Die Schaltgruppe, die diesen Lichtpunkt ein- und ausschaltet.</source>
+        <translation>The switching group that switches this light point on and off.</translation>
+    </message>
+    <message>
+        <source>Geschw.</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>Die Geschwindigkeit des Effekts.</source>
+        <translation>The speed of the effect.</translation>
+    </message>
+    <message>
+        <source>Mod.</source>
+        <translation>Mod.</translation>
+    </message>
+    <message>
+        <source>Das Lichtmodul dieses Ausgangs.</source>
+        <translation>The light module of this output.</translation>
+    </message>
+    <message>
+        <source>Ausg.</source>
+        <translation>Outp.</translation>
+    </message>
+    <message>
+        <source>Der Ausgang am Lichtmodul.</source>
+        <translation>The output on the light module.</translation>
+    </message>
+    <message>
+        <source>Bis</source>
+        <translation>To</translation>
+    </message>
+    <message>
+        <source>Anzahl der weiteren für diesen Effekt belegten Ausgänge. Sie werden in dieser Liste ausgeblendet und abgeschaltet.</source>
+        <translation>Number of further outputs this effect uses. They are hidden in this list and switched off.</translation>
+    </message>
+    <message>
+        <source>Adresse</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>Die DCC-Adresse des Decoders.</source>
+        <translation>The DCC address of the decoder.</translation>
+    </message>
+    <message>
+        <source>Typ</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Die Art des Decoders.</source>
+        <translation>The kind of decoder.</translation>
+    </message>
+    <message>
+        <source>Der Decoderausgang ist bei Lokdecodern 0 bis 32 für Funktion F0..F32.</source>
+        <translation>For locomotive decoders the decoder output is 0 to 32 for function F0..F32.</translation>
+    </message>
+    <message>
+        <source>Kommentar</source>
+        <translation>Comment</translation>
+    </message>
+    <message>
+        <source>Ein Kommentar zu diesem Lichtpunkt.</source>
+        <translation>A comment on this light point.</translation>
+    </message>
+    <message>
+        <source>Verbrauch</source>
+        <translation>Consumption</translation>
+    </message>
+    <message>
+        <source>Durchschnittlicher Stromverbrauch des Lichtpunkts. Wird für Statistiken verwendet.</source>
+        <translation>Average current consumption of the light point. Used for statistics.</translation>
+    </message>
+    <message>
+        <source>Sound</source>
+        <translation>Sound</translation>
+    </message>
+    <message>
+        <source>Spielt beim Einschalten den Sound des Effekts.</source>
+        <translation>Plays the effect&apos;s sound when switched on.</translation>
+    </message>
+    <message>
+        <source>Das Modul des Tasters, der diesen Lichtpunkt schaltet.</source>
+        <translation>The module of the push-button that switches this light point.</translation>
+    </message>
+    <message>
+        <source>Eing.</source>
+        <translation>Inp.</translation>
+    </message>
+    <message>
+        <source>Der Eingang des Tasters, der diesen Lichtpunkt schaltet.</source>
+        <translation>The input of the push-button that switches this light point.</translation>
+    </message>
+    <message>
+        <source>Dauer</source>
+        <translation>Duration</translation>
+    </message>
+    <message>
+        <source>Die Dauer des Effekts in Sekunden.</source>
+        <translation>The duration of the effect in seconds.</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Die Pause des Effekts in Sekunden.</source>
+        <translation>The pause of the effect in seconds.</translation>
+    </message>
+    <message>
+        <source>Hell.</source>
+        <translation>Bright.</translation>
+    </message>
+    <message>
+        <source>Sehr Schnell</source>
+        <translation>Very fast</translation>
+    </message>
+    <message>
+        <source>Schnell</source>
+        <translation>Fast</translation>
+    </message>
+    <message>
+        <source>Mittel</source>
+        <translation>Medium</translation>
+    </message>
+    <message>
+        <source>Langsam</source>
+        <translation>Slow</translation>
+    </message>
+    <message>
+        <source>Sehr Langsam</source>
+        <translation>Very slow</translation>
+    </message>
+    <message>
+        <source>Zubehördecoder</source>
+        <translation>Accessory decoder</translation>
+    </message>
+    <message>
+        <source>Lokdecoder</source>
+        <translation>Locomotive decoder</translation>
+    </message>
+    <message>
+        <source>NMRA Licht</source>
+        <translation>NMRA light</translation>
+    </message>
+    <message>
+        <source>&lt;Unbestimmt&gt;</source>
+        <translation>&lt;Undefined&gt;</translation>
+    </message>
+    <message>
+        <source>LED low</source>
+        <translation>LED low</translation>
+    </message>
+    <message>
+        <source>LED normal</source>
+        <translation>LED normal</translation>
+    </message>
+    <message>
+        <source>Birne klein</source>
+        <translation>Small bulb</translation>
+    </message>
+    <message>
+        <source>Birne gross</source>
+        <translation>Large bulb</translation>
+    </message>
+    <message>
+        <source>Gruppe 500mA</source>
+        <translation>Group 500mA</translation>
+    </message>
+    <message>
+        <source>Gruppe 1A</source>
+        <translation>Group 1A</translation>
+    </message>
+</context>
+<context>
     <name>kv::TRaumlichtForm</name>
     <message>
         <source>Raumlichtsteuerung</source>

@@ -542,6 +542,201 @@ Weet u het echt zeker?</translation>
     </message>
 </context>
 <context>
+    <name>kv::TLightListModel</name>
+    <message>
+        <source>Aktiviert oder deaktiviert diesen Lichtpunkt im System.</source>
+        <translation>Activeert of deactiveert dit lichtpunt in het systeem.</translation>
+    </message>
+    <message>
+        <source>Gruppe</source>
+        <translation>Groep</translation>
+    </message>
+    <message>
+        <source>Lichteffekt</source>
+        <translation>Lichteffect</translation>
+    </message>
+    <message>
+        <source>Der Lichteffekt dieses Lichtpunkts.</source>
+        <translation>Het lichteffect van dit lichtpunt.</translation>
+    </message>
+    <message>
+        <source>Schaltgruppe</source>
+        <translation>Schakelgroep</translation>
+    </message>
+    <message>
+        <source>Die Schaltgruppe, die diesen Lichtpunkt ein- und ausschaltet.</source>
+        <translation>De schakelgroep die dit lichtpunt in- en uitschakelt.</translation>
+    </message>
+    <message>
+        <source>Geschw.</source>
+        <translation>Snelh.</translation>
+    </message>
+    <message>
+        <source>Die Geschwindigkeit des Effekts.</source>
+        <translation>De snelheid van het effect.</translation>
+    </message>
+    <message>
+        <source>Mod.</source>
+        <translation>Mod.</translation>
+    </message>
+    <message>
+        <source>Das Lichtmodul dieses Ausgangs.</source>
+        <translation>De lichtmodule van deze uitgang.</translation>
+    </message>
+    <message>
+        <source>Ausg.</source>
+        <translation>Uitg.</translation>
+    </message>
+    <message>
+        <source>Der Ausgang am Lichtmodul.</source>
+        <translation>De uitgang op de lichtmodule.</translation>
+    </message>
+    <message>
+        <source>Bis</source>
+        <translation>Tot</translation>
+    </message>
+    <message>
+        <source>Anzahl der weiteren für diesen Effekt belegten Ausgänge. Sie werden in dieser Liste ausgeblendet und abgeschaltet.</source>
+        <translation>Aantal verdere uitgangen die dit effect gebruikt. Ze worden in deze lijst verborgen en uitgeschakeld.</translation>
+    </message>
+    <message>
+        <source>Adresse</source>
+        <translation>Adres</translation>
+    </message>
+    <message>
+        <source>Die DCC-Adresse des Decoders.</source>
+        <translation>Het DCC-adres van de decoder.</translation>
+    </message>
+    <message>
+        <source>Typ</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Die Art des Decoders.</source>
+        <translation>Het soort decoder.</translation>
+    </message>
+    <message>
+        <source>Der Decoderausgang ist bei Lokdecodern 0 bis 32 für Funktion F0..F32.</source>
+        <translation>Bij locdecoders is de decoderuitgang 0 tot 32 voor functie F0..F32.</translation>
+    </message>
+    <message>
+        <source>Kommentar</source>
+        <translation>Commentaar</translation>
+    </message>
+    <message>
+        <source>Ein Kommentar zu diesem Lichtpunkt.</source>
+        <translation>Een commentaar bij dit lichtpunt.</translation>
+    </message>
+    <message>
+        <source>Verbrauch</source>
+        <translation>Verbruik</translation>
+    </message>
+    <message>
+        <source>Durchschnittlicher Stromverbrauch des Lichtpunkts. Wird für Statistiken verwendet.</source>
+        <translation>Gemiddeld stroomverbruik van het lichtpunt. Wordt voor statistieken gebruikt.</translation>
+    </message>
+    <message>
+        <source>Sound</source>
+        <translation>Geluid</translation>
+    </message>
+    <message>
+        <source>Spielt beim Einschalten den Sound des Effekts.</source>
+        <translation>Speelt bij het inschakelen het geluid van het effect.</translation>
+    </message>
+    <message>
+        <source>Das Modul des Tasters, der diesen Lichtpunkt schaltet.</source>
+        <translation>De module van de drukknop die dit lichtpunt schakelt.</translation>
+    </message>
+    <message>
+        <source>Eing.</source>
+        <translation>Ing.</translation>
+    </message>
+    <message>
+        <source>Der Eingang des Tasters, der diesen Lichtpunkt schaltet.</source>
+        <translation>De ingang van de drukknop die dit lichtpunt schakelt.</translation>
+    </message>
+    <message>
+        <source>Dauer</source>
+        <translation>Duur</translation>
+    </message>
+    <message>
+        <source>Die Dauer des Effekts in Sekunden.</source>
+        <translation>De duur van het effect in seconden.</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pauze</translation>
+    </message>
+    <message>
+        <source>Die Pause des Effekts in Sekunden.</source>
+        <translation>De pauze van het effect in seconden.</translation>
+    </message>
+    <message>
+        <source>Hell.</source>
+        <translation>Helder.</translation>
+    </message>
+    <message>
+        <source>Sehr Schnell</source>
+        <translation>Zeer snel</translation>
+    </message>
+    <message>
+        <source>Schnell</source>
+        <translation>Snel</translation>
+    </message>
+    <message>
+        <source>Mittel</source>
+        <translation>Gemiddeld</translation>
+    </message>
+    <message>
+        <source>Langsam</source>
+        <translation>Langzaam</translation>
+    </message>
+    <message>
+        <source>Sehr Langsam</source>
+        <translation>Zeer langzaam</translation>
+    </message>
+    <message>
+        <source>Zubehördecoder</source>
+        <translation>Accessoiredecoder</translation>
+    </message>
+    <message>
+        <source>Lokdecoder</source>
+        <translation>Locdecoder</translation>
+    </message>
+    <message>
+        <source>NMRA Licht</source>
+        <translation>NMRA-licht</translation>
+    </message>
+    <message>
+        <source>&lt;Unbestimmt&gt;</source>
+        <translation>&lt;Onbepaald&gt;</translation>
+    </message>
+    <message>
+        <source>LED low</source>
+        <translation>LED laag</translation>
+    </message>
+    <message>
+        <source>LED normal</source>
+        <translation>LED normaal</translation>
+    </message>
+    <message>
+        <source>Birne klein</source>
+        <translation>Lampje klein</translation>
+    </message>
+    <message>
+        <source>Birne gross</source>
+        <translation>Lamp groot</translation>
+    </message>
+    <message>
+        <source>Gruppe 500mA</source>
+        <translation>Groep 500mA</translation>
+    </message>
+    <message>
+        <source>Gruppe 1A</source>
+        <translation>Groep 1A</translation>
+    </message>
+</context>
+<context>
     <name>kv::TRaumlichtForm</name>
     <message>
         <source>Raumlichtsteuerung</source>

@@ -14,6 +14,8 @@
 #include "ui/common/MessageBoxPrompt.h"
 #include "ui/common/Splash.h"
 #include "ui/lists/EditListForm.h"
+#include "ui/weather/EditListSoundForm.h"
+#include "weather/DirectSound3D.h"
 #include "ui/main/MainTexts.h"
 #include "ui/main/MainWindow.h"
 
@@ -81,6 +83,9 @@ bool TProgram::Create()
         window_->SetListEditor(system, [this, system]() -> std::unique_ptr<IListEditor> {
             return std::make_unique<TEditListForm>(*dm_, system, &control_->Hardware());
         });
+    window_->SetListEditor(lsSound, [this]() -> std::unique_ptr<IListEditor> {
+        return std::make_unique<TEditListSoundForm>(*dm_, dsEngine());
+    });
     // From now on the message boxes are centred over the window.
     auto prompt = std::make_unique<TMessageBoxPrompt>(window_.get());
     InstallUserPrompt(prompt.get());

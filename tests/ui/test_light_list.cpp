@@ -18,8 +18,10 @@
 #include "ui/lists/EditListForm.h"
 #include "ui/lists/LightListModel.h"
 #include "ui/lists/LightListStore.h"
+#include "ui/layout/LayoutView.h"
 #include "ui/lists/ListPanel.h"
 #include "ui/main/MainWindow.h"
+#include "ui/weather/EditListSoundForm.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -763,6 +765,37 @@ TEST_F(ListPanelTest, TheTesterFollowsTheCurrentRowAndEndsWithTheList)
     Click("btnAbbrechen");
     EXPECT_EQ(window->ListPanel(), nullptr);
     EXPECT_EQ(control->Hardware().Tester(), nullptr);
+}
+
+} // namespace
+} // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+TEST_F(ListPanelTest, TheSoundPanelAddsPointsThatThePictureShowsAfterApplying)
+{
+    window->SetListEditor(lsSound, [this]() -> std::unique_ptr<IListEditor> {
+        return std::make_unique<TEditListSoundForm>(*dm_, nullptr);
+    });
+    auto soundPoints = [this] {
+        int n = 0;
+        for (const TLightPoint& p : window->View()->Scene().Points())
+            n += p.Typ == kTypSoundpunkt ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(soundPoints(), 0);
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(Act("actListeSound")->isEnabled());
+        Act("actListeSound")->trigger();
+        ASSERT_NE(window->ListPanel(), nullptr);
+        Click("btnPlus1");
+        Click("btnAnwenden");
+        EXPECT_EQ(window->ListPanel(), nullptr);
+        EXPECT_EQ(dm_->LichtSounds.Count({{S("Name"), ownName}}), round);
+        EXPECT_EQ(soundPoints(), round) << "the picture shows the new point";
+    }
 }
 
 } // namespace

@@ -250,6 +250,9 @@ TEST_F(SoundListTest, NewPointsArePlacedInRows)
 TEST_F(SoundListTest, SaveWritesEachPointOnceAndDeleteActsAtOnce)
 {
     ASSERT_EQ(dm_->LichtSounds.Count({{QStringLiteral("Name"), pmSQL.DataName}}), 0);
+    // Another PC's editor keeps its working rows in the shared scratch table: this editor
+    // neither reads nor empties it.
+    ASSERT_TRUE(dm_->LichtListe.Insert({{QStringLiteral("ID"), 1}, {QStringLiteral("PosX"), 500}}));
     TEditListSoundForm form(*dm_, nullptr);
     EXPECT_EQ(form.Add1Record(2), 2);
     TSoundListModel* m = form.Model();
@@ -258,7 +261,6 @@ TEST_F(SoundListTest, SaveWritesEachPointOnceAndDeleteActsAtOnce)
     EXPECT_EQ(m->Rows()[1].ID, 2);
     EXPECT_EQ(m->Rows()[1].Volume, 100);
     EXPECT_EQ(form.LetzterPunkt(), 288);
-    EXPECT_EQ(dm_->LichtListe.Count(), 2);
     ASSERT_TRUE(m->setData(m->index(0, TSoundListModel::colKommentar), QStringLiteral("Kirche"), Qt::EditRole));
     EXPECT_FALSE(m->setData(m->index(0, TSoundListModel::colVolume), 101, Qt::EditRole));
     // Saved twice: the second save updates the rows the first one wrote.
@@ -284,7 +286,7 @@ TEST_F(SoundListTest, SaveWritesEachPointOnceAndDeleteActsAtOnce)
     EXPECT_EQ(dm_->LichtSounds.Count(), 1);
     EXPECT_EQ(m->rowCount(), 1);
     form.CloseEditor();
-    EXPECT_EQ(dm_->LichtListe.Count(), 0);
+    EXPECT_EQ(dm_->LichtListe.Count(), 1) << "the other PC's working row is still there";
 }
 
 TEST_F(SoundListTest, TestPlayReachesTheSoundEngineOutput)

@@ -607,8 +607,12 @@ void TTamselForm::CloseList(bool aApplied)
     if (aApplied) {
         // The lists changed the tables: arrange where the editor adds points, then load again.
         if (edits_ != nullptr && (system == lsDCC || system == lsSound)) {
-            const TModuleChains modules = edits_->LoadModule();
-            edits_->LichtpunkteNeuArrangieren(modules);
+            try {
+                const TModuleChains modules = edits_->LoadModule();
+                edits_->LichtpunkteNeuArrangieren(modules);
+            } catch (const TDatabaseError& e) {
+                SetPanel(9, QString::fromStdString(e.what()));
+            }
         }
         modified_ = false;
     }

@@ -24,8 +24,6 @@ namespace kv {
 
 namespace {
 
-constexpr int kListeKommentar = 120; // the scratch table's column widths
-constexpr int kListePfad = 240;
 constexpr int kTextLength = 255;     // "LichtSounds"
 
 void ReportError(const QString& aText) { InformUser(aText.toStdString(), TMsgDlgType::mtError); }
@@ -43,33 +41,8 @@ void TSoundListModel::Reset(std::vector<Row> aRows)
     endResetModel();
 }
 
-bool TSoundListModel::WriteRow(const Row& r)
-{
-    // The scratch table holds what its columns can; the full texts stay in the list.
-    const TFieldValues values{{QStringLiteral("PosX"), r.PosX},
-                              {QStringLiteral("PosY"), r.PosY},
-                              {QStringLiteral("Gruppe"), r.Gruppe},
-                              {QStringLiteral("Port"), r.Volume},
-                              {QStringLiteral("Kommentar"), r.Kommentar.left(kListeKommentar)},
-                              {QStringLiteral("Sound"), r.Loop ? 1 : 0},
-                              {QStringLiteral("Pfad"), r.Pfad.left(kListePfad)},
-                              {QStringLiteral("Aktiv"), r.Aktiv ? 1 : 0}};
-    QString error;
-    const int n = dm_.LichtListe.Update({{QStringLiteral("ID"), r.ID}}, values, &error);
-    if (n > 0)
-        return true;
-    TFieldValues insert = values;
-    insert.prepend({QStringLiteral("ID"), r.ID});
-    if (n == 0 && dm_.LichtListe.Insert(insert, &error))
-        return true;
-    ReportError(error);
-    return false;
-}
-
 int TSoundListModel::Append(const Row& aRow)
 {
-    if (!WriteRow(aRow))
-        return -1;
     const int row = rowCount();
     beginInsertRows({}, row, row);
     rows_.push_back(aRow);
@@ -81,11 +54,6 @@ bool TSoundListModel::Remove(int aRow)
 {
     if (aRow < 0 || aRow >= rowCount())
         return false;
-    QString error;
-    if (dm_.LichtListe.Delete({{QStringLiteral("ID"), rows_[static_cast<std::size_t>(aRow)].ID}}, &error) < 0) {
-        ReportError(error);
-        return false;
-    }
     beginRemoveRows({}, aRow, aRow);
     rows_.erase(rows_.begin() + aRow);
     endRemoveRows();
@@ -207,8 +175,6 @@ bool TSoundListModel::setData(const QModelIndex& aIndex, const QVariant& aValue,
             return false;
         }
     }
-    if (!WriteRow(r))
-        return false;
     rows_[static_cast<std::size_t>(aIndex.row())] = r;
     emit dataChanged(aIndex, aIndex);
     return true;
@@ -265,11 +231,6 @@ bool TEditListSoundForm::LoadData()
 {
     std::vector<TSoundListModel::Row> rows;
     try {
-        QString error;
-        if (dm_.LichtListe.Delete({}, &error) < 0) {
-            ReportError(error);
-            return false;
-        }
         const auto records =
             dm_.LichtSounds.Select({{QStringLiteral("Name"), pmSQL.DataName}}, {QStringLiteral("Nummer")});
         for (const QSqlRecord& s : records) {
@@ -453,7 +414,6 @@ void TEditListSoundForm::ChooseFile(int aRow)
 
 void TEditListSoundForm::CloseEditor()
 {
-    dm_.LichtListe.Delete({});
     model_->Reset({});
     if (snd_) {
         snd_->Stop();

@@ -1,12 +1,15 @@
 #pragma once
 // TEditListSoundForm: this PC's sound points ("LichtSounds") as a list to edit: position, group,
-// volume, comment, loop, file and whether the point is active. The list lives in the scratch
-// table "LichtListe" while the editor is open; "Anwenden" (SaveData) writes it to "LichtSounds",
+// volume, comment, loop, file and whether the point is active. The list lives in memory while the
+// editor is open (never in a table that other PCs share); "Anwenden" (SaveData) writes this PC's
+// rows to "LichtSounds",
 // "Abbrechen" (LoadData) reads it again, "+ 1" and "+ 10" add points, "Löschen" deletes the
 // current one at once. The test button plays a point's file once through the sound engine.
 //
 // A self-contained widget: the host (the main window's edit panel) gives it its place and calls
 // these functions from its buttons.
+
+#include "ui/lists/ListEditor.h"
 
 #include <QAbstractTableModel>
 #include <QWidget>
@@ -54,12 +57,11 @@ public:
     bool setData(const QModelIndex& aIndex, const QVariant& aValue, int aRole) override;
 
 private:
-    bool WriteRow(const Row& aRow); // into "LichtListe"
     TDM& dm_;
     std::vector<Row> rows_;
 };
 
-class TEditListSoundForm : public QWidget {
+class TEditListSoundForm : public QWidget, public IListEditor {
     Q_OBJECT
 public:
     // aEngine: the sound engine for the test button (nullptr: no test sound).
@@ -83,6 +85,13 @@ public slots:
     bool TestPlay(int aRow = -1);       // the test button
     void ChooseFile(int aRow = -1);     // the path field's button
     void CloseEditor();                 // empties the list, frees the test sound
+
+    // The main window's list panel.
+    QWidget* Widget() override { return this; }
+    bool Save() override { return SaveData(); }
+    void AddRecords(int aCount) override { Add1Record(aCount); }
+    void DeleteCurrent() override { DeleteRecordSound(); }
+    bool CanAddAndDelete() const override { return true; }
 
 signals:
     void letzterPunktChanged(int aY);

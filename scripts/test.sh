@@ -28,7 +28,7 @@ tsan_targets=(
   test_usb_hid test_usb_easy test_usb_shifter_easy test_usb_dcc test_usb_e2e
   test_zelnet_link test_zelnet_discovery test_zelnet_shifter
   test_network_system test_network_udp_port test_network_address_paths
-  test_runcontrol test_hardware test_roomlight test_roomlight_controller test_roomlight_dmx test_roomlight_dmx4all test_serial_line
+  test_runcontrol test_runcontrol_udp test_hardware test_roomlight test_roomlight_controller test_roomlight_dmx test_roomlight_dmx4all test_serial_line
   test_sound_engine test_weather_thread test_weather_day test_hsi88 test_tester_viz test_tester_usb
   test_storm test_storm_threads
 )

@@ -13,7 +13,8 @@ namespace {
 
 constexpr int kUnten = TMatrixKurve::kHeight - TMatrixKurve::kRand; // 113
 constexpr int kRechts = TMatrixKurve::kWidth - TMatrixKurve::kRand; // 234
-constexpr int kSpanne = std::abs(TMatrixKurve::kMaxWert) - std::abs(TMatrixKurve::kMinWert) + 9; // 264
+constexpr int Betrag(int aValue) { return aValue < 0 ? -aValue : aValue; }
+constexpr int kSpanne = Betrag(TMatrixKurve::kMaxWert) - Betrag(TMatrixKurve::kMinWert) + 9; // 264
 
 using K = TKurvenPunkte;
 // [RGB][phase][colour]
@@ -155,8 +156,9 @@ bool TMatrixKurve::MoveTo(int aIndex, int aX, int aY)
         return false;
     bool moved = SetY(aIndex, aY);
     if (aIndex > 0 && aIndex < 4) {
-        const int links = punkte_[static_cast<std::size_t>(aIndex - 1)].X;
-        const int rechts = punkte_[static_cast<std::size_t>(aIndex + 1)].X;
+        const auto index = static_cast<std::size_t>(aIndex);
+        const int links = punkte_[index - 1].X;
+        const int rechts = punkte_[index + 1].X;
         TKurvenPunkt& p = punkte_[static_cast<std::size_t>(aIndex)];
         if (aX > links + kRand && aX < rechts - kRand && aX != p.X) {
             p.X = aX;

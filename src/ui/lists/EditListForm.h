@@ -62,7 +62,7 @@ public:
     void AddRecords(int aCount) override;
     void DeleteCurrent() override { DeleteRecordDCC(); }
     bool CanAddAndDelete() const override { return system_ == lsDCC; }
-    void SetHintSink(std::function<void(const QString&)> aSink) override { hint_ = std::move(aSink); }
+    void SetHintSink(const std::function<void(const QString&)>& aSink) override { hint_ = aSink; }
 
     bool SaveData();
     void Add1Record() { AddRecords(1); }

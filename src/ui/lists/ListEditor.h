@@ -27,7 +27,7 @@ public:
     // Whether the panel shows "+ 1", "+ 10" and "Löschen".
     virtual bool CanAddAndDelete() const { return false; }
     // Where the editor writes the descriptions of what the mouse points at (the panel's hint line).
-    virtual void SetHintSink(std::function<void(const QString&)> aSink) { (void)aSink; }
+    virtual void SetHintSink(const std::function<void(const QString&)>& aSink) { (void)aSink; }
 };
 
 } // namespace kv

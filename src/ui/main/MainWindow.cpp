@@ -498,8 +498,8 @@ void TTamselForm::BuildEditToolBar()
                                                                         {"actListeDC", lsVantor},
                                                                         {"actListeDCC", lsDCC},
                                                                         {"actListeSound", lsSound}}};
-    for (const auto& [name, system] : lists)
-        connect(Action(QString::fromLatin1(name)), &QAction::triggered, this, [this, system](bool on) {
+    for (const auto& [name, listSystem] : lists)
+        connect(Action(QString::fromLatin1(name)), &QAction::triggered, this, [this, system = listSystem](bool on) {
             if (on)
                 OpenList(system);
             else

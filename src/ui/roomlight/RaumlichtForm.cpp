@@ -33,7 +33,7 @@ SharedText* MatrixSetting(int aPhase, int aFarbe)
     static const std::array<SharedText*, 8> s{&pmWeissMatrixMorgen, &pmRotMatrixMorgen, &pmGruenMatrixMorgen,
                                                &pmBlauMatrixMorgen, &pmWeissMatrixAbend, &pmRotMatrixAbend,
                                                &pmGruenMatrixAbend, &pmBlauMatrixAbend};
-    return s[static_cast<std::size_t>(aPhase * 4 + aFarbe)];
+    return s[static_cast<std::size_t>(aPhase) * 4 + static_cast<std::size_t>(aFarbe)];
 }
 
 TColourSteps* StufenSetting(int aPhase, int aFarbe)
@@ -41,7 +41,7 @@ TColourSteps* StufenSetting(int aPhase, int aFarbe)
     static const std::array<TColourSteps*, 8> s{&pmWeissStufenMorgen, &pmRotStufenMorgen, &pmGruenStufenMorgen,
                                                  &pmBlauStufenMorgen, &pmWeissStufenAbend, &pmRotStufenAbend,
                                                  &pmGruenStufenAbend, &pmBlauStufenAbend};
-    return s[static_cast<std::size_t>(aPhase * 4 + aFarbe)];
+    return s[static_cast<std::size_t>(aPhase) * 4 + static_cast<std::size_t>(aFarbe)];
 }
 
 const std::array<Setting<int>*, 4> kKanal{&pmRaumWeiss, &pmRaumRot, &pmRaumGruen, &pmRaumBlau};
@@ -149,7 +149,7 @@ TRaumlichtForm::TRaumlichtForm(TRunControl& aControl, QWidget* aParent) : QDialo
     curves->addWidget(labels_[7], 0, 1);
     curves->addWidget(labels_[8], 0, 2);
     for (int f = 0; f < 4; ++f) {
-        curves->addWidget(labels_[static_cast<std::size_t>(9 + std::min(f, 2))], f + 1, 0);
+        curves->addWidget(labels_[9 + static_cast<std::size_t>(std::min(f, 2))], f + 1, 0);
         for (int ph = 0; ph < 2; ++ph) {
             auto* k = new TdhMatrix3(kFarben[static_cast<std::size_t>(f)], this);
             k->setObjectName(QStringLiteral("kurve%1%2").arg(ph).arg(f));
@@ -223,7 +223,7 @@ void TRaumlichtForm::Retranslate()
     farbe_[2]->setText(tr("Grün"));
     farbe_[3]->setText(tr("Blau"));
     for (int f = 0; f < 3; ++f)
-        labels_[static_cast<std::size_t>(9 + f)]->setText(QString());
+        labels_[9 + static_cast<std::size_t>(f)]->setText(QString());
     rgb_->setText(tr("RGB Licht"));
     noWs_->setText(tr("Kein Weiss vorhanden"));
     ok_->setText(tr("OK"));

@@ -70,7 +70,10 @@ protected:
     void changeEvent(QEvent* aEvent) override;
 
 private:
-    static std::size_t Index(int aPhase, int aFarbe) { return static_cast<std::size_t>(aPhase * 4 + aFarbe); }
+    static std::size_t Index(int aPhase, int aFarbe)
+    {
+        return static_cast<std::size_t>(aPhase) * 4 + static_cast<std::size_t>(aFarbe);
+    }
     void Preview(int aFarbe, int aLevel);
     void PunktGezogen(int aPhase, int aFarbe, int aIndex);
     void UpdateEnabled();

@@ -57,6 +57,7 @@ void TGruppenModel::Reload()
     try {
         for (const QSqlRecord& r : dm_.LichtGruppen.Select({}, {QStringLiteral("Nummer")})) {
             std::vector<QVariant> row;
+            row.reserve(colCount);
             for (int c = 0; c < colCount; ++c)
                 row.push_back(r.value(Col(c)));
             rows_.push_back(std::move(row));

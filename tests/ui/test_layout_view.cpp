@@ -243,6 +243,11 @@ TEST_F(LayoutViewTest, AMoveIsRefusedNextToAnotherPointAndStoredOtherwiseTwice)
     ASSERT_TRUE(view->SelectedPoint().has_value());
     QSignalSpy modified(view.get(), &TLayoutView::modified);
 
+    Drag({60, 24}, {600, 600}); // "Licht" is not down: a slipping click moves nothing
+    EXPECT_EQ(*view->SelectedPoint(), (TLightKey{lsVIZ, 60, 24}));
+    EXPECT_TRUE(HasPointRow(60, 24));
+
+    view->SetEditMode(TEditMode::emLicht);
     Drag({60, 24}, {80, 26}); // snaps to (84, 24): port 2 is there
     EXPECT_EQ(*view->SelectedPoint(), (TLightKey{lsVIZ, 60, 24}));
     EXPECT_TRUE(HasPointRow(60, 24));

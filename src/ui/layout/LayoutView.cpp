@@ -296,9 +296,9 @@ void TLayoutView::mousePressEvent(QMouseEvent* aEvent)
 
 void TLayoutView::PressEditing(QPoint aPos, const TLightPoint* aHit)
 {
-    // A press on the point already selected may start moving it.
-    dragCandidate_ = aHit != nullptr && selected_ && aHit->Key == *selected_ && mode_ != TEditMode::emLine &&
-                     mode_ != TEditMode::emText;
+    // With "Licht" down, a press on the point already selected may start moving it; otherwise a
+    // click that slips while selecting never moves a point.
+    dragCandidate_ = mode_ == TEditMode::emLicht && aHit != nullptr && selected_ && aHit->Key == *selected_;
     pressPos_ = aPos;
     if (labelEditor_->isVisible()) {
         ChangeActingLabel(true);

@@ -3,8 +3,9 @@
 // and sound point, drawn from a snapshot of the run lists (never under a list lock).
 //
 // Editing (not running), a click selects a point (it blinks on its output so the user finds it on
-// the layout), a selected point can be dragged to a free place, labels are placed ("Text"),
-// selected and edited in place, lines are drawn ("Linie"), selected and deleted by their row id,
+// the layout), with "Licht" down a selected point can be dragged to a free place, labels are
+// placed ("Text"), selected and edited in place, lines are drawn ("Linie"), selected and deleted
+// by their row id,
 // and the finder selects a point by comment or "module.port". Running, a click switches a point
 // by hand. Every change goes through the run control (the lights) and the layout edits (the
 // rows of this PC); the view keeps no pointer into the run lists.

@@ -1,9 +1,8 @@
 #include "app/Program.h"
 
-#include "storage/LayoutEdits.h"
-
 #include "platform/UserPrompt.h"
 #include "runcontrol/BusService.h"
+#include "runcontrol/Hardware.h"
 #include "runcontrol/RunControl.h"
 #include "runcontrol/StorageLayoutSource.h"
 #include "runcontrol/UdpRemote.h"
@@ -11,6 +10,7 @@
 #include "settings/ProgramSettings.h"
 #include "storage/DataModule.h"
 #include "storage/LayoutEdits.h"
+#include "storage/StartValues.h"
 #include "ui/common/MessageBoxPrompt.h"
 #include "ui/common/Splash.h"
 #include "ui/lists/EditListForm.h"
@@ -70,6 +70,14 @@ bool TProgram::Create()
     control_ = std::make_unique<TRunControl>(*layout_);
     QObject::connect(layout_.get(), &TStorageLayoutSource::note, control_.get(),
                      [c = control_.get()](const QString& aText) { c->ShowStatus(9, aText); });
+    // With no switch-on values of this PC the outputs start empty after the hardware came up.
+    control_->Hardware().SetHasStartValues([this] {
+        try {
+            return TStartValues(*dm_).HasStartValues();
+        } catch (...) {
+            return true; // unknown: leave the outputs as the controller keeps them
+        }
+    });
     bus_ = std::make_unique<TBusService>(*control_);
     QObject::connect(control_.get(), &TRunControl::raumFormMessage, bus_.get(),
                      [b = bus_.get()] { b->SendKorvellRaum(); });

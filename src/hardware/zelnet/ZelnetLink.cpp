@@ -28,6 +28,20 @@ bool TZelnetLink::ZelnetStart()
     return enabled;
 }
 
+bool TZelnetLink::SendUnderGate(std::span<const std::uint8_t> aMessage)
+{
+    gate_.Enter();
+    const bool sent = socket_.Send(aMessage.data(), aMessage.size());
+    gate_.Leave();
+    return sent;
+}
+
+bool TZelnetLink::ControllerAnswers(int aTimeoutMs) const
+{
+    const std::string ip = pmIPAddr.Get();
+    return !ip.empty() && net_.IcmpPing(ip, aTimeoutMs);
+}
+
 void TZelnetLink::ZelnetStop()
 {
     lastState_ = false;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 
 namespace kv {
 
@@ -47,6 +48,13 @@ public:
     // The PC is on a network, has an address other than 127.0.0.1, the controller is enabled
     // and answers the controller ping within 1000 ms or an ICMP echo within 1500 ms. Main thread.
     bool ZelnetRunning();
+
+    // Sends one message to the controller under the send gate, so it never interleaves with an
+    // output thread's frame. No answer is awaited: false only when nothing could be sent (no
+    // socket or no controller address). Any thread.
+    bool SendUnderGate(std::span<const std::uint8_t> aMessage);
+    // The controller's address (pmIPAddr) answers an ICMP echo within aTimeoutMs. Blocks.
+    bool ControllerAnswers(int aTimeoutMs) const;
 
     // ZelnetLastState
     bool LastState() const { return lastState_; }

@@ -154,4 +154,38 @@ TMacAddress ChooseProgrammingMac(std::uint8_t aThirdOctet, const std::vector<std
     return mac;
 }
 
+std::uint8_t PackStartBits(const std::array<bool, 8>& aBits)
+{
+    std::uint8_t v = 0;
+    for (std::size_t i = 0; i < aBits.size(); ++i)
+        if (aBits[i])
+            v = static_cast<std::uint8_t>(v | (1U << i));
+    return v;
+}
+
+std::array<std::uint8_t, kStartValueMessageSize> BuildStartValueMessage(const std::array<std::uint8_t, kStartValueRows>& aRows)
+{
+    // The element buffer as the controller reads it: element i in bytes 2i (low) and 2i + 1.
+    std::array<std::uint16_t, 3 + kStartValueRows> elements{};
+    elements[0] = cmdLANSetInit;
+    elements[1] = 0;
+    elements[2] = 50;
+    for (std::size_t row = 0; row < aRows.size(); ++row)
+        elements[row + 3] = aRows[row];
+    std::array<std::uint8_t, kStartValueMessageSize> m{};
+    for (std::size_t b = 0; b < m.size(); ++b) {
+        const std::uint16_t e = elements[b / 2];
+        m[b] = static_cast<std::uint8_t>(b % 2 == 0 ? e & 0xFF : e >> 8);
+    }
+    return m;
+}
+
+std::array<std::uint8_t, kStartDmxMessageSize> BuildStartDmxMessage(const std::array<std::uint8_t, kStartDmxChannels>& aChannels)
+{
+    std::array<std::uint8_t, kStartDmxMessageSize> m{};
+    m[0] = cmdLANSetDMXInit;
+    std::copy(aChannels.begin(), aChannels.end(), m.begin() + 1);
+    return m;
+}
+
 } // namespace kv

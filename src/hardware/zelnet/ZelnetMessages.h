@@ -66,4 +66,23 @@ std::array<std::uint8_t, kFactoryDefaultMessageSize> BuildFactoryDefaultMessage(
 // byte 1..255 that is not.
 TMacAddress ChooseProgrammingMac(std::uint8_t aThirdOctet, const std::vector<std::string>& aArpMacs);
 
+// ---- Switch-on values: what the controller applies by itself when it is powered up ----------
+
+inline constexpr int kStartValueRows = 40;          // standard-bus rows of eight outputs each
+inline constexpr int kStartDmxChannels = 12;        // DMX channels 1..12
+inline constexpr std::size_t kStartValueMessageSize = 15;
+inline constexpr std::size_t kStartDmxMessageSize = 13;
+// The standard-bus message is a buffer of 16-bit elements (little-endian on the wire): the
+// command, 0, 50, then the packed value of row n at element n + 2. Only its first 15 bytes are
+// sent, the form the controller takes; they carry rows 1..5 (row 5 as the low byte of its
+// element, which holds the whole packed value). The other rows cannot reach the controller.
+inline constexpr int kStartValueRowsSent = 5;
+
+// Outputs 1..8 of a row packed into one value: output 1 is bit 0, output 8 bit 7.
+std::uint8_t PackStartBits(const std::array<bool, 8>& aBits);
+// The standard-bus switch-on message from the packed values of rows 1..40 (index 0 = row 1).
+std::array<std::uint8_t, kStartValueMessageSize> BuildStartValueMessage(const std::array<std::uint8_t, kStartValueRows>& aRows);
+// The DMX switch-on message: cmdLANSetDMXInit and the values of channels 1..12, a byte each.
+std::array<std::uint8_t, kStartDmxMessageSize> BuildStartDmxMessage(const std::array<std::uint8_t, kStartDmxChannels>& aChannels);
+
 } // namespace kv

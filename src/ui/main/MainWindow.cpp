@@ -24,6 +24,7 @@
 #include "ui/times/TageszeitenForm.h"
 #include "ui/times/ZeitsteuerungForm.h"
 #include "ui/weather/WetterForm.h"
+#include "ui/zelnet/EinschaltForm.h"
 #include "weather/DirectSound3D.h"
 
 #include <QAbstractSpinBox>
@@ -189,7 +190,13 @@ void TTamselForm::BuildActions()
     }
     // Settings: their dialogs come with later parts of the program.
     MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Effekteinstellungen"), QStringLiteral("actEffekte"));
-    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Zelnet Einschaltwerte"), QStringLiteral("actZelnetWerte"));
+    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Zelnet Einschaltwerte"), QStringLiteral("actZelnetWerte"), [this] {
+        if (!DM)
+            return;
+        TZelnetLink& link = control_.Hardware().ZelnetLink();
+        TEinschaltForm f(*DM, [&link](std::span<const std::uint8_t> m) { return link.SendUnderGate(m); }, this);
+        f.exec();
+    });
     MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "DCC Generator konfigurieren"), QStringLiteral("actDccGenerator"));
     MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Raumlicht"), QStringLiteral("actRaumlicht"), [this] {
         TRaumlichtForm f(control_, this);
@@ -973,6 +980,8 @@ void TTamselForm::UpdateMenus()
 {
     weatherMenu_->menuAction()->setVisible(pmWolken || pmRegen || pmUnwetter);
     roomMenu_->menuAction()->setVisible(pmRaumTyp != 0);
+    // The switch-on values belong to a networked controller.
+    Action(QStringLiteral("actZelnetWerte"))->setVisible(pmHardware.ZelnetAktiv || pmHardware.VantorAktiv);
 }
 
 void TTamselForm::OnTime(int aNowTime)

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 using namespace kv;
@@ -184,6 +185,28 @@ TEST_F(ZelnetLinkTest, OpensFromTheSettings)
     EXPECT_EQ(socket.LocalPort(), port);
     EXPECT_EQ(socket.RemoteHost(), "127.0.0.2");
     pmIPPort = 11081;
+}
+
+TEST_F(ZelnetLinkTest, AMessageUnderTheGateReachesTheControllerAndFreesTheGate)
+{
+    TZelnetLink link(socket, gate, net);
+    const Bytes message{0x22, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(link.SendUnderGate(message));
+        ASSERT_TRUE(controller->WaitUntil(
+            [&](const sim::ZelnetSimState& s) {
+                return std::count_if(s.Records.begin(), s.Records.end(),
+                                     [&](const sim::ZelnetSimRecord& r) { return r.Data == message; }) == round;
+            },
+            5s));
+        // The controller's acknowledgement frees the gate for the next send.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !gate.Taken(); }, 5000));
+    }
+    // Without a controller address nothing leaves, and the gate is not left taken.
+    socket.SetRemote("", port);
+    EXPECT_FALSE(link.SendUnderGate(message));
+    EXPECT_FALSE(gate.Taken());
 }
 
 TEST_F(ZelnetLinkTest, StartAsksForInputsAndReportsThem)

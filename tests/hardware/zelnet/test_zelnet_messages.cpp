@@ -186,3 +186,32 @@ TEST(ZelnetSettings, GuardTexts)
     pmZelnetGuard = -1;
     pmZelnetGuardEnd = -1;
 }
+
+TEST(ZelnetMessages, SwitchOnMessagesCarryTheirValuesWhereTheControllerReadsThem)
+{
+    // Outputs 1, 3 and 8 of a row: 1 + 4 + 128.
+    std::array<bool, 8> bits{};
+    bits[0] = bits[2] = bits[7] = true;
+    EXPECT_EQ(PackStartBits(bits), 133);
+    EXPECT_EQ(PackStartBits({}), 0);
+
+    // The standard bus: 16-bit elements, low byte first; row n at element n + 2. The first 15
+    // bytes end with the low byte of row 5; row 6 and later do not fit.
+    std::array<std::uint8_t, kStartValueRows> rows{};
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i] = static_cast<std::uint8_t>(10 + i);
+    rows[0] = 133;
+    const auto s = BuildStartValueMessage(rows);
+    const std::array<std::uint8_t, 15> expected{0x04, 0, 0, 0, 50, 0, 133, 0, 11, 0, 12, 0, 13, 0, 14};
+    EXPECT_EQ(s, expected);
+    static_assert(kStartValueRowsSent == 5);
+
+    // DMX: the command and channels 1..12; channel 4 = 200 is the fifth byte.
+    std::array<std::uint8_t, kStartDmxChannels> channels{};
+    channels[3] = 200;
+    const auto d = BuildStartDmxMessage(channels);
+    ASSERT_EQ(d.size(), 13u);
+    EXPECT_EQ(d[0], cmdLANSetDMXInit);
+    for (std::size_t i = 1; i < d.size(); ++i)
+        EXPECT_EQ(d[i], i == 4 ? 200 : 0) << "byte " << i;
+}

@@ -10,11 +10,13 @@
 #include "settings/ProgramSettings.h"
 #include "storage/DataModule.h"
 #include "storage/LayoutEdits.h"
+#include "storage/SettingsStore.h"
 #include "storage/StartValues.h"
 #include "ui/common/MessageBoxPrompt.h"
 #include "ui/common/Splash.h"
 #include "ui/lists/EditListForm.h"
 #include "ui/weather/EditListSoundForm.h"
+#include "ui/zelnet/SelectIPForm.h"
 #include "weather/DirectSound3D.h"
 #include "ui/main/MainTexts.h"
 #include "ui/main/MainWindow.h"
@@ -111,6 +113,12 @@ bool TProgram::Create()
 
 void TProgram::CreateNetwork()
 {
+    // The networked light controller: the configured one or one found on the network, and the
+    // socket that every frame, DMX value and input report to and from it goes through.
+    std::string error;
+    if (!control_->Hardware().ControllerOpen(ChooseControllerByDialog, [] { WriteToIni(); }, pmLanguage == langEnglish,
+                                             &error))
+        control_->ShowStatus(9, QString::fromStdString(error));
     // The UDP services: after the run control and the window they show into, before the start.
     remote_ = std::make_unique<TUdpRemote>(*control_, *layout_);
     uhrTabelle_ = std::make_unique<TSyncIPTabelle>(dm_->SyncIP);

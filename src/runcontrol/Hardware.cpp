@@ -248,6 +248,16 @@ void THardware::ShutDownUsb()
 
 // ---- Per system ----------------------------------------------------------------------------
 
+bool THardware::ControllerOpen(const TControllerChooser& aChoose, const std::function<void()>& aSave, bool aEnglish,
+                               std::string* aError)
+{
+    if (!pmHardware.ZelnetAktiv && pmRaumTyp != 4)
+        return true; // nothing talks to a controller
+    ZelnetChooseAtStart(aSave, aEnglish, aChoose, net_);
+    socket_.Close();
+    return socket_.OpenFromSettings(net_.LocalAddress, aError);
+}
+
 bool THardware::ZelnetStart()
 {
     bool ok = false;

@@ -113,6 +113,15 @@ public:
     // Rescans run so far for hot-plug events (gathered within kRescanDelayMs).
     int Rescans() const { return rescans_; }
 
+    // ---- The networked controller's socket ----
+    // At program start: when the controller is enabled (or the room light runs through it), takes
+    // the configured controller or one found on the network (aChoose picks among several, aSave
+    // writes the settings a found one changed), then opens the controller socket towards it. False,
+    // with the reason in aError, when the socket could not be opened; true when it is open or not
+    // needed.
+    bool ControllerOpen(const TControllerChooser& aChoose, const std::function<void()>& aSave, bool aEnglish,
+                        std::string* aError = nullptr);
+
     // ---- Per system ----
     bool ZelnetStart();
     void ZelnetStop();

@@ -119,6 +119,40 @@ bool AnyRunning(const THardware& hw)
 
 } // namespace
 
+TEST(Hardware, TheControllerSocketOpensTowardsTheConfiguredControllerAtEachStart)
+{
+    CleanSettings settings;
+    LoopbackController loopback;
+    THardware hw(loopback.net);
+    const auto never = [](const std::vector<TController>&, bool) -> std::optional<std::size_t> { return {}; };
+
+    // Nothing talks to a controller: no socket.
+    std::string error;
+    EXPECT_TRUE(hw.ControllerOpen(never, {}, false, &error)) << error;
+    EXPECT_FALSE(hw.ControllerSocket().Exists());
+
+    pmHardware.ZelnetAktiv = true;
+    pmHardware.Zelnet.IP.Set("127.0.0.2");
+    pmHardware.Zelnet.Port = loopback.port;
+    const int savedLocal = pmIPLocalPort;
+    pmIPLocalPort = test::FreeUdpPort();
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(hw.ControllerOpen(never, {}, false, &error)) << error;
+        ASSERT_TRUE(hw.ControllerSocket().Exists());
+        EXPECT_EQ(hw.ControllerSocket().RemoteHost(), "127.0.0.2");
+        EXPECT_EQ(hw.ControllerSocket().RemotePort(), loopback.port);
+        // The link start's input request reaches the controller through it.
+        EXPECT_TRUE(hw.ZelnetStart());
+        EXPECT_TRUE(loopback.sim->WaitUntil([&](const sim::ZelnetSimState& s) { return s.InputRequests == round; }, 10s));
+        hw.ZelnetStop();
+    }
+    pmIPLocalPort = savedLocal;
+    pmHardware.Zelnet.IP.Set("");
+    pmHardware.Zelnet.Port = 11081;
+    pmIPPort = 11081;
+}
+
 TEST(Hardware, StartStopAndStartAgainAgainstSimulators)
 {
     CleanSettings settings;

@@ -12,12 +12,20 @@
 #include "ui/roomlight/MatrixKurveWidget.h"
 #include "ui/roomlight/RaumlichtForm.h"
 #include "runcontrol/WeatherHost.h"
+#include "hardware/zelnet/ZelnetDiscovery.h"
+#include "runcontrol/Hardware.h"
+#include "storage/DataModule.h"
+#include "storage/StartValues.h"
+#include "support/Loopback.h"
+#include "support/StorageTestEnvironment.h"
 #include "weather/WetterThread.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QSpinBox>
 #include <QTest>
+#include <QNetworkDatagram>
+#include <QUdpSocket>
 
 #include <gtest/gtest.h>
 
@@ -205,6 +213,105 @@ TEST_F(RaumlichtFormTest, ATestRunsBesideTheWeatherLoop)
     EXPECT_FALSE(form.TestRunning());
     EXPECT_TRUE(loop->Running());
     control_.WetterStop();
+}
+
+
+// OK with a changed start value: the room light's channels become the controller's switch-on DMX
+// values, stored for this PC and sent to a controller that answers.
+class RaumlichtStartValuesTest : public LayoutDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        LayoutDatabaseTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        savedPing_ = ZelnetNetwork().Ping;
+        ZelnetNetwork().Ping = [this](const std::string&, int) { return answers_; };
+        pmHardwareTyp = 2;
+        pmHardware.ZelnetAktiv = true;
+        pmHardware.Zelnet.IP.Set("127.0.0.1");
+        pmIPAddr = std::string("127.0.0.1");
+        pmRaumTyp = 4; // through the controller: nothing to restart, no port to choose
+        pmRaumHatWs = pmRaumHatRt = pmRaumHatBl = true;
+        pmRaumHatGn = false;
+        pmRaumWeiss = 1;
+        pmRaumRot = 2;
+        pmRaumGruen = 0;
+        pmRaumBlau = 3;
+        pmWeissPreset = pmRotPreset = pmBlauPreset = 0;
+        pmWeissWolkenMin = 0;
+        ASSERT_TRUE(receiver_.bind(QHostAddress::LocalHost, 0));
+        std::string error;
+        ASSERT_TRUE(control_.Hardware().ControllerSocket().Open(FreeUdpPort(), "127.0.0.1", &error)) << error;
+        control_.Hardware().ControllerSocket().SetRemote("127.0.0.1", receiver_.localPort());
+    }
+    void TearDown() override
+    {
+        control_.Hardware().ControllerSocket().Close();
+        ZelnetNetwork().Ping = savedPing_;
+        pmHardwareTyp = 2;
+        pmHardware.ZelnetAktiv = false;
+        pmHardware.Zelnet.IP.Set("");
+        pmIPAddr = std::string();
+        pmRaumTyp = 0;
+        LayoutDatabaseTest::TearDown();
+    }
+    // Opens the dialog, sets the white and blue start values and presses OK.
+    void Ok(int weiss, int blau)
+    {
+        TRaumlichtForm form(control_);
+        form.show();
+        form.PresetField(0)->setValue(weiss);
+        form.PresetField(3)->setValue(blau);
+        form.accept();
+        ASSERT_EQ(form.result(), QDialog::Accepted);
+    }
+    std::vector<QByteArray> Received()
+    {
+        std::vector<QByteArray> out;
+        QTest::qWait(0);
+        while (QTest::qWaitFor([&] { return receiver_.hasPendingDatagrams(); }, 300))
+            out.push_back(receiver_.receiveDatagram().data());
+        return out;
+    }
+    int Stored(int nr)
+    {
+        for (const TStartValueRow& r : TStartValues(*dm_).Rows('D'))
+            if (r.Nr == nr)
+                return r.Wert;
+        return -1;
+    }
+
+    bool answers_ = true;
+    std::function<bool(const std::string&, int)> savedPing_;
+    QUdpSocket receiver_;
+    NoLayout layout_;
+    TRunControl control_{layout_};
+};
+
+TEST_F(RaumlichtStartValuesTest, ChangedStartValuesBecomeTheControllersSwitchOnValues)
+{
+    ASSERT_TRUE(TStartValues(*dm_).EnsureRows());
+    Ok(100, 50);
+    EXPECT_EQ(Stored(1), 100);
+    EXPECT_EQ(Stored(3), 50);
+    auto sent = Received();
+    ASSERT_EQ(sent.size(), 1u);
+    QByteArray expected(13, 0);
+    expected[0] = 0x22;
+    expected[1] = char(100);
+    expected[3] = char(50);
+    EXPECT_EQ(sent[0], expected);
+
+    // A second OK with new values; then one with no controller answering: stored, not sent.
+    Ok(120, 50);
+    sent = Received();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(static_cast<std::uint8_t>(sent[0][1]), 120);
+    answers_ = false;
+    Ok(130, 60);
+    EXPECT_EQ(Stored(1), 130);
+    EXPECT_TRUE(Received().empty());
 }
 
 } // namespace

@@ -1,13 +1,16 @@
 #include "ui/roomlight/RaumlichtForm.h"
 
 #include "engine/ClockInterfaces.h"
+#include "hardware/zelnet/ZelnetMessages.h"
 #include "platform/UserPrompt.h"
 #include "roomlight/RaumOut.h"
 #include "runcontrol/Hardware.h"
 #include "runcontrol/RunControl.h"
 #include "runcontrol/WeatherHost.h"
 #include "settings/ProgramSettings.h"
+#include "storage/DataModule.h"
 #include "storage/SettingsStore.h"
+#include "storage/StartValues.h"
 #include "ui/common/SerialPortCombo.h"
 #include "ui/roomlight/MatrixKurveWidget.h"
 #include "weather/WetterThread.h"
@@ -23,6 +26,10 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
+#include <array>
+#include <map>
+#include <set>
 
 namespace kv {
 
@@ -465,11 +472,51 @@ bool TRaumlichtForm::StandardAdressen()
     return true;
 }
 
+void TRaumlichtForm::StoreStartValues()
+{
+    // Only a changed start value matters, and only a controller that runs the shift bus keeps
+    // switch-on values.
+    if (!presetFlag_ || pmHardwareTyp != 2 || DM == nullptr)
+        return;
+    try {
+        TStartValues store(*DM);
+        std::map<int, int> wanted; // DMX channel → start value
+        for (std::size_t f = 0; f < 4; ++f)
+            if (kPreset[f] && *kKanal[f] >= 1 && *kKanal[f] <= kStartDmxChannels)
+                wanted[*kKanal[f]] = *kPreset[f];
+        bool ok = false;
+        const std::map<int, int> before = store.SetDmxValues(wanted, &ok);
+        if (!ok)
+            return;
+        // White, red or green have a switch-on row, or blue's value changed: tell the controller.
+        std::set<int> rows;
+        for (const TStartValueRow& row : store.Rows('D'))
+            rows.insert(row.Nr);
+        bool send = false;
+        for (std::size_t f = 0; f < 3; ++f)
+            send = send || (*kKanal[f] > 0 && rows.contains(*kKanal[f]));
+        if (const int blau = pmRaumBlau; blau > 0 && before.contains(blau) && before.at(blau) != pmBlauPreset)
+            send = true;
+        TZelnetLink& link = control_.Hardware().ZelnetLink();
+        if (!send || !link.ControllerAnswers(1000))
+            return;
+        std::array<std::uint8_t, kStartDmxChannels> channels{};
+        for (const TStartValueRow& row : store.Rows('D'))
+            if (row.Nr >= 1 && row.Nr <= kStartDmxChannels)
+                channels[static_cast<std::size_t>(row.Nr - 1)] = static_cast<std::uint8_t>(row.Wert);
+        const auto message = BuildStartDmxMessage(channels);
+        link.SendUnderGate(message);
+    } catch (...) {
+        // a database error leaves the switch-on values as they were; the settings are stored
+    }
+}
+
 void TRaumlichtForm::accept()
 {
     Stopp();
     changed_ = presetFlag_ || interfaceChanged_ || colorChanged_;
-    StoreParams();
+    if (StoreParams())
+        StoreStartValues();
     WriteToIni();
     if (!CloseChecked())
         return;

@@ -78,6 +78,9 @@ private:
     void PunktGezogen(int aPhase, int aFarbe, int aIndex);
     void UpdateEnabled();
     bool CloseChecked();
+    // After OK: the start values also become the controller's switch-on DMX values, sent to a
+    // controller that answers.
+    void StoreStartValues();
     void Retranslate();
 
     TRunControl& control_;

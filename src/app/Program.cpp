@@ -15,6 +15,7 @@
 #include "ui/common/MessageBoxPrompt.h"
 #include "ui/common/Splash.h"
 #include "ui/lists/EditListForm.h"
+#include "ui/times/ZeitsteuerungForm.h"
 #include "ui/weather/EditListSoundForm.h"
 #include "ui/zelnet/SelectIPForm.h"
 #include "weather/DirectSound3D.h"
@@ -24,6 +25,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTime>
 
 namespace kv {
 
@@ -39,6 +41,8 @@ TProgram::~TProgram()
         uhr_->ProgramEnd();
     if (window_)
         window_->SetShutdownClocks({});
+    TZeitsteuerungForm::SetDisplayTest({});
+    TZeitsteuerungForm::SetDisplayReset({});
     remote_.reset();
     uhr_.reset();
     uhrTabelle_.reset();
@@ -145,6 +149,18 @@ void TProgram::CreateNetwork()
     w->SetShutdownClocks([u = uhr_.get()] {
         if (TRaspberryUhr* clocks = u->Raspberry())
             clocks->SendRaspiUhrShutdown();
+    });
+    // The clock-display dialog shows a chosen colour on the clocks, and gives them back their
+    // system display when it closes.
+    TZeitsteuerungForm::SetDisplayTest([u = uhr_.get()](TColorTriple aFarbe, int aHintergrund) {
+        if (TRaspberryUhr* clocks = u->Raspberry())
+            clocks->SendRaspiUhrTest(aFarbe, aHintergrund, QTime::currentTime().msecsSinceStartOfDay());
+    });
+    TZeitsteuerungForm::SetDisplayReset([u = uhr_.get()] {
+        if (TRaspberryUhr* clocks = u->Raspberry()) {
+            clocks->SendRaspiUhrZeit(false, u->SystemText.toStdString(), 0);
+            clocks->SendRaspiUhrStop();
+        }
     });
 }
 

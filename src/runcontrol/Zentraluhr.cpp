@@ -124,17 +124,26 @@ void TRaspberryUhr::SendRaspiUhrShutdown()
 
 void TRaspberryUhr::SendRaspiUhrZeit(bool aAktiv, const std::string& aText, int aZeit)
 {
+    SendAnzeige(aAktiv, aText, aZeit, aAktiv ? pmZeitModell.Get() : pmZeitSystem.Get(), pmZeitHintergrund.Load());
+}
+
+void TRaspberryUhr::SendRaspiUhrTest(TColorTriple aFarbe, int aHintergrund, int aZeit)
+{
+    SendAnzeige(false, "Display Test", aZeit, aFarbe, aHintergrund);
+}
+
+void TRaspberryUhr::SendAnzeige(bool aAktiv, const std::string& aText, int aZeit, TColorTriple aFarbe, int aHintergrund)
+{
     const int ms = std::clamp(aZeit, 0, 86399999);
     TDisplayTime t;
     t.Running = aAktiv;
     t.Stunde = ms / 3600000;
     t.Minute = ms / 60000 % 60;
     t.Sekunde = ms / 1000 % 60;
-    const TColorTriple colour = aAktiv ? pmZeitModell.Get() : pmZeitSystem.Get();
-    t.Rot = colour.R;
-    t.Gruen = colour.G;
-    t.Blau = colour.B;
-    t.Hintergrund = static_cast<std::uint8_t>(std::clamp(pmZeitHintergrund.Load(), 0, 255));
+    t.Rot = aFarbe.R;
+    t.Gruen = aFarbe.G;
+    t.Blau = aFarbe.B;
+    t.Hintergrund = static_cast<std::uint8_t>(std::clamp(aHintergrund, 0, 255));
     t.Text = aText;
     ToAll(DisplayTime(t));
 }

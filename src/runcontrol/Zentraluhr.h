@@ -20,6 +20,7 @@
 #include "network/ClockProtocol.h"
 #include "network/SenderCheck.h"
 #include "network/UdpPort.h"
+#include "settings/ProgramSettings.h"
 
 #include <QObject>
 #include <QString>
@@ -78,6 +79,9 @@ public:
     void SendRaspiUhrShutdown();
     // aZeit: milliseconds of the day.
     void SendRaspiUhrZeit(bool aAktiv, const std::string& aText, int aZeit);
+    // The text "Display Test" in a colour on a background (0..3), as the clock-display dialog shows
+    // a choice before it is stored; aZeit: milliseconds of the day shown with it.
+    void SendRaspiUhrTest(TColorTriple aFarbe, int aHintergrund, int aZeit);
     // Wakes the rows that ask for it ("WakeOnLAN"): with their MAC when it is a valid twelve-digit
     // one, else with the one the network tells (stored in the row); without a valid one, nothing.
     void SendRaspiUhrWakeOnLAN();
@@ -95,6 +99,7 @@ public:
     std::function<void(const std::string&)> Wake;
 
 private:
+    void SendAnzeige(bool aAktiv, const std::string& aText, int aZeit, TColorTriple aFarbe, int aHintergrund);
     void ToAll(const std::vector<std::uint8_t>& aData);
     IUhrenTabelle& tabelle_;
     TSend send_;

@@ -286,6 +286,10 @@ TEST_F(ZentraluhrTest, DisplayClocksGetTheirCommands)
     emit control->peerCommand('s', 0);
     EXPECT_EQ(second.Got(2), (std::vector<Bytes>{Cat(B({'p', 7, 0, 0, 0, 0, 0, 4, 5, 6, 2, 10}), "Systemzeit"),
                                                  B({'p', 6, 3})}));
+    // The clock-display dialog's test: its own colour and background, not the stored ones.
+    second.got.clear();
+    r.SendRaspiUhrTest({7, 8, 9}, 1, Hm(10, 5));
+    EXPECT_EQ(second.Got(1), (std::vector<Bytes>{Cat(B({'p', 7, 0, 10, 5, 0, 0, 7, 8, 9, 1, 12}), "Display Test")}));
     pmZeitModell.Set(pmZeitModell.Default());
     pmZeitSystem.Set(pmZeitSystem.Default());
     pmZeitHintergrund = 3;

@@ -9,6 +9,7 @@
 #include "runcontrol/Hardware.h"
 #include "runcontrol/RunControl.h"
 #include "runcontrol/StorageLayoutSource.h"
+#include "runcontrol/WeatherHost.h"
 #include "settings/ProgramSettings.h"
 #include "storage/ConnectionSettings.h"
 #include "storage/LayoutEdits.h"
@@ -22,6 +23,8 @@
 #include "ui/layout/LayoutView.h"
 #include "ui/main/MainTexts.h"
 #include "ui/main/MainWindow.h"
+#include "ui/roomlight/RaumlichtForm.h"
+#include "weather/WetterThread.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,6 +32,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSpinBox>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -536,6 +540,59 @@ TEST_F(MainWindowTest, SettingsMenuOpensTheTimesRoomLightAndWeatherDialogs)
         action->trigger();
         EXPECT_FALSE(opened.isEmpty());
     }
+}
+
+// After the room-light dialog a change asks for the restart; after the weather dialog the weather
+// thread runs exactly when there is weather or a room light. The switch-on values command is there
+// only for a networked controller.
+TEST_F(MainWindowTest, TheRoomLightAndWeatherDialogsAreFollowedUp)
+{
+    const auto okWithNewStartValue = [](int aValue) {
+        QTimer::singleShot(0, [aValue] {
+            auto* form = qobject_cast<TRaumlichtForm*>(QApplication::activeModalWidget());
+            ASSERT_NE(form, nullptr);
+            form->PresetField(0)->setValue(aValue);
+            form->accept();
+        });
+    };
+    prompt.Answer(mbNo);
+    okWithNewStartValue(20);
+    window->Action(QStringLiteral("actRaumlicht"))->trigger();
+    ASSERT_EQ(prompt.Texts().size(), 1);
+    EXPECT_TRUE(prompt.Texts()[0].contains(QStringLiteral("Neustart")));
+    EXPECT_EQ(restarts, 0);
+    prompt.Answer(mbYes);
+    okWithNewStartValue(30);
+    window->Action(QStringLiteral("actRaumlicht"))->trigger();
+    EXPECT_EQ(restarts, 1);
+    EXPECT_TRUE(window->ShutDownDone());
+    Reopen(false);
+
+    const auto escape = [] {
+        QTimer::singleShot(0, [] {
+            if (QWidget* w = QApplication::activeModalWidget())
+                QTest::keyClick(w, Qt::Key_Escape);
+        });
+    };
+    const auto weatherRuns = [this] {
+        return control->Weather().Wetter() != nullptr && control->Weather().Wetter()->Running();
+    };
+    control->WetterStop();
+    pmWolken = true;
+    escape();
+    window->Action(QStringLiteral("actWetter"))->trigger();
+    EXPECT_TRUE(weatherRuns());
+    pmWolken = false;
+    pmRegen = false;
+    pmUnwetter = false;
+    pmRaumTyp = 0;
+    escape();
+    window->Action(QStringLiteral("actWetter"))->trigger();
+    EXPECT_FALSE(weatherRuns());
+
+    EXPECT_FALSE(window->Action(QStringLiteral("actZelnetWerte"))->isVisible());
+    Reopen(true);
+    EXPECT_TRUE(window->Action(QStringLiteral("actZelnetWerte"))->isVisible());
 }
 
 } // namespace

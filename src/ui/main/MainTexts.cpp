@@ -103,6 +103,11 @@ QString strArcLic1()
 QString strSpeichern() { return QCoreApplication::translate("MainTexts", "Sollen eventuell gemachte Änderungen dieser Liste gespeichert werden?"); }
 QString strDebugAsk() { return QCoreApplication::translate("MainTexts", "Dieser Befehl ist nur zur Fehlersuche gedacht. Wirklich ausführen?"); }
 QString strNeustart() { return QCoreApplication::translate("MainTexts", "Korvell muss jetzt neu gestartet werden."); }
+QString strNeustart21()
+{
+    return QCoreApplication::translate("MainTexts", "Diese Änderung wird leider erst nach einem Neustart von Korvell wirksam.");
+}
+QString strNeustart23() { return QCoreApplication::translate("MainTexts", "Jetzt beenden?"); }
 
 } // namespace texts
 

@@ -49,6 +49,8 @@ QString strArcLic1();
 QString strSpeichern();
 QString strDebugAsk();
 QString strNeustart();
+QString strNeustart21();
+QString strNeustart23();
 } // namespace texts
 
 } // namespace kv

@@ -6,6 +6,7 @@
 #include "runcontrol/Hardware.h"
 #include "runcontrol/LayoutSource.h"
 #include "runcontrol/RunControl.h"
+#include "runcontrol/WeatherHost.h"
 #include "settings/ProgramSettings.h"
 #include "storage/ConnectionSettings.h"
 #include "storage/FirebirdDatabase.h"
@@ -25,6 +26,7 @@
 #include "ui/times/ZeitsteuerungForm.h"
 #include "ui/weather/WetterForm.h"
 #include "ui/zelnet/EinschaltForm.h"
+#include "weather/WetterThread.h"
 #include "weather/DirectSound3D.h"
 
 #include <QAbstractSpinBox>
@@ -202,11 +204,15 @@ void TTamselForm::BuildActions()
         TRaumlichtForm f(control_, this);
         f.exec();
         UpdateMenus();
+        if (f.Changed() && AskUser({(texts::strNeustart21() + QStringLiteral("\r\n\n") + texts::strNeustart23()).toStdString(),
+                                    TMsgDlgType::mtInformation, mbYes | mbNo, mbYes}) == mbYes)
+            OnRestartRequested();
     });
     MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Wettersimulation"), QStringLiteral("actWetter"), [this] {
         TWetterForm f(this);
         f.exec();
         UpdateMenus();
+        AfterWeatherSettings();
     });
     // The times dialogs; the two with tables need the layout database.
     MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Tageszeiten"), QStringLiteral("actTageszeiten"), [this] {
@@ -909,10 +915,24 @@ void TTamselForm::ShutDown()
         backup_();
 }
 
+void TTamselForm::AfterWeatherSettings()
+{
+    // The weather thread reads its values as it goes; it only has to run exactly when there is
+    // weather or a room light to drive.
+    TWetterThread* wetter = control_.Weather().Wetter();
+    const bool running = wetter != nullptr && wetter->Running();
+    if (!(pmWolken || pmRegen || pmUnwetter || pmRaumTyp != 0)) {
+        if (wetter)
+            control_.WetterStop();
+    } else if (!running) {
+        control_.WetterStart();
+    }
+}
+
 void TTamselForm::OnRestartRequested()
 {
-    // A device in use was unplugged: the message has been shown. Close as always (outputs off,
-    // save, backup), then start again.
+    // A device in use was unplugged (the message has been shown), or the user chose to restart
+    // for a change. Close as always (outputs off, save, backup), then start again.
     if (restarting_ || shutDown_)
         return;
     restarting_ = true;

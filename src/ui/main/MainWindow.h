@@ -162,6 +162,7 @@ private:
     void OnWeatherStatus(int aCode);
     void OnHardwareCompleted(bool aRunStatus);
     void OnRestartRequested();
+    void AfterWeatherSettings();
     void OnTimeEdited(const QString& aText);
     void OnSpeedChosen(int aIndex);
     void SetLanguage(int aLanguage);

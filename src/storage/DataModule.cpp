@@ -107,6 +107,11 @@ TDM::~TDM()
 {
     if (DM == this)
         DM = nullptr;
+    CloseConnection();
+}
+
+void TDM::CloseConnection()
+{
     // The tables' prepared statements belong to the connection: drop them first.
     catalog_.reset();
     for (TSqlTable* t :
@@ -114,6 +119,13 @@ TDM::~TDM()
           &Einschaltwerte, &LichtSounds, &LichtDruck, &LichtHubs, &LichtNodes, &SyncIP, &LichtListe})
         t->ClearStatements();
     CloseFirebird(kConnectionName);
+}
+
+bool TDM::Reconnect()
+{
+    if (Connected())
+        return true;
+    return !target_.Database.isEmpty() && Connect(target_);
 }
 
 QSqlDatabase TDM::Database() const { return QSqlDatabase::database(kConnectionName, false); }

@@ -66,6 +66,10 @@ public:
 
     QSqlDatabase Database() const;
     bool Connected() const;
+    // Closes the connection so that the database file can be copied or replaced; Reconnect opens
+    // the one the start chose again (false, with a note, when it cannot).
+    void CloseConnection();
+    bool Reconnect();
     // What the start noticed: failed import tables, schema steps that could not run, ...
     const QStringList& Notes() const { return notes_; }
     void Note(const QString& text) { notes_.append(text); }

@@ -8,6 +8,7 @@
 #include "runcontrol/UdpRemote.h"
 #include "runcontrol/Zentraluhr.h"
 #include "settings/ProgramSettings.h"
+#include "storage/ArchiveService.h"
 #include "storage/DataModule.h"
 #include "storage/LayoutEdits.h"
 #include "storage/SettingsStore.h"
@@ -24,6 +25,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTime>
 
@@ -53,6 +55,11 @@ TProgram::~TProgram()
     control_.reset();
     edits_.reset();
     layout_.reset();
+    // The automatic backup, once nothing uses the databases any more; an import or a restore made
+    // its own backup of what it replaced.
+    if (archives_ && !newData_)
+        archives_->Backup();
+    archives_.reset();
     dm_.reset();
 }
 
@@ -110,9 +117,43 @@ bool TProgram::Create()
     });
     window_->SetRestart([this] { restart_ = true; });
     CreateNetwork();
-    // The automatic backup at the end of the close comes with the archives.
-    window_->SetBackup([] {});
+    CreateArchives();
     return true;
+}
+
+void TProgram::CreateArchives()
+{
+    archives_ = std::make_unique<TArchiveService>(*dm_);
+    window_->SetExport([this](const QString& aFile, QString* aError) { return archives_->Export(aFile, aError); });
+    window_->SetImport([this](const QString& aFile) { ImportArchive(aFile); });
+    window_->SetBackupRestore([this] { return BackupNames(archives_->BackupFolder()); },
+                              [this](const QString& aName, QString* aError) {
+                                  newData_ = archives_->RestoreBackup(aName, aError);
+                                  return newData_;
+                              });
+}
+
+void TProgram::ImportArchive(const QString& aFile)
+{
+    QString error;
+    QStringList skipped;
+    const QString name = QFileInfo(aFile).completeBaseName();
+    switch (archives_->Import(aFile, &error, &skipped)) {
+    case TArchiveImport::Done: {
+        newData_ = true;
+        QString text = texts::strArcStart();
+        if (!skipped.isEmpty())
+            text += QStringLiteral("\r\n\n") + texts::strArcSkipped(skipped);
+        InformUser(text.toStdString());
+        window_->RestartWithNewData();
+        break;
+    }
+    case TArchiveImport::Version2: InformUser(texts::strArcConv2().toStdString(), TMsgDlgType::mtError); break;
+    case TArchiveImport::NoArchive:
+    case TArchiveImport::Failed:
+        InformUser((texts::strArc21(name) + QStringLiteral("\r\n") + error).toStdString(), TMsgDlgType::mtWarning);
+        break;
+    }
 }
 
 void TProgram::CreateNetwork()

@@ -5,6 +5,8 @@
 
 #include "app/ProgramOptions.h"
 
+#include <QString>
+
 #include <memory>
 
 namespace kv {
@@ -20,6 +22,7 @@ class TSyncIPTabelle;
 class TTamselForm;
 class TMessageBoxPrompt;
 class TSplash;
+class TArchiveService;
 
 class TProgram {
 public:
@@ -41,6 +44,8 @@ public:
 
 private:
     void CreateNetwork();
+    void CreateArchives();
+    void ImportArchive(const QString& aFile);
 
     TProgramOptions options_;
     std::unique_ptr<TSplash> splash_;
@@ -55,7 +60,9 @@ private:
     std::unique_ptr<TSyncIPTabelle> uhrTabelle_;
     std::unique_ptr<TZentraluhr> uhr_;
     std::unique_ptr<TMessageBoxPrompt> prompt_;
+    std::unique_ptr<TArchiveService> archives_;
     bool restart_ = false;
+    bool newData_ = false; // an import or restore replaced the files: no backup at the end
 };
 
 } // namespace kv

@@ -302,11 +302,10 @@ TArchiveImport TArchiveService::Import(const QString& aArchive, QString* aError,
             ok = ini.Save(aError, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         }
     }
-    if (!ok) {
-        OpenConnections();
-        return TArchiveImport::Failed;
-    }
-    return TArchiveImport::Done;
+    // Open again in any case: on failure the old files, else the new ones, which the rest of the
+    // close reads until the program starts again.
+    OpenConnections();
+    return ok ? TArchiveImport::Done : TArchiveImport::Failed;
 }
 
 bool TArchiveService::RestoreBackup(const QString& aName, QString* aError)
@@ -327,11 +326,9 @@ bool TArchiveService::RestoreBackup(const QString& aName, QString* aError)
         return false;
     }
     CloseConnections();
-    if (!ReplaceFiles(moves, check_, aError)) {
-        OpenConnections();
-        return false;
-    }
-    return true;
+    const bool ok = ReplaceFiles(moves, check_, aError);
+    OpenConnections();
+    return ok;
 }
 
 bool TArchiveService::Backup(const QDateTime& aNow)

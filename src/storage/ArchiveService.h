@@ -92,10 +92,12 @@ public:
     bool Export(const QString& aArchive, QString* aError = nullptr);
 
     // Backs up, reads the archive and replaces the files. On anything but Done the files are as
-    // they were and the connections are open again. aSkipped lists entries that were left out.
+    // they were; the connections are open again in every case. aSkipped lists entries that were
+    // left out.
     TArchiveImport Import(const QString& aArchive, QString* aError = nullptr, QStringList* aSkipped = nullptr);
 
-    // Puts back the files of one backup (by its folder name); the program must start again.
+    // Puts back the files of one backup (by its folder name, one of BackupNames); the program must
+    // start again.
     bool RestoreBackup(const QString& aName, QString* aError = nullptr);
 
     // The automatic backup at the program's end (the connections are closed by then).

@@ -12,6 +12,8 @@
 #include "runcontrol/WeatherHost.h"
 #include "settings/ProgramSettings.h"
 #include "storage/ConnectionSettings.h"
+#include "storage/Archive.h"
+#include "storage/FBIniFile.h"
 #include "storage/LayoutEdits.h"
 #include "support/EffectTestSupport.h"
 #include "support/EventWait.h"
@@ -22,6 +24,7 @@
 #include "ui/main/Language.h"
 #include "ui/layout/LayoutView.h"
 #include "ui/main/MainTexts.h"
+#include "ui/main/BackupListForm.h"
 #include "ui/main/MainWindow.h"
 #include "ui/roomlight/RaumlichtForm.h"
 #include "weather/WetterThread.h"
@@ -33,6 +36,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -453,6 +457,8 @@ TEST_F(MainWindowTest, WeatherKeysActOnlyWhileRunningAndNotWhileTyping)
 TEST_F(MainWindowTest, ADroppedArchiveWhileStoppedAsksTwiceAndWhileRunningDoesNothing)
 {
     const QString archive = Path("2026-12-01-1200.kvArc");
+    WriteFile(Path("export/db.ini"), "[Database]\n");
+    ASSERT_TRUE(WriteArchive(archive, {Path("export/db.ini")}, "Anlage", "pc"));
     prompt.Answer(mbYes);
     prompt.Answer(mbYes);
     EXPECT_TRUE(window->DropFiles({archive}));
@@ -470,10 +476,20 @@ TEST_F(MainWindowTest, ADroppedArchiveWhileStoppedAsksTwiceAndWhileRunningDoesNo
     EXPECT_FALSE(window->DropFiles({archive})) << "no import to hand it to: nothing is asked";
     window->SetImport([this](const QString& aFile) { imported << aFile; });
     EXPECT_FALSE(window->DropFiles({Path("layout.zip")})) << "not an archive";
+    // A file named like an archive that is none, and an archive of version 2: a message, no question.
+    WriteFile(Path("junk.kvArc"), "junk");
+    WriteFile(Path("v2.kvArc"), qCompress(QByteArray::fromHex("C9000000")).mid(4));
+    EXPECT_FALSE(window->DropFiles({Path("junk.kvArc")}));
+    EXPECT_FALSE(window->DropFiles({Path("v2.kvArc")}));
+    ASSERT_EQ(prompt.Messages().size(), asked + 2);
+    EXPECT_TRUE(prompt.Texts()[asked].contains("junk")) << prompt.Texts()[asked].toStdString();
+    EXPECT_TRUE(prompt.Texts()[asked + 1].contains("Korvell 2"));
+    EXPECT_EQ(imported.size(), 1);
     window->DoStartStop();
     ASSERT_TRUE(control->Running());
     EXPECT_FALSE(window->DropFiles({archive})) << "running";
-    EXPECT_EQ(prompt.Messages().size(), asked);
+    EXPECT_FALSE(window->Action("actImport")->isEnabled());
+    EXPECT_EQ(prompt.Messages().size(), asked + 2);
     window->StartButton()->setEnabled(true);
     window->DoStartStop();
 }
@@ -593,6 +609,53 @@ TEST_F(MainWindowTest, TheRoomLightAndWeatherDialogsAreFollowedUp)
     EXPECT_FALSE(window->Action(QStringLiteral("actZelnetWerte"))->isVisible());
     Reopen(true);
     EXPECT_TRUE(window->Action(QStringLiteral("actZelnetWerte"))->isVisible());
+}
+
+// Export writes "<name>.kvArc" whatever the extension given; a restored backup restarts the program
+// without writing this session's settings or layout over the restored files.
+TEST_F(MainWindowTest, ExportAndARestoredBackupRestartWithoutSaving)
+{
+    QStringList exported;
+    bool exportOk = true;
+    window->SetExport([&](const QString& aFile, QString* aError) {
+        exported << aFile;
+        if (!exportOk)
+            *aError = QStringLiteral("disk full");
+        return exportOk;
+    });
+    EXPECT_TRUE(window->Action("actExport")->isEnabled());
+    EXPECT_TRUE(window->ExportArchive(Path("mein.zip")));
+    EXPECT_EQ(exported, QStringList{Path("mein.kvArc")});
+    exportOk = false;
+    EXPECT_FALSE(window->ExportArchive(Path("mein")));
+    ASSERT_FALSE(prompt.Texts().isEmpty());
+    EXPECT_TRUE(prompt.Texts().back().contains("disk full"));
+
+    QStringList restored;
+    window->SetBackupRestore([] { return QStringList{"2026-12-13-2200", "2026-12-14-0530"}; },
+                             [&](const QString& aName, QString*) {
+                                 restored << aName;
+                                 return true;
+                             });
+    ASSERT_TRUE(window->Action("actRestore")->isEnabled());
+    pmLanguage = 1;
+    const int languageBefore = pmLanguage;
+    prompt.Answer(mbYes);
+    QTimer::singleShot(0, [] {
+        auto* form = qobject_cast<TBackupListForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->Table()->rowCount(), 2);
+        EXPECT_EQ(form->Table()->item(1, 0)->text(), "14.12.2026 05:30");
+        form->Wiederherstellen(); // the newest is chosen
+    });
+    pmLanguage = 3; // a setting of this session that must not reach the restored files
+    window->Action("actRestore")->trigger();
+    EXPECT_EQ(restored, QStringList{"2026-12-14-0530"});
+    EXPECT_EQ(restarts, 1);
+    EXPECT_TRUE(window->ShutDownDone());
+    TFBIniFile ini(SettingsIniFile());
+    EXPECT_NE(ini.ReadInteger("Language", "Lang", languageBefore), 3) << "the settings were not written";
+    pmLanguage = languageBefore;
 }
 
 } // namespace

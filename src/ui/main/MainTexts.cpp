@@ -100,6 +100,37 @@ QString strArcLic1()
     return QCoreApplication::translate("MainTexts", "Alle bisherigen Lichtpunkte, Schaltgruppen und Konfigurationen werden ersetzt!\r\nSind Sie sich da "
               "wirklich sicher ?");
 }
+QString strArc11(const QString& aFile)
+{
+    return QCoreApplication::translate("MainTexts", "Die Archivierung \"%1\" ist fehlgeschlagen.").arg(aFile);
+}
+QString strArc21(const QString& aFile)
+{
+    return QCoreApplication::translate("MainTexts", "Das Archiv \"%1\" entspricht nicht dem erwarteten Format.\r\nAlte Daten "
+                                                    "bleiben erhalten.")
+        .arg(aFile);
+}
+QString strArcConv2()
+{
+    return QCoreApplication::translate("MainTexts", "Ein Archiv von Korvell 2 kann leider nicht mehr importiert werden.\r\n\n"
+                                                    "Sie benötigen mindestens Archive aus Korvell Version 3");
+}
+QString strArcStart()
+{
+    return QCoreApplication::translate("MainTexts", "Korvell muss jetzt leider neu gestartet werden.\r\n\nProgramm wird beendet!");
+}
+QString strArcFilter() { return QCoreApplication::translate("MainTexts", "Archiv (*.kvArc)"); }
+QString strArcSkipped(const QStringList& aEntries)
+{
+    return QCoreApplication::translate("MainTexts", "Nicht übernommen wurden:") + QStringLiteral("\r\n") +
+           aEntries.join(QStringLiteral("\r\n"));
+}
+QString strFrage(const QString& aBackup)
+{
+    return QCoreApplication::translate("MainTexts", "Sollen alle Daten und Einstellungen vom %1 wieder hergestellt werden?")
+               .arg(aBackup) +
+           QStringLiteral("\r\n\n") + QCoreApplication::translate("MainTexts", "Die bisherigen Daten werden überschrieben!");
+}
 QString strSpeichern() { return QCoreApplication::translate("MainTexts", "Sollen eventuell gemachte Änderungen dieser Liste gespeichert werden?"); }
 QString strDebugAsk() { return QCoreApplication::translate("MainTexts", "Dieser Befehl ist nur zur Fehlersuche gedacht. Wirklich ausführen?"); }
 QString strNeustart() { return QCoreApplication::translate("MainTexts", "Korvell muss jetzt neu gestartet werden."); }

@@ -6,6 +6,7 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -46,6 +47,13 @@ QString strNoOption();
 QString strArcNetz();
 QString strArcReplace1(const QString& aFile);
 QString strArcLic1();
+QString strArc11(const QString& aFile);
+QString strArc21(const QString& aFile);
+QString strArcConv2();
+QString strArcStart();
+QString strArcFilter();
+QString strArcSkipped(const QStringList& aEntries);
+QString strFrage(const QString& aBackup);
 QString strSpeichern();
 QString strDebugAsk();
 QString strNeustart();

@@ -8,6 +8,7 @@
 #include "runcontrol/RunControl.h"
 #include "runcontrol/WeatherHost.h"
 #include "settings/ProgramSettings.h"
+#include "storage/Archive.h"
 #include "storage/ConnectionSettings.h"
 #include "storage/FirebirdDatabase.h"
 #include "storage/LayoutEdits.h"
@@ -18,6 +19,7 @@
 #include "ui/layout/LayoutView.h"
 #include "ui/lists/ListEditor.h"
 #include "ui/lists/ListPanel.h"
+#include "ui/main/BackupListForm.h"
 #include "ui/main/Language.h"
 #include "ui/main/MainTexts.h"
 #include "ui/roomlight/RaumlichtForm.h"
@@ -39,6 +41,10 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QDateTime>
+#include <QDir>
+#include <QStandardPaths>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -153,9 +159,45 @@ void TTamselForm::BuildActions()
 {
     auto& c = control_;
     // File
-    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Daten exportieren"), QStringLiteral("actExport"));
-    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Daten importieren"), QStringLiteral("actImport"));
-    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Alte Daten wiederherstellen"), QStringLiteral("actRestore"));
+    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Daten exportieren"), QStringLiteral("actExport"), [this] {
+        if (!export_ || control_.Running())
+            return;
+        if (pmSQL.DataStandort == dlServerOnNetwork || pmSQL.IniStandort == dlServerOnNetwork) {
+            InformUser(texts::strArcNetz().toStdString());
+            return;
+        }
+        if (modified_ && layout_.SaveLights())
+            modified_ = false;
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        const QString proposal = QDir(folder).filePath(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-hhmm")) +
+                                                       QString::fromLatin1(kArchiveExtension));
+        const QString file = QFileDialog::getSaveFileName(this, Action(QStringLiteral("actExport"))->text(), proposal,
+                                                          texts::strArcFilter());
+        if (!file.isEmpty())
+            ExportArchive(file);
+    });
+    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Daten importieren"), QStringLiteral("actImport"), [this] {
+        if (!import_ || control_.Running())
+            return;
+        if (pmSQL.DataStandort == dlServerOnNetwork || pmSQL.IniStandort == dlServerOnNetwork) {
+            InformUser(texts::strArcNetz().toStdString());
+            return;
+        }
+        const QString file =
+            QFileDialog::getOpenFileName(this, Action(QStringLiteral("actImport"))->text(),
+                                         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                                         texts::strArcFilter());
+        if (!file.isEmpty())
+            ImportArchive(file);
+    });
+    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Alte Daten wiederherstellen"), QStringLiteral("actRestore"), [this] {
+        if (!backups_ || !restoreBackup_ || control_.Running())
+            return;
+        TBackupListForm f(backups_(), restoreBackup_, this);
+        f.exec();
+        if (!f.Restored().isEmpty())
+            RestartWithNewData();
+    });
     MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Lichtpunkte listen"), QStringLiteral("actPrintLights"));
     MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Stromverbrauch Module"), QStringLiteral("actPrintPower"));
     MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Ende"), QStringLiteral("actEnde"), [this] { close(); });
@@ -899,19 +941,22 @@ void TTamselForm::ShutDown()
         control_.Stop();
     hw.StoppHardware();
 
-    TFormInfo().SaveMain(*this);
-    WriteEditorToIni();
-    pmRunStatus = wasRunning && !restarting_;
-    WriteToIni();
-    if (modified_ && layout_.SaveLights())
-        modified_ = false;
+    // After an import or a restore the files are new: nothing of this session goes into them.
+    if (!newData_) {
+        TFormInfo().SaveMain(*this);
+        WriteEditorToIni();
+        pmRunStatus = wasRunning && !restarting_;
+        WriteToIni();
+        if (modified_ && layout_.SaveLights())
+            modified_ = false;
+    }
 
     hw.DMXStop();
     hw.USBStop();
     hw.HsiStop();
     control_.WetterStop();
     StopSoundEngine();
-    if (backup_)
+    if (backup_ && !newData_)
         backup_();
 }
 
@@ -977,8 +1022,7 @@ void TTamselForm::SetStartButton(bool aRunning)
     startButton_->setText(aRunning ? QCoreApplication::translate("kv::TTamselForm", "Stop")
                                    : QCoreApplication::translate("kv::TTamselForm", "Start"));
     Action(QStringLiteral("actStart"))->setText(startButton_->text());
-    for (const char* n : {"actExport", "actImport", "actRestore"})
-        Action(QString::fromLatin1(n))->setEnabled(false); // archives come later; never while running
+    EnableArchiveCommands(aRunning);
     // Starting releases the editing modes; objects are edited only while stopped.
     view_->SetRunning(aRunning);
     for (const char* n : {"actLicht", "actText", "actLinie"}) {
@@ -1247,17 +1291,78 @@ bool TTamselForm::DropFiles(const QStringList& aFiles)
         return false;
     if (QFileInfo(aFiles.front()).suffix().toLower() != QLatin1String("kvarc"))
         return false;
+    return ImportArchive(aFiles.front());
+}
+
+bool TTamselForm::ImportArchive(const QString& aFile)
+{
+    if (!import_ || control_.Running())
+        return false;
     if (pmSQL.DataStandort == dlServerOnNetwork || pmSQL.IniStandort == dlServerOnNetwork) {
         InformUser(texts::strArcNetz().toStdString());
         return false;
     }
-    const QString& file = aFiles.front();
-    if (!ConfirmByUser(texts::strArcReplace1(QFileInfo(file).completeBaseName()).toStdString()))
+    const QString name = QFileInfo(aFile).completeBaseName();
+    switch (GetArchivVersion(aFile)) {
+    case 3:
+    case 4: break;
+    case 2: InformUser(texts::strArcConv2().toStdString(), TMsgDlgType::mtError); return false;
+    default: InformUser(texts::strArc21(name).toStdString()); return false;
+    }
+    if (!ConfirmByUser(texts::strArcReplace1(name).toStdString()))
         return false;
     if (!ConfirmByUser(texts::strArcLic1().toStdString()))
         return false;
-    ExecuteImport(file);
+    ExecuteImport(aFile);
     return true;
+}
+
+bool TTamselForm::ExportArchive(const QString& aFile)
+{
+    if (!export_)
+        return false;
+    // The archive always carries its own extension, whatever the name was given with.
+    const QFileInfo info(aFile);
+    const QString file = info.dir().filePath(info.completeBaseName() + QString::fromLatin1(kArchiveExtension));
+    QString error;
+    if (export_(file, &error))
+        return true;
+    InformUser((texts::strArc11(file) + QStringLiteral("\r\n") + error).toStdString(), TMsgDlgType::mtError);
+    return false;
+}
+
+void TTamselForm::RestartWithNewData()
+{
+    newData_ = true;
+    OnRestartRequested();
+}
+
+void TTamselForm::SetImport(std::function<void(const QString&)> aImport)
+{
+    import_ = std::move(aImport);
+    EnableArchiveCommands(control_.Running());
+}
+
+void TTamselForm::SetExport(std::function<bool(const QString&, QString*)> aExport)
+{
+    export_ = std::move(aExport);
+    EnableArchiveCommands(control_.Running());
+}
+
+void TTamselForm::SetBackupRestore(std::function<QStringList()> aList,
+                                   std::function<bool(const QString&, QString*)> aRestore)
+{
+    backups_ = std::move(aList);
+    restoreBackup_ = std::move(aRestore);
+    EnableArchiveCommands(control_.Running());
+}
+
+void TTamselForm::EnableArchiveCommands(bool aRunning)
+{
+    // Archives and backups replace the databases: never while running.
+    Action(QStringLiteral("actExport"))->setEnabled(!aRunning && export_ != nullptr);
+    Action(QStringLiteral("actImport"))->setEnabled(!aRunning && import_ != nullptr);
+    Action(QStringLiteral("actRestore"))->setEnabled(!aRunning && backups_ != nullptr && restoreBackup_ != nullptr);
 }
 
 void TTamselForm::ExecuteImport(const QString& aFile) { import_(aFile); }

@@ -75,9 +75,14 @@ public:
 
     // ---- Call points of later parts ----
     // Imports an archive (after the two questions were answered yes).
-    void SetImport(std::function<void(const QString&)> aImport) { import_ = std::move(aImport); }
+    void SetImport(std::function<void(const QString&)> aImport);
     // Makes the automatic backup at the end of the close.
     void SetBackup(std::function<void()> aBackup) { backup_ = std::move(aBackup); }
+    // Writes an archive ("Daten exportieren"); false with the reason when it failed.
+    void SetExport(std::function<bool(const QString& aFile, QString* aError)> aExport);
+    // The automatic backups (oldest first) and the restore of one ("Alte Daten wiederherstellen").
+    void SetBackupRestore(std::function<QStringList()> aList,
+                          std::function<bool(const QString& aName, QString* aError)> aRestore);
     // Starts the program again once this one has closed (default: the same binary, same arguments).
     void SetRestart(std::function<void()> aRestart) { restart_ = std::move(aRestart); }
     // Sends the shutdown command to the display clocks ("Runterfahren").
@@ -92,6 +97,14 @@ public:
     // A dropped archive: one ".kvarc" file while stopped asks twice and imports; anything else,
     // and any drop while no import is set, is ignored. True when the import was called.
     bool DropFiles(const QStringList& aFiles);
+    // An archive to import (dropped or chosen): refused on a server installation, when it is no
+    // archive or one of version 2; else asks twice and imports. True when the import was called.
+    bool ImportArchive(const QString& aFile);
+    // Writes the archive aFile ("<name>.kvArc") after saving the layout; a failure is reported.
+    bool ExportArchive(const QString& aFile);
+    // After an archive import or a restored backup: closes without writing anything of this
+    // session over the new files, and starts again.
+    void RestartWithNewData();
     // Where the layout view stores labels, lines and moved points, and where the points are
     // arranged (nullptr: nothing is stored, arranging is not offered).
     void SetLayoutEdits(TLayoutEdits* aEdits);
@@ -163,6 +176,7 @@ private:
     void OnHardwareCompleted(bool aRunStatus);
     void OnRestartRequested();
     void AfterWeatherSettings();
+    void EnableArchiveCommands(bool aRunning);
     void OnTimeEdited(const QString& aText);
     void OnSpeedChosen(int aIndex);
     void SetLanguage(int aLanguage);
@@ -215,6 +229,10 @@ private:
 
     std::function<void(const QString&)> import_;
     std::function<void()> backup_;
+    std::function<bool(const QString&, QString*)> export_;
+    std::function<QStringList()> backups_;
+    std::function<bool(const QString&, QString*)> restoreBackup_;
+    bool newData_ = false; // an import or restore replaced the files: nothing is saved at the close
     std::function<void()> restart_;
     std::function<void()> oldImport_;
     std::function<void()> shutdownClocks_;

@@ -147,6 +147,7 @@ TEST_F(MainWindowTest, StartRunsTheClockAndTheOutputsAndStopJoinsThemTwice)
         EXPECT_FALSE(window->StartButton()->isEnabled()) << "locked against a second press";
         window->DoStartStop(); // pressed again within the lock: nothing happens
         EXPECT_TRUE(control->Running());
+        EXPECT_FALSE(window->Action(QStringLiteral("actSchnittstellen"))->isEnabled()) << "not while running";
         IOutputThread* shiftBus = control->OutputThread(lsVIZ);
         ASSERT_NE(shiftBus, nullptr);
         EXPECT_TRUE(shiftBus->OutputState().Running);
@@ -163,6 +164,7 @@ TEST_F(MainWindowTest, StartRunsTheClockAndTheOutputsAndStopJoinsThemTwice)
         EXPECT_FALSE(control->Running());
         EXPECT_FALSE(shiftBus->OutputState().Running) << "the output thread was joined";
         EXPECT_EQ(window->StartButton()->text(), QStringLiteral("Start"));
+        EXPECT_TRUE(window->Action(QStringLiteral("actSchnittstellen"))->isEnabled());
         EXPECT_TRUE(window->PanelText(5).isEmpty());
         window->StartButton()->setEnabled(true);
     }
@@ -518,10 +520,12 @@ TEST_F(MainWindowTest, AnUnpluggedDeviceClosesInOrderAndRestarts)
     EXPECT_FALSE(pmRunStatus) << "the restart does not start running by itself";
 }
 
-// The settings menu opens the times, room-light and weather dialogs modally; Esc closes them.
+// The settings menu opens the times, room-light, weather, interface and generator dialogs modally;
+// Esc closes them.
 TEST_F(MainWindowTest, SettingsMenuOpensTheTimesRoomLightAndWeatherDialogs)
 {
-    for (const char* name : {"actTageszeiten", "actSchaltzeiten", "actZeitsteuerung", "actRaumlicht", "actWetter"}) {
+    for (const char* name : {"actTageszeiten", "actSchaltzeiten", "actZeitsteuerung", "actRaumlicht", "actWetter",
+                             "actSchnittstellen", "actDccGenerator"}) {
         SCOPED_TRACE(name);
         QAction* action = window->Action(QString::fromLatin1(name));
         ASSERT_NE(action, nullptr);

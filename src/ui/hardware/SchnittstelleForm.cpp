@@ -395,9 +395,16 @@ QString TSchnittstelleForm::UnvollstaendigText(TSchnittSystem aSystem)
               "Bitte korrigieren Sie dies!");
 }
 
-bool TSchnittstelleForm::Geaendert() const
+TSchnittAenderungen TSchnittstelleForm::Aenderungen() const
 {
-    return neuesUsb_ || std::any_of(geaendert_.begin(), geaendert_.end(), [](bool b) { return b; });
+    TSchnittAenderungen a;
+    a.Zelnet = geaendert_[ssZelnet];
+    a.Vantor = geaendert_[ssVantor];
+    a.Easy = geaendert_[ssEasy];
+    a.Generator = geaendert_[ssGenerator];
+    a.Hsi = geaendert_[ssHsi];
+    a.NeuesUsb = neuesUsb_;
+    return a;
 }
 
 void TSchnittstelleForm::accept()

@@ -79,6 +79,15 @@ struct THardwareSnapshot {
     friend bool operator==(const THardwareSnapshot&, const THardwareSnapshot&) = default;
 };
 
+// What the dialog changed with OK, and so what the caller restarts.
+struct TSchnittAenderungen {
+    bool Zelnet = false, Vantor = false, Easy = false, Generator = false, Hsi = false;
+    // A Devo or generator was switched on (or given another number) that the USB gateway has not
+    // seen: the devices must be looked for again.
+    bool NeuesUsb = false;
+    bool Any() const { return Zelnet || Vantor || Easy || Generator || Hsi || NeuesUsb; }
+};
+
 class TSchnittstelleForm : public QDialog {
     Q_OBJECT
 public:
@@ -120,10 +129,8 @@ public:
     bool EasyGeaendert() const { return geaendert_[ssEasy]; }
     bool GeneratorGeaendert() const { return geaendert_[ssGenerator]; }
     bool HsiGeaendert() const { return geaendert_[ssHsi]; }
-    // A Devo or generator was switched on (or given another number) that the USB gateway has not
-    // seen: the devices must be looked for again.
     bool NeuesUsbGeraet() const { return neuesUsb_; }
-    bool Geaendert() const;
+    TSchnittAenderungen Aenderungen() const;
 
     QCheckBox* Aktiv(TSchnittSystem aSystem) const { return aktiv_[aSystem]; }
     QLineEdit* ZelnetIP() const { return zelnetIP_; }

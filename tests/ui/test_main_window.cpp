@@ -520,6 +520,42 @@ TEST_F(MainWindowTest, AnUnpluggedDeviceClosesInOrderAndRestarts)
     EXPECT_FALSE(pmRunStatus) << "the restart does not start running by itself";
 }
 
+// After the interfaces dialog: a changed controller that also carries the room light asks for a
+// restart (No keeps the program, Yes closes and restarts it); a Devo configured now for which no
+// USB device is found is reported.
+TEST_F(MainWindowTest, AfterTheInterfacesDialogARestartIsAskedAndAMissingUsbDeviceIsReported)
+{
+    const int raumTyp = pmRaumTyp;
+    const int hardwareTyp = pmHardwareTyp;
+    pmHardwareTyp = 2;
+    pmRaumTyp = 4;
+    const QString frage = QStringLiteral("Diese Änderung wird leider erst nach einem Neustart von Korvell wirksam.\r\n\n"
+                                         "Jetzt beenden?");
+    TSchnittAenderungen zelnet;
+    zelnet.Zelnet = true;
+    prompt.Answer(mbNo);
+    window->AfterSchnittstellen(zelnet);
+    ASSERT_FALSE(prompt.Texts().isEmpty());
+    EXPECT_EQ(prompt.Texts().last(), frage);
+    EXPECT_EQ(restarts, 0);
+    EXPECT_FALSE(window->ShutDownDone());
+
+    pmRaumTyp = 0;
+    TSchnittAenderungen usb;
+    usb.NeuesUsb = true;
+    window->AfterSchnittstellen(usb);
+    EXPECT_EQ(prompt.Texts().last(), QStringLiteral("USB Fehler beim Erkennen von Korvell Devo oder DCC-Generator"));
+
+    pmRaumTyp = 4;
+    prompt.Answer(mbYes);
+    window->AfterSchnittstellen(zelnet);
+    EXPECT_EQ(prompt.Texts().last(), frage);
+    EXPECT_TRUE(window->ShutDownDone());
+    EXPECT_EQ(restarts, 1);
+    pmRaumTyp = raumTyp;
+    pmHardwareTyp = hardwareTyp;
+}
+
 // The settings menu opens the times, room-light, weather, interface and generator dialogs modally;
 // Esc closes them.
 TEST_F(MainWindowTest, SettingsMenuOpensTheTimesRoomLightAndWeatherDialogs)

@@ -37,8 +37,8 @@ const bool kWidgetsApp = (WidgetsApp(), true);
 void CleanHardware()
 {
     THardwareSettings& h = pmHardware;
-    for (auto* b : {&h.ZelnetAktiv, &h.KVEasyAktiv, &h.VantorAktiv, &h.GenAktiv, &h.HSI88Aktiv, &h.KVEasyAutark,
-                    &h.GenDauerLang})
+    for (auto* b :
+         {&h.ZelnetAktiv, &h.KVEasyAktiv, &h.VantorAktiv, &h.GenAktiv, &h.HSI88Aktiv, &h.KVEasyAutark, &h.GenDauerLang})
         *b = false;
     h.Zelnet.IP.Set("");
     h.Zelnet.Port = 11081;

@@ -81,7 +81,8 @@ bool ProbeHsi88(const std::string& aPort, SerialLineFactory aLine, THsiTimings a
     if (aPort.empty())
         return false;
     try {
-        THSI88 reader(HsiSerialPort(aPort), [](std::uint32_t, std::uint32_t) {}, 4, std::move(aLine), aTimings);
+        THSI88 reader(
+            HsiSerialPort(aPort), [](std::uint32_t, std::uint32_t) {}, 4, std::move(aLine), aTimings);
         const auto wait = std::max(kHsiProbeWait, std::chrono::milliseconds(aTimings.DtrMs + aTimings.FirstAnswerMs +
                                                                             aTimings.SecondAnswerMs + 1000));
         reader.WaitReady(wait);
@@ -390,7 +391,8 @@ QString TSchnittstelleForm::UnvollstaendigText(TSchnittSystem aSystem)
     static const std::array<const char*, ssAnzahl> namen = {"VIZ Zelnet", "Vantor", "Korvell Devo", "DCC Generator",
                                                             "VIZ HSI-88"};
     const QString name = aSystem < ssAnzahl ? QString::fromLatin1(namen[aSystem]) : QString();
-    return tr("Es ist das Steuerungssystem \"%1\" konfiguriert, aber dafür nötige Einstellungen fehlen.\r\n").arg(name) +
+    return tr("Es ist das Steuerungssystem \"%1\" konfiguriert, aber dafür nötige Einstellungen fehlen.\r\n")
+               .arg(name) +
            tr("Die Elektronik wird nicht korrekt arbeiten oder Fehler anzeigen!\r\nKorvell wird nicht arbeiten!\r\n\n"
               "Bitte korrigieren Sie dies!");
 }
@@ -636,8 +638,8 @@ void TSchnittstelleForm::TestZelnet()
     QMetaObject::Connection fortschritt;
     auto verbinden = [&](IOutputThread* aThread) {
         if (auto* shifter = dynamic_cast<TShifter*>(aThread))
-            fortschritt = connect(shifter, &TShifter::TestProgress, this, &TSchnittstelleForm::Schritt,
-                                  Qt::QueuedConnection);
+            fortschritt =
+                connect(shifter, &TShifter::TestProgress, this, &TSchnittstelleForm::Schritt, Qt::QueuedConnection);
     };
     IOutputThread* vorher = hw_->OutputThread(lsVIZ);
     verbinden(vorher);

@@ -8,6 +8,8 @@
 #include "hardware/usb/USBGenerator.h"
 #include "runcontrol/Hardware.h"
 #include "settings/ProgramSettings.h"
+#include "storage/ConnectionSettings.h"
+#include "storage/DataModule.h"
 #include "storage/FBIniFile.h"
 #include "storage/SettingsStore.h"
 #include "support/EventWait.h"
@@ -25,6 +27,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSqlRecord>
+#include <QTableWidget>
 
 #include <algorithm>
 #include <functional>
@@ -169,6 +173,41 @@ TEST_F(InterfaceDialogTest, ACompleteSetClosesAtOnceAndIsSavedWithItsChanges)
         EXPECT_EQ(IniText("Hardware2", "GenSerial"), QStringLiteral("17-0003"));
         EXPECT_EQ(IniText("Hardware2", "HSI88Port"), QStringLiteral("/dev/ttyS1"));
         EXPECT_EQ(pmHardware.KVEasySerial.Get(), "42-0007");
+    }
+}
+
+// ---- Module tables -----------------------------------------------------------------------------
+
+TEST_F(InterfaceDialogTest, ModuleTableEditsAreWrittenByOkOnlyAndShownAgain)
+{
+    const auto typ = [](TSchnittstelleForm& f, int aRow) {
+        return static_cast<QComboBox*>(f.Module(false)->cellWidget(aRow, 1));
+    };
+    const auto stored = [this](int aNummer) {
+        const auto rows =
+            dm_->LichtModule.Select({{QStringLiteral("Name"), pmSQL.DataName}, {QStringLiteral("Nummer"), aNummer}});
+        return rows.isEmpty() ? QStringLiteral("<none>") : rows.first().value(QStringLiteral("Typ")).toString();
+    };
+    {
+        TSchnittstelleForm form(nullptr, nullptr, Stumm());
+        form.SetModuleTables(dm_.get());
+        ASSERT_EQ(form.Module(false)->rowCount(), 7) << "the modules of a fresh installation";
+        EXPECT_EQ(form.Module(true)->rowCount(), 3);
+        EXPECT_EQ(typ(form, 0)->currentText(), QStringLiteral("Light Module"));
+        typ(form, 4)->setCurrentText(QStringLiteral("Power Module"));
+        form.reject();
+    }
+    EXPECT_EQ(stored(5), QString()) << "Cancel writes nothing";
+    for (const char* kind : {"Power Module", "Light Module"}) {
+        SCOPED_TRACE(kind);
+        TSchnittstelleForm form(nullptr, nullptr, Stumm());
+        form.SetModuleTables(dm_.get());
+        typ(form, 4)->setCurrentText(QString::fromLatin1(kind));
+        form.accept();
+        EXPECT_EQ(stored(5), QString::fromLatin1(kind));
+        TSchnittstelleForm wieder(nullptr, nullptr, Stumm());
+        wieder.SetModuleTables(dm_.get());
+        EXPECT_EQ(typ(wieder, 4)->currentText(), QString::fromLatin1(kind));
     }
 }
 

@@ -8,6 +8,8 @@
 #include "hardware/zelnet/ZelnetDiscovery.h"
 #include "platform/UserPrompt.h"
 #include "runcontrol/Hardware.h"
+#include "storage/ConnectionSettings.h"
+#include "storage/DataModule.h"
 #include "storage/SettingsStore.h"
 #include "ui/common/SerialPortCombo.h"
 #include "ui/zelnet/OptionIPForm.h"
@@ -19,12 +21,15 @@
 #include <QEventLoop>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSqlRecord>
+#include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -369,6 +374,93 @@ void TSchnittstelleForm::StoreValues()
     }
 }
 
+// ---- Module tables ---------------------------------------------------------------------------
+
+void TSchnittstelleForm::SetModuleTables(TDM* aDM)
+{
+    if (aDM == nullptr || module_[0] != nullptr)
+        return;
+    auto* box = new QGroupBox(tr("Module"), this);
+    auto* row = new QHBoxLayout(box);
+    std::array<TSqlTable*, 2> tables = {&aDM->LichtModule, &aDM->LichtModuleQ};
+    for (int i = 0; i < 2; ++i) {
+        auto* view = new QTableWidget(0, 3, box);
+        view->setObjectName(i == 0 ? QStringLiteral("LichtModule") : QStringLiteral("LichtModuleQ"));
+        view->setHorizontalHeaderLabels({tr("Nummer"), tr("Typ"), tr("Ports")});
+        row->addWidget(view);
+        module_[static_cast<std::size_t>(i)] = view;
+        moduleTable_[static_cast<std::size_t>(i)] = tables[static_cast<std::size_t>(i)];
+        FillModule(i, *tables[static_cast<std::size_t>(i)]);
+    }
+    // Above the progress bar and the buttons.
+    auto* haupt = static_cast<QVBoxLayout*>(layout());
+    haupt->insertWidget(haupt->indexOf(fortschritt_), box);
+}
+
+void TSchnittstelleForm::FillModule(int aIndex, TSqlTable& aTable)
+{
+    QTableWidget* view = module_[static_cast<std::size_t>(aIndex)];
+    QList<QSqlRecord> rows;
+    try {
+        rows = aTable.Select({{QStringLiteral("Name"), pmSQL.DataName}}, {QStringLiteral("Nummer")});
+    } catch (const std::exception&) {
+        rows.clear(); // a table that cannot be read shows empty and is not written
+    }
+    QStringList typen = {QString(), QStringLiteral("Light Module"), QStringLiteral("Power Module")};
+    if (aIndex == 1)
+        typen.append(QStringLiteral("Dimmer"));
+    view->setRowCount(static_cast<int>(rows.size()));
+    for (int r = 0; r < view->rowCount(); ++r) {
+        const QSqlRecord& rec = rows[r];
+        auto* nummer = new QTableWidgetItem(QString::number(rec.value(QStringLiteral("Nummer")).toInt()));
+        nummer->setFlags(nummer->flags() & ~Qt::ItemIsEditable);
+        view->setItem(r, 0, nummer);
+        auto* typ = new QComboBox(view);
+        typ->addItems(typen);
+        const QString stored = rec.value(QStringLiteral("Typ")).toString().trimmed();
+        if (typ->findText(stored) < 0)
+            typ->addItem(stored); // a kind this program does not know stays as it is
+        typ->setCurrentIndex(typ->findText(stored));
+        view->setCellWidget(r, 1, typ);
+        auto* ports = new QSpinBox(view);
+        ports->setRange(0, 1000);
+        ports->setValue(rec.value(QStringLiteral("Ports")).toInt());
+        view->setCellWidget(r, 2, ports);
+    }
+}
+
+bool TSchnittstelleForm::StoreModule()
+{
+    bool ok = true;
+    for (std::size_t i = 0; i < 2; ++i) {
+        QTableWidget* view = module_[i];
+        if (view == nullptr)
+            continue;
+        for (int r = 0; r < view->rowCount(); ++r) {
+            const int nummer = view->item(r, 0)->text().toInt();
+            const auto* typ = static_cast<QComboBox*>(view->cellWidget(r, 1));
+            const auto* ports = static_cast<QSpinBox*>(view->cellWidget(r, 2));
+            QString error;
+            int changed = -1;
+            try {
+                changed = moduleTable_[i]->Update(
+                    {{QStringLiteral("Name"), pmSQL.DataName}, {QStringLiteral("Nummer"), nummer}},
+                    {{QStringLiteral("Typ"), typ->currentText()}, {QStringLiteral("Ports"), ports->value()}}, &error);
+            } catch (const std::exception& e) {
+                error = QString::fromUtf8(e.what());
+            }
+            if (changed < 0) {
+                ok = false;
+                InformUser(error.isEmpty() ? tr("Die Module konnten nicht gespeichert werden.").toStdString()
+                                           : error.toStdString(),
+                           TMsgDlgType::mtError);
+                break;
+            }
+        }
+    }
+    return ok;
+}
+
 // ---- Completeness ----------------------------------------------------------------------------
 
 TSchnittSystem TSchnittstelleForm::Unvollstaendig() const
@@ -422,6 +514,7 @@ void TSchnittstelleForm::accept()
         if (AskUser(m) != mbIgnore)
             return;
     }
+    StoreModule();
     StoreValues();
     const THardwareSnapshot neu = THardwareSnapshot::Take();
     const THardwareSnapshot& alt = snapshot_;

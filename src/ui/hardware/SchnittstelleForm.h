@@ -31,6 +31,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QTableWidget;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -38,7 +39,9 @@ class QSpinBox;
 
 namespace kv {
 
+class TDM;
 class THardware;
+class TSqlTable;
 
 // The systems of the dialog, in the order of the completeness check.
 enum TSchnittSystem { ssZelnet, ssVantor, ssEasy, ssGenerator, ssHsi, ssAnzahl };
@@ -102,6 +105,9 @@ public:
     ~TSchnittstelleForm() override;
 
     void SetWarten(TWarten aWarten);
+    // Shows this PC's rows of the module tables ("LichtModule", "LichtModuleQ") for editing; OK
+    // writes the edited rows back.
+    void SetModuleTables(TDM* aDM);
     // Fills the HSI-88 port list from these device paths instead of the machine's ports.
     void SetHsiPorts(const std::vector<std::string>& aPaths);
 
@@ -148,6 +154,8 @@ public:
     QPushButton* TestButton() const { return testButton_; }
     QPushButton* OkButton() const { return okButton_; }
     QProgressBar* Fortschritt() const { return fortschritt_; }
+    // The module table views (nullptr until SetModuleTables): columns "Nummer", "Typ", "Ports".
+    QTableWidget* Module(bool aDimmer) const { return module_[aDimmer ? 1 : 0]; }
 
 protected:
     void showEvent(QShowEvent* aEvent) override;
@@ -167,6 +175,8 @@ private:
     void TestEasy();
     void TestGenerator();
     void Warten(int aMs, const std::function<bool()>& aFertig = {});
+    void FillModule(int aIndex, TSqlTable& aTable);
+    bool StoreModule();
 
     THardware* hw_;
     TSchnittPruefung pruefung_;
@@ -190,6 +200,8 @@ private:
     QPushButton* testButton_ = nullptr;
     QPushButton* okButton_ = nullptr;
     QProgressBar* fortschritt_ = nullptr;
+    std::array<QTableWidget*, 2> module_{};
+    std::array<TSqlTable*, 2> moduleTable_{};
 
     std::array<TPruefFarbe, ssAnzahl> farben_{};
     std::array<unsigned, ssAnzahl> generation_{};

@@ -677,6 +677,7 @@ void TTamselForm::OpenSchnittstellen()
     if (control_.Running())
         return;
     TSchnittstelleForm f(&control_.Hardware(), this);
+    f.SetModuleTables(DM);
     if (f.exec() == QDialog::Accepted)
         AfterSchnittstellen(f.Aenderungen());
 }

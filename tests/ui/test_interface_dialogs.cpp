@@ -21,6 +21,7 @@
 
 #include "../hardware/usb/UsbTestSupport.h"
 #include "../hardware/zelnet/ZelnetTestSupport.h"
+#include "sim/hsi88/Hsi88Sim.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -294,6 +295,33 @@ TEST_F(InterfaceDialogTest, EnableBoxesShowWhetherTheControllerAndTheDevoAnswer)
     }
 }
 
+TEST_F(InterfaceDialogTest, TheHsi88BoxIsGreenOnlyWhenATestReaderGetsDataFromThePort)
+{
+    sim::Hsi88Sim hsi;
+    std::string error;
+    ASSERT_TRUE(hsi.Start(&error)) << error;
+    TSchnittPruefung pruefung = Stumm();
+    pruefung.Hsi88 = [](const std::string& aPort) { return ProbeHsi88(aPort, {}, THsiTimings{10, 1000, 1000, 10, 0}); };
+    struct Fall {
+        std::string Port;
+        TPruefFarbe Farbe;
+    };
+    const std::vector<Fall> faelle = {{hsi.SlavePath(), TPruefFarbe::pfGruen},
+                                      {"/dev/korvell-no-such-port", TPruefFarbe::pfGelb},
+                                      {"", TPruefFarbe::pfRot},
+                                      {hsi.SlavePath(), TPruefFarbe::pfGruen}};
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.Port);
+        pmHardware.HSI88Aktiv = true;
+        pmHardware.HSI88Port.Set(fall.Port);
+        TSchnittstelleForm form(nullptr, nullptr, pruefung);
+        form.show();
+        ASSERT_TRUE(ProcessEventsUntil(
+            [&] { return form.PruefungenOffen() == 0 && form.Farbe(ssHsi) != TPruefFarbe::pfAus; }, 10000));
+        EXPECT_EQ(form.Farbe(ssHsi), fall.Farbe);
+    }
+}
+
 // ---- Hardware test -----------------------------------------------------------------------------
 
 TEST_F(InterfaceDialogTest, TestLightsTheControllerAndTheDevoAndCancelPutsEverySettingBack)
@@ -305,7 +333,9 @@ TEST_F(InterfaceDialogTest, TestLightsTheControllerAndTheDevoAndCancelPutsEveryS
     const auto controller = StartSim("127.0.0.2", port, discovery, port);
     UsbRig rig;
     auto devo = std::make_shared<sim::SimDevo>("42-0001", "sim:devo");
+    auto generator = std::make_shared<sim::SimDccGenerator>("17-0001", "sim:generator");
     rig.bus->Plug(devo);
+    rig.bus->Plug(generator);
     THardware hw(net);
     std::string error;
     ASSERT_TRUE(hw.ControllerSocket().Open(port, "127.0.0.1", &error)) << error;
@@ -317,6 +347,8 @@ TEST_F(InterfaceDialogTest, TestLightsTheControllerAndTheDevoAndCancelPutsEveryS
     pmHardware.Zelnet.Port = port;
     pmHardware.KVEasyAktiv = true;
     pmHardware.KVEasySerial.Set("42-0001");
+    pmHardware.GenAktiv = true;
+    pmHardware.GenSerial.Set("17-0001");
     pmIPAddr.Set("127.0.0.2");
     pmIPPort = port;
     ASSERT_TRUE(WriteToIni());
@@ -332,6 +364,7 @@ TEST_F(InterfaceDialogTest, TestLightsTheControllerAndTheDevoAndCancelPutsEveryS
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
         controller->ClearRecords();
+        generator->ClearReceived();
         form.Test();
         EXPECT_FALSE(form.TestLaeuft());
         EXPECT_TRUE(form.TestButton()->isEnabled());
@@ -346,6 +379,8 @@ TEST_F(InterfaceDialogTest, TestLightsTheControllerAndTheDevoAndCancelPutsEveryS
         });
         EXPECT_TRUE(lit) << "the wiring test switched outputs on";
         EXPECT_EQ(devo->Mode(), std::optional<std::uint8_t>(emLauflicht));
+        EXPECT_GE(generator->ReceivedCount(), 3u) << "track off, locos halt, track on";
+        EXPECT_EQ(generator->TrackState(), 2) << "the track is on again";
     }
 
     form.reject();

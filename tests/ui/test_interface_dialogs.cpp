@@ -310,8 +310,9 @@ TEST_F(InterfaceDialogTest, TheHsi88BoxIsGreenOnlyWhenATestReaderGetsDataFromThe
                                       {"/dev/korvell-no-such-port", TPruefFarbe::pfGelb},
                                       {"", TPruefFarbe::pfRot},
                                       {hsi.SlavePath(), TPruefFarbe::pfGruen}};
-    for (const Fall& fall : faelle) {
-        SCOPED_TRACE(fall.Port);
+    for (std::size_t i = 0; i < faelle.size(); ++i) {
+        const Fall& fall = faelle[i];
+        SCOPED_TRACE(std::to_string(i) + ": " + fall.Port);
         pmHardware.HSI88Aktiv = true;
         pmHardware.HSI88Port.Set(fall.Port);
         TSchnittstelleForm form(nullptr, nullptr, pruefung);

@@ -49,6 +49,8 @@ constexpr int kGeneratorTestMs = 1000;
 constexpr int kFortschrittMax = 50;
 // The HSI-88 test reader's wait for the end of its set-up sequence.
 constexpr std::chrono::milliseconds kHsiProbeWait{6000};
+// Then its wait for the interface's first data.
+constexpr std::chrono::milliseconds kHsiDataWait{1500};
 
 QString Farbwert(TPruefFarbe aFarbe)
 {
@@ -91,6 +93,10 @@ bool ProbeHsi88(const std::string& aPort, SerialLineFactory aLine, THsiTimings a
         const auto wait = std::max(kHsiProbeWait, std::chrono::milliseconds(aTimings.DtrMs + aTimings.FirstAnswerMs +
                                                                             aTimings.SecondAnswerMs + 1000));
         reader.WaitReady(wait);
+        // After its set-up the interface answers the module command with its first report.
+        const auto deadline = std::chrono::steady_clock::now() + kHsiDataWait;
+        while (reader.SysStatus() != hsiDaten && !reader.WurdeBeendet() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         const bool daten = reader.SysStatus() == hsiDaten;
         reader.Terminate();
         return daten;

@@ -155,6 +155,7 @@ TEST_F(MainWindowTest, StartRunsTheClockAndTheOutputsAndStopJoinsThemTwice)
         EXPECT_FALSE(window->StartButton()->isEnabled()) << "locked against a second press";
         window->DoStartStop(); // pressed again within the lock: nothing happens
         EXPECT_TRUE(control->Running());
+        EXPECT_FALSE(window->Action(QStringLiteral("actSchnittstellen"))->isEnabled()) << "not while running";
         IOutputThread* shiftBus = control->OutputThread(lsVIZ);
         ASSERT_NE(shiftBus, nullptr);
         EXPECT_TRUE(shiftBus->OutputState().Running);
@@ -171,6 +172,7 @@ TEST_F(MainWindowTest, StartRunsTheClockAndTheOutputsAndStopJoinsThemTwice)
         EXPECT_FALSE(control->Running());
         EXPECT_FALSE(shiftBus->OutputState().Running) << "the output thread was joined";
         EXPECT_EQ(window->StartButton()->text(), QStringLiteral("Start"));
+        EXPECT_TRUE(window->Action(QStringLiteral("actSchnittstellen"))->isEnabled());
         EXPECT_TRUE(window->PanelText(5).isEmpty());
         window->StartButton()->setEnabled(true);
     }
@@ -538,10 +540,48 @@ TEST_F(MainWindowTest, AnUnpluggedDeviceClosesInOrderAndRestarts)
     EXPECT_FALSE(pmRunStatus) << "the restart does not start running by itself";
 }
 
-// The settings menu opens the times, room-light and weather dialogs modally; Esc closes them.
+// After the interfaces dialog: a changed controller that also carries the room light asks for a
+// restart (No keeps the program, Yes closes and restarts it); a Devo configured now for which no
+// USB device is found is reported.
+TEST_F(MainWindowTest, AfterTheInterfacesDialogARestartIsAskedAndAMissingUsbDeviceIsReported)
+{
+    const int raumTyp = pmRaumTyp;
+    const int hardwareTyp = pmHardwareTyp;
+    pmHardwareTyp = 2;
+    pmRaumTyp = 4;
+    const QString frage = QStringLiteral("Diese Änderung wird leider erst nach einem Neustart von Korvell wirksam.\r\n\n"
+                                         "Jetzt beenden?");
+    TSchnittAenderungen zelnet;
+    zelnet.Zelnet = true;
+    prompt.Answer(mbNo);
+    window->AfterSchnittstellen(zelnet);
+    ASSERT_FALSE(prompt.Texts().isEmpty());
+    EXPECT_EQ(prompt.Texts().last(), frage);
+    EXPECT_EQ(restarts, 0);
+    EXPECT_FALSE(window->ShutDownDone());
+
+    pmRaumTyp = 0;
+    TSchnittAenderungen usb;
+    usb.NeuesUsb = true;
+    window->AfterSchnittstellen(usb);
+    EXPECT_EQ(prompt.Texts().last(), QStringLiteral("USB Fehler beim Erkennen von Korvell Devo oder DCC-Generator"));
+
+    pmRaumTyp = 4;
+    prompt.Answer(mbYes);
+    window->AfterSchnittstellen(zelnet);
+    EXPECT_EQ(prompt.Texts().last(), frage);
+    EXPECT_TRUE(window->ShutDownDone());
+    EXPECT_EQ(restarts, 1);
+    pmRaumTyp = raumTyp;
+    pmHardwareTyp = hardwareTyp;
+}
+
+// The settings menu opens the times, room-light, weather, interface and generator dialogs modally;
+// Esc closes them.
 TEST_F(MainWindowTest, SettingsMenuOpensTheTimesRoomLightAndWeatherDialogs)
 {
-    for (const char* name : {"actTageszeiten", "actSchaltzeiten", "actZeitsteuerung", "actRaumlicht", "actWetter"}) {
+    for (const char* name : {"actTageszeiten", "actSchaltzeiten", "actZeitsteuerung", "actRaumlicht", "actWetter",
+                             "actSchnittstellen", "actDccGenerator"}) {
         SCOPED_TRACE(name);
         QAction* action = window->Action(QString::fromLatin1(name));
         ASSERT_NE(action, nullptr);

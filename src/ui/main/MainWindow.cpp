@@ -3,6 +3,7 @@
 #include "lights/LightTypes.h"
 #include "lights/ServiceColour.h"
 #include "platform/UserPrompt.h"
+#include "hardware/usb/USBJedi.h"
 #include "runcontrol/Hardware.h"
 #include "runcontrol/LayoutSource.h"
 #include "runcontrol/RunControl.h"
@@ -16,6 +17,7 @@
 #include "storage/SettingsStore.h"
 #include "ui/common/FormInfo.h"
 #include "ui/common/Styles.h"
+#include "ui/hardware/GeneratorOptionForm.h"
 #include "ui/layout/LayoutView.h"
 #include "ui/lists/ListEditor.h"
 #include "ui/lists/ListPanel.h"
@@ -233,6 +235,8 @@ void TTamselForm::BuildActions()
                    [&c, i] { c.RoomLightColour(i, false); });
     }
     // Settings: their dialogs come with later parts of the program.
+    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Schnittstellen"), QStringLiteral("actSchnittstellen"),
+               [this] { OpenSchnittstellen(); });
     MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Effekteinstellungen"), QStringLiteral("actEffekte"));
     MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Zelnet Einschaltwerte"), QStringLiteral("actZelnetWerte"), [this] {
         if (!DM)
@@ -241,7 +245,11 @@ void TTamselForm::BuildActions()
         TEinschaltForm f(*DM, [&link](std::span<const std::uint8_t> m) { return link.SendUnderGate(m); }, this);
         f.exec();
     });
-    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "DCC Generator konfigurieren"), QStringLiteral("actDccGenerator"));
+    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "DCC Generator konfigurieren"), QStringLiteral("actDccGenerator"),
+               [this] {
+                   TGeneratorOptionForm f(this);
+                   f.exec();
+               });
     MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Raumlicht"), QStringLiteral("actRaumlicht"), [this] {
         TRaumlichtForm f(control_, this);
         f.exec();
@@ -365,8 +373,8 @@ void TTamselForm::BuildMenus()
     }
 
     settingsMenu_ = menu(QT_TRANSLATE_NOOP("kv::TTamselForm", "Einstellungen"), QStringLiteral("menuEinstellungen"));
-    for (const char* n : {"actEffekte", "actZelnetWerte", "actDccGenerator", "actRaumlicht", "actWetter",
-                          "actTageszeiten", "actSchaltzeiten", "actZeitsteuerung"})
+    for (const char* n : {"actSchnittstellen", "actEffekte", "actZelnetWerte", "actDccGenerator", "actRaumlicht",
+                          "actWetter", "actTageszeiten", "actSchaltzeiten", "actZeitsteuerung"})
         add(settingsMenu_, n);
     settingsMenu_->addSeparator();
     add(settingsMenu_, "actNetzwerk");
@@ -719,6 +727,81 @@ bool TTamselForm::LichtpunkteAufraeumen()
     return arranged;
 }
 
+void TTamselForm::OpenSchnittstellen()
+{
+    if (control_.Running())
+        return;
+    TSchnittstelleForm f(&control_.Hardware(), this);
+    f.SetModuleTables(DM);
+    if (f.exec() == QDialog::Accepted)
+        AfterSchnittstellen(f.Aenderungen());
+}
+
+void TTamselForm::AfterSchnittstellen(const TSchnittAenderungen& aChanges)
+{
+    // The module tables may have changed: the points follow them.
+    if (edits_ != nullptr) {
+        if (modified_ && layout_.SaveLights())
+            modified_ = false;
+        try {
+            const TModuleChains modules = edits_->LoadModule();
+            edits_->AbgleichLichterMitModulen(modules);
+            edits_->LichtpunkteNeuArrangieren(modules);
+        } catch (const TDatabaseError& e) {
+            SetPanel(9, QString::fromStdString(e.what()));
+        }
+    }
+    EnableListButtons();
+    THardware& hw = control_.Hardware();
+    // The room light behind the controller keeps its socket until the program starts again.
+    if (aChanges.Zelnet && pmHardwareTyp == 2 && pmRaumTyp == 4) {
+        TUserMessage m;
+        m.Text = (texts::strNeustart21() + QStringLiteral("\r\n\n") + texts::strNeustart23()).toStdString();
+        m.Type = TMsgDlgType::mtInformation;
+        m.Buttons = mbYes | mbNo;
+        m.DefaultButton = mbNo;
+        if (AskUser(m) == mbYes) {
+            OnRestartRequested();
+            return;
+        }
+    }
+    if (aChanges.Zelnet && hw.ControllerSocket().Exists())
+        hw.ControllerSocket().SetRemote(pmIPAddr.Get(), static_cast<std::uint16_t>(pmIPPort.Load()));
+    if (aChanges.NeuesUsb) {
+        // The gateway notices devices plugged in later; a device only configured now is looked for.
+        if (hw.USB() == nullptr)
+            hw.USBStart();
+        else
+            hw.USB()->ScanDevices();
+        if (hw.USB() == nullptr || hw.USB()->SerialList().isEmpty())
+            InformUser(QCoreApplication::translate("kv::TTamselForm",
+                                                   "USB Fehler beim Erkennen von Korvell Devo oder DCC-Generator")
+                           .toStdString(),
+                       TMsgDlgType::mtError);
+    }
+    if (aChanges.Easy) {
+        hw.EasyStop();
+        hw.EasyStart();
+    }
+    if (aChanges.Vantor) {
+        hw.VantorStop();
+        hw.VantorStart();
+    }
+    if (aChanges.Generator) {
+        hw.DCCGenStop();
+        hw.DCCGenStart();
+    }
+    if (aChanges.Hsi) {
+        hw.HsiStop();
+        hw.HsiStart();
+    }
+    layout_.LoadLights(false);
+    view_->Reload();
+    UpdateMenus();
+    if (aChanges.Any())
+        DisplayHardwareStatus();
+}
+
 void TTamselForm::BuildStatusBar()
 {
     // Panels: 0 shift bus, 1 Devo, 2 second network system, 3 DCC, 4 HSI-88, 5 time and phase,
@@ -1031,6 +1114,7 @@ void TTamselForm::SetStartButton(bool aRunning)
     }
     Action(QStringLiteral("actLoeschen"))->setEnabled(!aRunning && view_->DeleteEnabled());
     Action(QStringLiteral("actAufraeumen"))->setEnabled(!aRunning && edits_ != nullptr);
+    Action(QStringLiteral("actSchnittstellen"))->setEnabled(!aRunning);
     EnableListButtons();
     if (!aRunning) {
         aktuellePhase_ = 0;

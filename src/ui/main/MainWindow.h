@@ -13,6 +13,7 @@
 #include "lights/LightCanvas.h"
 #include "lights/LightTypes.h"
 #include "runcontrol/LightSnapshot.h"
+#include "ui/hardware/SchnittstelleForm.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -111,6 +112,12 @@ public:
     // "Lichtpunkte aufräumen": fits the rows to the modules, arranges every point in a tidy grid
     // and loads the layout again. Only while editing; false when nothing was done.
     bool LichtpunkteAufraeumen();
+    // "Schnittstellen": the interface options (only while stopped); after OK the changes are
+    // applied (AfterSchnittstellen).
+    void OpenSchnittstellen();
+    // Fits the layout to the module tables and restarts the systems whose settings changed; a
+    // changed controller whose room light runs through it asks for a program restart.
+    void AfterSchnittstellen(const TSchnittAenderungen& aChanges);
     // The list editor a list button opens in the window's list panel (lsVIZ "VIZ Licht", lsEasy
     // "RGB Licht", lsVantor "DC Licht", lsDCC "DCC Licht", lsSound "Sound"). A button without one
     // stays disabled.

@@ -3,69 +3,25 @@
 // outputs) and applying a change (an effect and a comment changed, every row written back).
 // Goal: under 150 ms each. Offscreen unless QT_QPA_PLATFORM names another platform.
 
+#include "BenchDatabase.h"
+
 #include "settings/ProgramSettings.h"
-#include "storage/ConnectionSettings.h"
-#include "storage/DataModule.h"
 #include "storage/FBIniFile.h"
-#include "storage/SettingsStore.h"
-#include "storage/SqlTable.h"
 #include "ui/lists/EditListForm.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QTableView>
-#include <QTemporaryDir>
 
 #include <cstdlib>
-#include <memory>
 
 namespace {
 
-constexpr int kModules = 20, kPorts = 40; // 800 rows
-
-struct Installation {
-    QTemporaryDir dir;
-    std::unique_ptr<kv::TDM> dm;
-    Installation()
-    {
-        ::setenv("KORVELL_DATA_DIR", (dir.path() + "/common").toLocal8Bit().constData(), 1);
-        ::setenv("XDG_CONFIG_HOME", (dir.path() + "/config").toLocal8Bit().constData(), 1);
-        ::setenv("XDG_STATE_HOME", (dir.path() + "/state").toLocal8Bit().constData(), 1);
-        if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
-            ::setenv("FIREBIRD_LOCK", (QDir::tempPath() + "/korvell-bench-fblock").toLocal8Bit().constData(), 1);
-        kv::StartSettingsUnit({});
-        dm = std::make_unique<kv::TDM>();
-        if (!dm->DataModuleCreate())
-            std::abort();
-        kv::TSqlTransaction transaction(kv::TDM::kConnectionName);
-        dm->LichtPunkte.Delete({});
-        for (int m = 1; m <= kModules; ++m)
-            for (int p = 1; p <= kPorts; ++p)
-                dm->LichtPunkte.Insert({{"Name", kv::pmSQL.DataName},
-                                        {"Aktiv", p % 3 != 0},
-                                        {"PosX", 60 + 24 * p},
-                                        {"PosY", 24 + 36 * m},
-                                        {"Typ", p % 10 == 1 ? 38 : (m * kPorts + p) % 17},
-                                        {"Gruppe", 1 + p % 7},
-                                        {"Modul", m},
-                                        {"Port", p},
-                                        {"Kommentar", QString("Licht %1/%2").arg(m).arg(p)},
-                                        {"Lichter", 20},
-                                        {"Hsi", 0},
-                                        {"Speed", p % 5},
-                                        {"Sound", false}});
-        if (!transaction.Commit())
-            std::abort();
-    }
-};
-
-Installation& TheInstallation()
-{
-    static Installation installation;
-    return installation;
-}
+using kv::bench::Installation;
+using kv::bench::kModules;
+using kv::bench::kPorts;
+using kv::bench::TheInstallation;
 
 void BM_OpenShiftBusList800(benchmark::State& state)
 {

@@ -424,6 +424,75 @@ Are you really sure?</translation>
         <source>Korvell muss jetzt neu gestartet werden.</source>
         <translation>Korvell must be restarted now.</translation>
     </message>
+    <message>
+        <source>Die Archivierung &quot;%1&quot; ist fehlgeschlagen.</source>
+        <translation>Archiving &quot;%1&quot; failed.</translation>
+    </message>
+    <message>
+        <source>Das Archiv &quot;%1&quot; entspricht nicht dem erwarteten Format.<byte value="xd"/>
+Alte Daten bleiben erhalten.</source>
+        <translation>The archive &quot;%1&quot; does not have the expected format.<byte value="xd"/>
+The existing data is kept.</translation>
+    </message>
+    <message>
+        <source>Ein Archiv von Korvell 2 kann leider nicht mehr importiert werden.<byte value="xd"/>
+
+Sie benötigen mindestens Archive aus Korvell Version 3</source>
+        <translation>An archive of Korvell 2 can no longer be imported.<byte value="xd"/>
+
+You need archives of at least Korvell version 3</translation>
+    </message>
+    <message>
+        <source>Korvell muss jetzt leider neu gestartet werden.<byte value="xd"/>
+
+Programm wird beendet!</source>
+        <translation>Korvell now has to be restarted.<byte value="xd"/>
+
+The program will close!</translation>
+    </message>
+    <message>
+        <source>Archiv (*.kvArc)</source>
+        <translation>Archive (*.kvArc)</translation>
+    </message>
+    <message>
+        <source>Nicht übernommen wurden:</source>
+        <translation>Not taken over:</translation>
+    </message>
+    <message>
+        <source>Sollen alle Daten und Einstellungen vom %1 wieder hergestellt werden?</source>
+        <translation>Restore all data and settings of %1?</translation>
+    </message>
+    <message>
+        <source>Die bisherigen Daten werden überschrieben!</source>
+        <translation>The current data will be overwritten!</translation>
+    </message>
+    <message>
+        <source>Diese Änderung wird leider erst nach einem Neustart von Korvell wirksam.</source>
+        <translation>Unfortunately this change only takes effect after Korvell is restarted.</translation>
+    </message>
+    <message>
+        <source>Jetzt beenden?</source>
+        <translation>Quit now?</translation>
+    </message>
+</context>
+<context>
+    <name>kv::TBackupListForm</name>
+    <message>
+        <source>Alte Daten wiederherstellen</source>
+        <translation>Restore old data</translation>
+    </message>
+    <message>
+        <source>Datum der Sicherungen</source>
+        <translation>Date of the backups</translation>
+    </message>
+    <message>
+        <source>Wiederherstellen</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>Die Sicherung vom %1 konnte nicht wiederhergestellt werden. Die bisherigen Daten bleiben erhalten.</source>
+        <translation>The backup of %1 could not be restored. The current data is kept.</translation>
+    </message>
 </context>
 <context>
     <name>kv::TDMXMonitorForm</name>
@@ -453,6 +522,100 @@ Are you really sure?</translation>
     <message>
         <source>Sounddateien (*.wav *.kvs);;Alle Dateien (*)</source>
         <translation>Sound files (*.wav *.kvs);;All files (*)</translation>
+    </message>
+</context>
+<context>
+    <name>kv::TEinschaltForm</name>
+    <message>
+        <source>Einschaltwerte für Zelnet Interface</source>
+        <translation>Switch-on values for the Zelnet interface</translation>
+    </message>
+    <message>
+        <source>Standard Bus</source>
+        <translation>Standard bus</translation>
+    </message>
+    <message>
+        <source>Q-Bus</source>
+        <translation>Q bus</translation>
+    </message>
+    <message>
+        <source>DMX</source>
+        <translation>DMX</translation>
+    </message>
+    <message>
+        <source>Programmieren</source>
+        <translation>Program</translation>
+    </message>
+    <message>
+        <source>Beenden</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Der Einschaltwert konnte nicht gespeichert werden.</source>
+        <translation>The switch-on value could not be stored.</translation>
+    </message>
+    <message>
+        <source>Der Controller erhält beim Programmieren nur die Zeilen 1 bis %1. Die übrigen Zeilen werden gespeichert, aber nicht gesendet.</source>
+        <translation>When programming, the controller receives only rows 1 to %1. The other rows are stored but not sent.</translation>
+    </message>
+    <message>
+        <source>Die Werte des Q-Bus werden nur gespeichert; der Controller erhält sie nicht.</source>
+        <translation>The Q bus values are only stored; the controller does not receive them.</translation>
+    </message>
+    <message>
+        <source>Die Werte der Kanäle 1 bis 12 werden beim Programmieren an den Controller gesendet.</source>
+        <translation>The values of channels 1 to 12 are sent to the controller when programming.</translation>
+    </message>
+</context>
+<context>
+    <name>kv::TGeneratorOptionForm</name>
+    <message>
+        <source>USB Generator einstellen</source>
+        <translation>Set up USB generator</translation>
+    </message>
+    <message>
+        <source>Automatisch starten</source>
+        <translation>Start automatically</translation>
+    </message>
+    <message>
+        <source>Kurzschluß ignorieren</source>
+        <translation>Ignore short circuits</translation>
+    </message>
+    <message>
+        <source>Schnell</source>
+        <translation>Fast</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Langsam</source>
+        <translation>Slow</translation>
+    </message>
+    <message>
+        <source>Abschaltverzögerung</source>
+        <translation>Switch-off delay</translation>
+    </message>
+    <message>
+        <source> s</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source>Pause nach Kurzschluß</source>
+        <translation>Pause after a short circuit</translation>
+    </message>
+    <message>
+        <source>Kurzschluß ignorieren nach Einschalten</source>
+        <translation>Ignore short circuits after switching on</translation>
+    </message>
+    <message>
+        <source>Kompatible DCC Adressen</source>
+        <translation>Compatible DCC addresses</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -967,6 +1130,125 @@ Please correct this!</translation>
     </message>
 </context>
 <context>
+    <name>kv::TSchnittstelleForm</name>
+    <message>
+        <source>Schnittstellen</source>
+        <translation>Interfaces</translation>
+    </message>
+    <message>
+        <source>VIZ Zelnet</source>
+        <translation>VIZ Zelnet</translation>
+    </message>
+    <message>
+        <source>IP Adresse</source>
+        <translation>IP address</translation>
+    </message>
+    <message>
+        <source>Normalerweise 11081</source>
+        <translation>Usually 11081</translation>
+    </message>
+    <message>
+        <source>UDP Senden</source>
+        <translation>UDP send</translation>
+    </message>
+    <message>
+        <source>0 = vom System gewählt</source>
+        <translation>0 = chosen by the system</translation>
+    </message>
+    <message>
+        <source>UDP Empfangen</source>
+        <translation>UDP receive</translation>
+    </message>
+    <message>
+        <source>Programmieren</source>
+        <translation>Program</translation>
+    </message>
+    <message>
+        <source>Vantor System</source>
+        <translation>Vantor system</translation>
+    </message>
+    <message>
+        <source>Korvell Devo</source>
+        <translation>Korvell Devo</translation>
+    </message>
+    <message>
+        <source>Seriennummer</source>
+        <translation>Serial number</translation>
+    </message>
+    <message>
+        <source>Anzahl RGB LEDs</source>
+        <translation>Number of RGB LEDs</translation>
+    </message>
+    <message>
+        <source>Selbsttändig arbeiten</source>
+        <translation>Work on its own</translation>
+    </message>
+    <message>
+        <source>DCC-Generator</source>
+        <translation>DCC generator</translation>
+    </message>
+    <message>
+        <source>Schaltartikel länger senden</source>
+        <translation>Send accessory commands longer</translation>
+    </message>
+    <message>
+        <source>HSI-88</source>
+        <translation>HSI-88</translation>
+    </message>
+    <message>
+        <source>Anschluss</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>Module</source>
+        <translation>Modules</translation>
+    </message>
+    <message>
+        <source>Nummer</source>
+        <translation>Number</translation>
+    </message>
+    <message>
+        <source>Typ</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Ports</source>
+        <translation>Ports</translation>
+    </message>
+    <message>
+        <source>Die Module konnten nicht gespeichert werden.</source>
+        <translation>The modules could not be saved.</translation>
+    </message>
+    <message>
+        <source>Es ist das Steuerungssystem &quot;%1&quot; konfiguriert, aber dafür nötige Einstellungen fehlen.<byte value="xd"/>
+</source>
+        <translation>The control system &quot;%1&quot; is configured, but settings it needs are missing.<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Die Elektronik wird nicht korrekt arbeiten oder Fehler anzeigen!<byte value="xd"/>
+Korvell wird nicht arbeiten!<byte value="xd"/>
+
+Bitte korrigieren Sie dies!</source>
+        <translation>The electronics will not work correctly or will show errors!<byte value="xd"/>
+Korvell will not work!<byte value="xd"/>
+
+Please correct this!</translation>
+    </message>
+    <message>
+        <source>DCC Generator</source>
+        <translation>DCC generator</translation>
+    </message>
+</context>
+<context>
     <name>kv::TSoundListModel</name>
     <message>
         <source>Nr.</source>
@@ -1018,6 +1300,21 @@ Please correct this!</translation>
     <message>
         <source>Lichtsteuerung für Modellbahnanlagen</source>
         <translation>Light control for model railway layouts</translation>
+    </message>
+</context>
+<context>
+    <name>kv::TStartValueModel</name>
+    <message>
+        <source>Kanal</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>Nr</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>Wert</source>
+        <translation>Value</translation>
     </message>
 </context>
 <context>
@@ -1389,6 +1686,14 @@ Please correct this!</translation>
     <message>
         <source>Zeitsteuerung</source>
         <translation>Time control</translation>
+    </message>
+    <message>
+        <source>Schnittstellen</source>
+        <translation>Interfaces</translation>
+    </message>
+    <message>
+        <source>USB Fehler beim Erkennen von Korvell Devo oder DCC-Generator</source>
+        <translation>USB error while detecting Korvell Devo or DCC generator</translation>
     </message>
 </context>
 <context>

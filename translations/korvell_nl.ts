@@ -424,6 +424,75 @@ Weet u het echt zeker?</translation>
         <source>Korvell muss jetzt neu gestartet werden.</source>
         <translation>Korvell moet nu opnieuw worden gestart.</translation>
     </message>
+    <message>
+        <source>Die Archivierung &quot;%1&quot; ist fehlgeschlagen.</source>
+        <translation>Het archiveren van &quot;%1&quot; is mislukt.</translation>
+    </message>
+    <message>
+        <source>Das Archiv &quot;%1&quot; entspricht nicht dem erwarteten Format.<byte value="xd"/>
+Alte Daten bleiben erhalten.</source>
+        <translation>Het archief &quot;%1&quot; heeft niet het verwachte formaat.<byte value="xd"/>
+De bestaande gegevens blijven behouden.</translation>
+    </message>
+    <message>
+        <source>Ein Archiv von Korvell 2 kann leider nicht mehr importiert werden.<byte value="xd"/>
+
+Sie benötigen mindestens Archive aus Korvell Version 3</source>
+        <translation>Een archief van Korvell 2 kan helaas niet meer worden geïmporteerd.<byte value="xd"/>
+
+U hebt archieven van ten minste Korvell versie 3 nodig</translation>
+    </message>
+    <message>
+        <source>Korvell muss jetzt leider neu gestartet werden.<byte value="xd"/>
+
+Programm wird beendet!</source>
+        <translation>Korvell moet nu helaas opnieuw worden gestart.<byte value="xd"/>
+
+Het programma wordt afgesloten!</translation>
+    </message>
+    <message>
+        <source>Archiv (*.kvArc)</source>
+        <translation>Archief (*.kvArc)</translation>
+    </message>
+    <message>
+        <source>Nicht übernommen wurden:</source>
+        <translation>Niet overgenomen:</translation>
+    </message>
+    <message>
+        <source>Sollen alle Daten und Einstellungen vom %1 wieder hergestellt werden?</source>
+        <translation>Alle gegevens en instellingen van %1 herstellen?</translation>
+    </message>
+    <message>
+        <source>Die bisherigen Daten werden überschrieben!</source>
+        <translation>De huidige gegevens worden overschreven!</translation>
+    </message>
+    <message>
+        <source>Diese Änderung wird leider erst nach einem Neustart von Korvell wirksam.</source>
+        <translation>Deze wijziging wordt helaas pas na een herstart van Korvell actief.</translation>
+    </message>
+    <message>
+        <source>Jetzt beenden?</source>
+        <translation>Nu afsluiten?</translation>
+    </message>
+</context>
+<context>
+    <name>kv::TBackupListForm</name>
+    <message>
+        <source>Alte Daten wiederherstellen</source>
+        <translation>Oude gegevens herstellen</translation>
+    </message>
+    <message>
+        <source>Datum der Sicherungen</source>
+        <translation>Datum van de back-ups</translation>
+    </message>
+    <message>
+        <source>Wiederherstellen</source>
+        <translation>Herstellen</translation>
+    </message>
+    <message>
+        <source>Die Sicherung vom %1 konnte nicht wiederhergestellt werden. Die bisherigen Daten bleiben erhalten.</source>
+        <translation>De back-up van %1 kon niet worden hersteld. De huidige gegevens blijven behouden.</translation>
+    </message>
 </context>
 <context>
     <name>kv::TDMXMonitorForm</name>
@@ -453,6 +522,100 @@ Weet u het echt zeker?</translation>
     <message>
         <source>Sounddateien (*.wav *.kvs);;Alle Dateien (*)</source>
         <translation>Geluidsbestanden (*.wav *.kvs);;Alle bestanden (*)</translation>
+    </message>
+</context>
+<context>
+    <name>kv::TEinschaltForm</name>
+    <message>
+        <source>Einschaltwerte für Zelnet Interface</source>
+        <translation>Inschakelwaarden voor de Zelnet-interface</translation>
+    </message>
+    <message>
+        <source>Standard Bus</source>
+        <translation>Standaardbus</translation>
+    </message>
+    <message>
+        <source>Q-Bus</source>
+        <translation>Q-bus</translation>
+    </message>
+    <message>
+        <source>DMX</source>
+        <translation>DMX</translation>
+    </message>
+    <message>
+        <source>Programmieren</source>
+        <translation>Programmeren</translation>
+    </message>
+    <message>
+        <source>Beenden</source>
+        <translation>Sluiten</translation>
+    </message>
+    <message>
+        <source>Der Einschaltwert konnte nicht gespeichert werden.</source>
+        <translation>De inschakelwaarde kon niet worden opgeslagen.</translation>
+    </message>
+    <message>
+        <source>Der Controller erhält beim Programmieren nur die Zeilen 1 bis %1. Die übrigen Zeilen werden gespeichert, aber nicht gesendet.</source>
+        <translation>Bij het programmeren ontvangt de controller alleen de regels 1 tot en met %1. De overige regels worden opgeslagen, maar niet verzonden.</translation>
+    </message>
+    <message>
+        <source>Die Werte des Q-Bus werden nur gespeichert; der Controller erhält sie nicht.</source>
+        <translation>De waarden van de Q-bus worden alleen opgeslagen; de controller ontvangt ze niet.</translation>
+    </message>
+    <message>
+        <source>Die Werte der Kanäle 1 bis 12 werden beim Programmieren an den Controller gesendet.</source>
+        <translation>De waarden van de kanalen 1 tot en met 12 worden bij het programmeren naar de controller verzonden.</translation>
+    </message>
+</context>
+<context>
+    <name>kv::TGeneratorOptionForm</name>
+    <message>
+        <source>USB Generator einstellen</source>
+        <translation>USB-generator instellen</translation>
+    </message>
+    <message>
+        <source>Automatisch starten</source>
+        <translation>Automatisch starten</translation>
+    </message>
+    <message>
+        <source>Kurzschluß ignorieren</source>
+        <translation>Kortsluiting negeren</translation>
+    </message>
+    <message>
+        <source>Schnell</source>
+        <translation>Snel</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normaal</translation>
+    </message>
+    <message>
+        <source>Langsam</source>
+        <translation>Langzaam</translation>
+    </message>
+    <message>
+        <source>Abschaltverzögerung</source>
+        <translation>Uitschakelvertraging</translation>
+    </message>
+    <message>
+        <source> s</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source>Pause nach Kurzschluß</source>
+        <translation>Pauze na kortsluiting</translation>
+    </message>
+    <message>
+        <source>Kurzschluß ignorieren nach Einschalten</source>
+        <translation>Kortsluiting negeren na inschakelen</translation>
+    </message>
+    <message>
+        <source>Kompatible DCC Adressen</source>
+        <translation>Compatibele DCC-adressen</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Annuleren</translation>
     </message>
 </context>
 <context>
@@ -967,6 +1130,125 @@ Corrigeer dit a.u.b.!</translation>
     </message>
 </context>
 <context>
+    <name>kv::TSchnittstelleForm</name>
+    <message>
+        <source>Schnittstellen</source>
+        <translation>Interfaces</translation>
+    </message>
+    <message>
+        <source>VIZ Zelnet</source>
+        <translation>VIZ Zelnet</translation>
+    </message>
+    <message>
+        <source>IP Adresse</source>
+        <translation>IP-adres</translation>
+    </message>
+    <message>
+        <source>Normalerweise 11081</source>
+        <translation>Normaal 11081</translation>
+    </message>
+    <message>
+        <source>UDP Senden</source>
+        <translation>UDP verzenden</translation>
+    </message>
+    <message>
+        <source>0 = vom System gewählt</source>
+        <translation>0 = door het systeem gekozen</translation>
+    </message>
+    <message>
+        <source>UDP Empfangen</source>
+        <translation>UDP ontvangen</translation>
+    </message>
+    <message>
+        <source>Programmieren</source>
+        <translation>Programmeren</translation>
+    </message>
+    <message>
+        <source>Vantor System</source>
+        <translation>Vantor-systeem</translation>
+    </message>
+    <message>
+        <source>Korvell Devo</source>
+        <translation>Korvell Devo</translation>
+    </message>
+    <message>
+        <source>Seriennummer</source>
+        <translation>Serienummer</translation>
+    </message>
+    <message>
+        <source>Anzahl RGB LEDs</source>
+        <translation>Aantal RGB-leds</translation>
+    </message>
+    <message>
+        <source>Selbsttändig arbeiten</source>
+        <translation>Zelfstandig werken</translation>
+    </message>
+    <message>
+        <source>DCC-Generator</source>
+        <translation>DCC-generator</translation>
+    </message>
+    <message>
+        <source>Schaltartikel länger senden</source>
+        <translation>Schakelartikelen langer verzenden</translation>
+    </message>
+    <message>
+        <source>HSI-88</source>
+        <translation>HSI-88</translation>
+    </message>
+    <message>
+        <source>Anschluss</source>
+        <translation>Aansluiting</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Annuleren</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>Module</source>
+        <translation>Modules</translation>
+    </message>
+    <message>
+        <source>Nummer</source>
+        <translation>Nummer</translation>
+    </message>
+    <message>
+        <source>Typ</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Ports</source>
+        <translation>Poorten</translation>
+    </message>
+    <message>
+        <source>Die Module konnten nicht gespeichert werden.</source>
+        <translation>De modules konden niet worden opgeslagen.</translation>
+    </message>
+    <message>
+        <source>Es ist das Steuerungssystem &quot;%1&quot; konfiguriert, aber dafür nötige Einstellungen fehlen.<byte value="xd"/>
+</source>
+        <translation>Het besturingssysteem &quot;%1&quot; is geconfigureerd, maar de daarvoor benodigde instellingen ontbreken.<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Die Elektronik wird nicht korrekt arbeiten oder Fehler anzeigen!<byte value="xd"/>
+Korvell wird nicht arbeiten!<byte value="xd"/>
+
+Bitte korrigieren Sie dies!</source>
+        <translation>De elektronica zal niet correct werken of fouten tonen!<byte value="xd"/>
+Korvell zal niet werken!<byte value="xd"/>
+
+Corrigeer dit a.u.b.!</translation>
+    </message>
+    <message>
+        <source>DCC Generator</source>
+        <translation>DCC-generator</translation>
+    </message>
+</context>
+<context>
     <name>kv::TSoundListModel</name>
     <message>
         <source>Nr.</source>
@@ -1018,6 +1300,21 @@ Corrigeer dit a.u.b.!</translation>
     <message>
         <source>Lichtsteuerung für Modellbahnanlagen</source>
         <translation>Lichtbesturing voor modelspoorbanen</translation>
+    </message>
+</context>
+<context>
+    <name>kv::TStartValueModel</name>
+    <message>
+        <source>Kanal</source>
+        <translation>Kanaal</translation>
+    </message>
+    <message>
+        <source>Nr</source>
+        <translation>Nr.</translation>
+    </message>
+    <message>
+        <source>Wert</source>
+        <translation>Waarde</translation>
     </message>
 </context>
 <context>
@@ -1389,6 +1686,14 @@ Corrigeer dit a.u.b.!</translation>
     <message>
         <source>Zeitsteuerung</source>
         <translation>Tijdsturing</translation>
+    </message>
+    <message>
+        <source>Schnittstellen</source>
+        <translation>Interfaces</translation>
+    </message>
+    <message>
+        <source>USB Fehler beim Erkennen von Korvell Devo oder DCC-Generator</source>
+        <translation>USB-fout bij het herkennen van Korvell Devo of DCC-generator</translation>
     </message>
 </context>
 <context>

@@ -60,9 +60,9 @@ void CleanHardware()
 }
 
 // Checks that reach nothing.
-TSchnittPruefung Stumm()
+TInterfaceChecks SilentChecks()
 {
-    TSchnittPruefung p;
+    TInterfaceChecks p;
     p.Icmp = [](const std::string&, int) { return false; };
     p.Controller = [](const std::string&, int) { return false; };
     p.Hsi88 = [](const std::string&) { return false; };
@@ -70,9 +70,9 @@ TSchnittPruefung Stumm()
 }
 
 // The waits of the hardware test cut to a moment (the event loop keeps running).
-void KurzWarten(int aMs, const std::function<bool()>& aFertig)
+void ShortWait(int aMs, const std::function<bool()>& aDone)
 {
-    ProcessEventsUntil([&] { return aFertig && aFertig(); }, std::min(aMs, 300));
+    ProcessEventsUntil([&] { return aDone && aDone(); }, std::min(aMs, 300));
 }
 
 QString IniText(const char* aGroup, const char* aKey)
@@ -101,29 +101,29 @@ protected:
 
 TEST_F(InterfaceDialogTest, MissingEntriesNameTheSystemRetryKeepsTheDialogIgnoreClosesAndSaves)
 {
-    struct Fall {
-        TSchnittSystem System;
+    struct Case {
+        TInterfaceSystem System;
         const char* Name;
         const char* Key; // its enable setting in "Hardware2"
         std::function<void(TSchnittstelleForm&)> Setze;
     };
-    const std::vector<Fall> faelle = {
-        {ssZelnet, "VIZ Zelnet", "ZelnetAktiv", [](TSchnittstelleForm& f) { f.ZelnetIP()->clear(); }},
-        {ssVantor, "Vantor", "VantorAktiv", [](TSchnittstelleForm& f) { f.VantorPort()->setValue(0); }},
-        {ssEasy, "Korvell Devo", "KVEasyAktiv", [](TSchnittstelleForm& f) { f.EasySerial()->setCurrentText({}); }},
-        {ssGenerator, "DCC Generator", "GenAktiv", [](TSchnittstelleForm& f) { f.GenSerial()->setCurrentText({}); }},
-        {ssHsi, "VIZ HSI-88", "HSI88Aktiv", [](TSchnittstelleForm& f) { f.HsiPort()->setCurrentIndex(0); }},
+    const std::vector<Case> cases = {
+        {sysZelnet, "VIZ Zelnet", "ZelnetAktiv", [](TSchnittstelleForm& f) { f.ZelnetIP()->clear(); }},
+        {sysVantor, "Vantor", "VantorAktiv", [](TSchnittstelleForm& f) { f.VantorPort()->setValue(0); }},
+        {sysEasy, "Korvell Devo", "KVEasyAktiv", [](TSchnittstelleForm& f) { f.EasySerial()->setCurrentText({}); }},
+        {sysGenerator, "DCC Generator", "GenAktiv", [](TSchnittstelleForm& f) { f.GenSerial()->setCurrentText({}); }},
+        {sysHsi, "VIZ HSI-88", "HSI88Aktiv", [](TSchnittstelleForm& f) { f.HsiPort()->setCurrentIndex(0); }},
     };
-    for (const Fall& fall : faelle) {
-        SCOPED_TRACE(fall.Name);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
         CleanHardware();
         ASSERT_TRUE(WriteToIni());
-        TSchnittstelleForm form(nullptr, nullptr, Stumm());
+        TSchnittstelleForm form(nullptr, nullptr, SilentChecks());
         form.SetHsiPorts({"/dev/ttyS0"});
         form.show();
-        form.Aktiv(fall.System)->setChecked(true);
-        fall.Setze(form);
-        ASSERT_EQ(form.Unvollstaendig(), fall.System);
+        form.EnableBox(c.System)->setChecked(true);
+        c.Setze(form);
+        ASSERT_EQ(form.FirstIncomplete(), c.System);
 
         const qsizetype before = prompt_.Messages().size();
         prompt_.Answer(mbRetry);
@@ -132,18 +132,18 @@ TEST_F(InterfaceDialogTest, MissingEntriesNameTheSystemRetryKeepsTheDialogIgnore
         const auto& asked = prompt_.Messages().last();
         EXPECT_TRUE(asked.Msg.startsWith(QStringLiteral("Es ist das Steuerungssystem \"%1\" konfiguriert, aber dafür "
                                                         "nötige Einstellungen fehlen.\r\n")
-                                             .arg(QString::fromLatin1(fall.Name))))
+                                             .arg(QString::fromLatin1(c.Name))))
             << asked.Msg.toStdString();
         EXPECT_TRUE(asked.Msg.endsWith(QStringLiteral("Bitte korrigieren Sie dies!")));
         EXPECT_EQ(asked.Buttons, mbRetry | mbIgnore);
         EXPECT_TRUE(form.isVisible()) << "Retry keeps the dialog open";
-        EXPECT_EQ(IniText("Hardware2", fall.Key), QStringLiteral("0")) << "nothing saved yet";
+        EXPECT_EQ(IniText("Hardware2", c.Key), QStringLiteral("0")) << "nothing saved yet";
 
         prompt_.Answer(mbIgnore);
         form.accept();
         EXPECT_FALSE(form.isVisible());
         EXPECT_EQ(form.result(), QDialog::Accepted);
-        EXPECT_EQ(IniText("Hardware2", fall.Key), QStringLiteral("1"));
+        EXPECT_EQ(IniText("Hardware2", c.Key), QStringLiteral("1"));
     }
 }
 
@@ -151,11 +151,11 @@ TEST_F(InterfaceDialogTest, ACompleteSetClosesAtOnceAndIsSavedWithItsChanges)
 {
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
-        TSchnittstelleForm form(nullptr, nullptr, Stumm());
+        TSchnittstelleForm form(nullptr, nullptr, SilentChecks());
         form.SetHsiPorts({"/dev/ttyS0", "/dev/ttyS1"});
         form.show();
-        for (int s = 0; s < ssAnzahl; ++s)
-            form.Aktiv(static_cast<TSchnittSystem>(s))->setChecked(true);
+        for (int s = 0; s < sysCount; ++s)
+            form.EnableBox(static_cast<TInterfaceSystem>(s))->setChecked(true);
         form.ZelnetIP()->setText(QStringLiteral("192.168.1.%1").arg(50 + round));
         form.EasySerial()->setCurrentText(QStringLiteral("42-0007"));
         form.EasyAnzahl()->setValue(100 + round);
@@ -165,10 +165,10 @@ TEST_F(InterfaceDialogTest, ACompleteSetClosesAtOnceAndIsSavedWithItsChanges)
         form.accept();
         EXPECT_EQ(prompt_.Messages().size(), before);
         EXPECT_EQ(form.result(), QDialog::Accepted);
-        EXPECT_TRUE(form.ZelnetGeaendert());
-        EXPECT_TRUE(form.EasyGeaendert());
-        EXPECT_EQ(form.GeneratorGeaendert(), round == 1);
-        EXPECT_EQ(form.HsiGeaendert(), round == 1);
+        EXPECT_TRUE(form.ZelnetChanged());
+        EXPECT_TRUE(form.EasyChanged());
+        EXPECT_EQ(form.GeneratorChanged(), round == 1);
+        EXPECT_EQ(form.HsiChanged(), round == 1);
         EXPECT_EQ(IniText("Hardware2", "ZelnetIP"), QStringLiteral("192.168.1.%1").arg(50 + round));
         EXPECT_EQ(IniText("Hardware2", "KVEasyAnzahl"), QString::number(100 + round));
         EXPECT_EQ(IniText("Hardware2", "GenSerial"), QStringLiteral("17-0003"));
@@ -181,34 +181,34 @@ TEST_F(InterfaceDialogTest, ACompleteSetClosesAtOnceAndIsSavedWithItsChanges)
 
 TEST_F(InterfaceDialogTest, ModuleTableEditsAreWrittenByOkOnlyAndShownAgain)
 {
-    const auto typ = [](TSchnittstelleForm& f, int aRow) {
+    const auto kind = [](TSchnittstelleForm& f, int aRow) {
         return static_cast<QComboBox*>(f.Module(false)->cellWidget(aRow, 1));
     };
-    const auto stored = [this](int aNummer) {
+    const auto stored = [this](int aNumber) {
         const auto rows =
-            dm_->LichtModule.Select({{QStringLiteral("Name"), pmSQL.DataName}, {QStringLiteral("Nummer"), aNummer}});
+            dm_->LichtModule.Select({{QStringLiteral("Name"), pmSQL.DataName}, {QStringLiteral("Nummer"), aNumber}});
         return rows.isEmpty() ? QStringLiteral("<none>") : rows.first().value(QStringLiteral("Typ")).toString();
     };
     {
-        TSchnittstelleForm form(nullptr, nullptr, Stumm());
+        TSchnittstelleForm form(nullptr, nullptr, SilentChecks());
         form.SetModuleTables(dm_.get());
         ASSERT_EQ(form.Module(false)->rowCount(), 7) << "the modules of a fresh installation";
         EXPECT_EQ(form.Module(true)->rowCount(), 3);
-        EXPECT_EQ(typ(form, 0)->currentText(), QStringLiteral("Light Module"));
-        typ(form, 4)->setCurrentText(QStringLiteral("Power Module"));
+        EXPECT_EQ(kind(form, 0)->currentText(), QStringLiteral("Light Module"));
+        kind(form, 4)->setCurrentText(QStringLiteral("Power Module"));
         form.reject();
     }
     EXPECT_EQ(stored(5), QString()) << "Cancel writes nothing";
-    for (const char* kind : {"Power Module", "Light Module"}) {
-        SCOPED_TRACE(kind);
-        TSchnittstelleForm form(nullptr, nullptr, Stumm());
+    for (const char* module : {"Power Module", "Light Module"}) {
+        SCOPED_TRACE(module);
+        TSchnittstelleForm form(nullptr, nullptr, SilentChecks());
         form.SetModuleTables(dm_.get());
-        typ(form, 4)->setCurrentText(QString::fromLatin1(kind));
+        kind(form, 4)->setCurrentText(QString::fromLatin1(module));
         form.accept();
-        EXPECT_EQ(stored(5), QString::fromLatin1(kind));
-        TSchnittstelleForm wieder(nullptr, nullptr, Stumm());
-        wieder.SetModuleTables(dm_.get());
-        EXPECT_EQ(typ(wieder, 4)->currentText(), QString::fromLatin1(kind));
+        EXPECT_EQ(stored(5), QString::fromLatin1(module));
+        TSchnittstelleForm again(nullptr, nullptr, SilentChecks());
+        again.SetModuleTables(dm_.get());
+        EXPECT_EQ(kind(again, 4)->currentText(), QString::fromLatin1(module));
     }
 }
 
@@ -216,29 +216,29 @@ TEST_F(InterfaceDialogTest, ModuleTableEditsAreWrittenByOkOnlyAndShownAgain)
 
 TEST_F(InterfaceDialogTest, OneConnectedDeviceIsSelectedOtherwiseTheStoredNumberIsShown)
 {
-    struct Fall {
+    struct Case {
         std::vector<std::string> Devos;
         QString Erwartet;
     };
-    const std::vector<Fall> faelle = {{{"42-0001"}, QStringLiteral("42-0001")},
+    const std::vector<Case> cases = {{{"42-0001"}, QStringLiteral("42-0001")},
                                       {{"42-0001", "42-0002"}, QStringLiteral("42-9999")},
                                       {{}, QStringLiteral("42-9999")}};
-    for (const Fall& fall : faelle) {
-        SCOPED_TRACE(fall.Devos.size());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Devos.size());
         pmHardware.KVEasySerial.Set("42-9999");
         pmHardware.GenSerial.Set("17-9999");
         UsbRig rig;
         int n = 0;
-        for (const std::string& serial : fall.Devos)
+        for (const std::string& serial : c.Devos)
             rig.bus->Plug(std::make_shared<sim::SimDevo>(serial, "sim:devo-" + std::to_string(++n)));
         rig.bus->Plug(std::make_shared<sim::SimDccGenerator>("17-0005", "sim:generator"));
         THardware hw;
         hw.USBStart(rig.backend);
         ASSERT_NE(hw.USB(), nullptr);
         hw.USB()->ScanDevices();
-        TSchnittstelleForm form(&hw, nullptr, Stumm());
-        EXPECT_EQ(form.EasySerial()->currentText(), fall.Erwartet);
-        EXPECT_EQ(form.EasySerial()->count(), static_cast<int>(fall.Devos.size()));
+        TSchnittstelleForm form(&hw, nullptr, SilentChecks());
+        EXPECT_EQ(form.EasySerial()->currentText(), c.Erwartet);
+        EXPECT_EQ(form.EasySerial()->count(), static_cast<int>(c.Devos.size()));
         EXPECT_EQ(form.GenSerial()->currentText(), QStringLiteral("17-0005")) << "the one generator";
     }
 }
@@ -251,10 +251,10 @@ TEST_F(InterfaceDialogTest, EnableBoxesShowWhetherTheControllerAndTheDevoAnswer)
     const std::uint16_t discovery = FreeUdpPort();
     const TZelnetNetwork net = LoopbackNetwork(discovery, port);
     const auto controller = StartSim("127.0.0.2", port, discovery, port);
-    TSchnittPruefung pruefung = Stumm();
+    TInterfaceChecks checks = SilentChecks();
     // Every loopback address answers an echo; only the simulator answers as a controller.
-    pruefung.Icmp = [](const std::string& aIP, int) { return aIP.rfind("127.", 0) == 0; };
-    pruefung.Controller = [&net](const std::string& aIP, int aMs) { return qbControllerPing(aIP, aMs, net); };
+    checks.Icmp = [](const std::string& aIP, int) { return aIP.rfind("127.", 0) == 0; };
+    checks.Controller = [&net](const std::string& aIP, int aMs) { return qbControllerPing(aIP, aMs, net); };
 
     UsbRig rig;
     rig.bus->Plug(std::make_shared<sim::SimDevo>("42-0001", "sim:devo"));
@@ -262,36 +262,36 @@ TEST_F(InterfaceDialogTest, EnableBoxesShowWhetherTheControllerAndTheDevoAnswer)
     hw.USBStart(rig.backend);
     hw.USB()->ScanDevices();
 
-    struct Fall {
+    struct Case {
         const char* IP;
         const char* Devo;
         bool MitUsb;
-        TPruefFarbe Zelnet, Easy;
+        TCheckColour Zelnet, Easy;
     };
-    using enum TPruefFarbe;
-    const std::vector<Fall> faelle = {
-        {"127.0.0.2", "42-0001", true, pfGruen, pfGruen},
-        {"", "42-7777", true, pfRot, pfRot},
-        {"127.0.0.3", "", true, pfGelb, pfRot},
-        {"127.0.0.2", "42-0001", false, pfGruen, pfGelb},
+    using enum TCheckColour;
+    const std::vector<Case> cases = {
+        {"127.0.0.2", "42-0001", true, ccGreen, ccGreen},
+        {"", "42-7777", true, ccRed, ccRed},
+        {"127.0.0.3", "", true, ccYellow, ccRed},
+        {"127.0.0.2", "42-0001", false, ccGreen, ccYellow},
     };
-    for (const Fall& fall : faelle) {
-        SCOPED_TRACE(std::string(fall.IP) + " / " + fall.Devo);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.IP) + " / " + c.Devo);
         pmHardware.ZelnetAktiv = true;
-        pmHardware.Zelnet.IP.Set(fall.IP);
+        pmHardware.Zelnet.IP.Set(c.IP);
         pmHardware.KVEasyAktiv = true;
-        pmHardware.KVEasySerial.Set(fall.Devo);
-        TSchnittstelleForm form(fall.MitUsb ? &hw : nullptr, nullptr, pruefung);
-        form.EasySerial()->setCurrentText(QString::fromLatin1(fall.Devo)); // over the one offered
+        pmHardware.KVEasySerial.Set(c.Devo);
+        TSchnittstelleForm form(c.MitUsb ? &hw : nullptr, nullptr, checks);
+        form.EasySerial()->setCurrentText(QString::fromLatin1(c.Devo)); // over the one offered
         form.show();
         ASSERT_TRUE(ProcessEventsUntil([&] {
-            return form.PruefungenOffen() == 0 && form.Farbe(ssZelnet) != pfAus && form.Farbe(ssEasy) != pfAus;
+            return form.ChecksPending() == 0 && form.Colour(sysZelnet) != ccOff && form.Colour(sysEasy) != ccOff;
         }));
-        EXPECT_EQ(form.Farbe(ssZelnet), fall.Zelnet);
-        EXPECT_EQ(form.Farbe(ssEasy), fall.Easy);
-        EXPECT_EQ(form.Farbe(ssGenerator), pfAus) << "disabled";
-        form.Aktiv(ssZelnet)->setChecked(false);
-        EXPECT_EQ(form.Farbe(ssZelnet), pfAus);
+        EXPECT_EQ(form.Colour(sysZelnet), c.Zelnet);
+        EXPECT_EQ(form.Colour(sysEasy), c.Easy);
+        EXPECT_EQ(form.Colour(sysGenerator), ccOff) << "disabled";
+        form.EnableBox(sysZelnet)->setChecked(false);
+        EXPECT_EQ(form.Colour(sysZelnet), ccOff);
     }
 }
 
@@ -300,26 +300,26 @@ TEST_F(InterfaceDialogTest, TheHsi88BoxIsGreenOnlyWhenATestReaderGetsDataFromThe
     sim::Hsi88Sim hsi;
     std::string error;
     ASSERT_TRUE(hsi.Start(&error)) << error;
-    TSchnittPruefung pruefung = Stumm();
-    pruefung.Hsi88 = [](const std::string& aPort) { return ProbeHsi88(aPort, {}, THsiTimings{10, 1000, 1000, 10, 0}); };
-    struct Fall {
+    TInterfaceChecks checks = SilentChecks();
+    checks.Hsi88 = [](const std::string& aPort) { return ProbeHsi88(aPort, {}, THsiTimings{10, 1000, 1000, 10, 0}); };
+    struct Case {
         std::string Port;
-        TPruefFarbe Farbe;
+        TCheckColour Colour;
     };
-    const std::vector<Fall> faelle = {{hsi.SlavePath(), TPruefFarbe::pfGruen},
-                                      {"/dev/korvell-no-such-port", TPruefFarbe::pfGelb},
-                                      {"", TPruefFarbe::pfRot},
-                                      {hsi.SlavePath(), TPruefFarbe::pfGruen}};
-    for (std::size_t i = 0; i < faelle.size(); ++i) {
-        const Fall& fall = faelle[i];
-        SCOPED_TRACE(std::to_string(i) + ": " + fall.Port);
+    const std::vector<Case> cases = {{hsi.SlavePath(), TCheckColour::ccGreen},
+                                      {"/dev/korvell-no-such-port", TCheckColour::ccYellow},
+                                      {"", TCheckColour::ccRed},
+                                      {hsi.SlavePath(), TCheckColour::ccGreen}};
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(std::to_string(i) + ": " + c.Port);
         pmHardware.HSI88Aktiv = true;
-        pmHardware.HSI88Port.Set(fall.Port);
-        TSchnittstelleForm form(nullptr, nullptr, pruefung);
+        pmHardware.HSI88Port.Set(c.Port);
+        TSchnittstelleForm form(nullptr, nullptr, checks);
         form.show();
         ASSERT_TRUE(ProcessEventsUntil(
-            [&] { return form.PruefungenOffen() == 0 && form.Farbe(ssHsi) != TPruefFarbe::pfAus; }, 10000));
-        EXPECT_EQ(form.Farbe(ssHsi), fall.Farbe);
+            [&] { return form.ChecksPending() == 0 && form.Colour(sysHsi) != TCheckColour::ccOff; }, 10000));
+        EXPECT_EQ(form.Colour(sysHsi), c.Colour);
     }
 }
 
@@ -353,21 +353,21 @@ TEST_F(InterfaceDialogTest, TestLightsTheControllerAndTheDevoAndCancelPutsEveryS
     pmIPAddr.Set("127.0.0.2");
     pmIPPort = port;
     ASSERT_TRUE(WriteToIni());
-    const THardwareSnapshot vorher = THardwareSnapshot::Take();
+    const THardwareSnapshot before = THardwareSnapshot::Take();
 
-    TSchnittstelleForm form(&hw, nullptr, Stumm());
-    form.SetWarten(KurzWarten);
+    TSchnittstelleForm form(&hw, nullptr, SilentChecks());
+    form.SetWait(ShortWait);
     form.show();
     form.EasyAnzahl()->setValue(120);
     form.ZelnetReceivePort()->setValue(4711);
     form.GenDauerLang()->setChecked(true);
-    form.Aktiv(ssHsi)->setChecked(true);
+    form.EnableBox(sysHsi)->setChecked(true);
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
         controller->ClearRecords();
         generator->ClearReceived();
         form.Test();
-        EXPECT_FALSE(form.TestLaeuft());
+        EXPECT_FALSE(form.TestRunning());
         EXPECT_TRUE(form.TestButton()->isEnabled());
         EXPECT_TRUE(form.OkButton()->isEnabled());
         EXPECT_EQ(form.TestButton()->text(), QStringLiteral("Test"));
@@ -385,12 +385,12 @@ TEST_F(InterfaceDialogTest, TestLightsTheControllerAndTheDevoAndCancelPutsEveryS
     }
 
     form.reject();
-    EXPECT_TRUE(THardwareSnapshot::Take() == vorher) << "Cancel after a test leaves every setting as it was";
+    EXPECT_TRUE(THardwareSnapshot::Take() == before) << "Cancel after a test leaves every setting as it was";
     EXPECT_EQ(pmHardware.KVEasyAnzahl, 60);
     EXPECT_EQ(IniText("Hardware2", "KVEasyAnzahl"), QStringLiteral("60"));
     EXPECT_EQ(IniText("Hardware2", "HSI88Aktiv"), QStringLiteral("0"));
     ReadFromIni();
-    EXPECT_TRUE(THardwareSnapshot::Take() == vorher) << "and so does the stored copy";
+    EXPECT_TRUE(THardwareSnapshot::Take() == before) << "and so does the stored copy";
 }
 
 // ---- Generator options -------------------------------------------------------------------------
@@ -407,48 +407,48 @@ TEST_F(InterfaceDialogTest, GeneratorOptionsGoToTheGeneratorAndIntoTheSettings)
     pmHardware.GenSerial.Set("17-0001");
     ASSERT_TRUE(hw.DCCGenStart());
 
-    struct Fall {
+    struct Case {
         bool Autostart, NoStop;
         int Liste, Delay, Pause, Ignore;
         bool Legacy;
     };
-    const std::vector<Fall> faelle = {{true, true, 0, 10, 7, 3, false}, {false, false, 2, 200, 12, 5, true}};
-    TGeneratorOptionForm erst;
-    EXPECT_EQ(erst.ShortDelay()->currentText(), QStringLiteral("Normal")) << "defaults of a fresh installation";
-    EXPECT_EQ(erst.ShortStart()->value(), 10);
-    EXPECT_EQ(erst.ShortIgnore()->value(), 2);
-    EXPECT_TRUE(erst.DCCLegacy()->isChecked());
-    for (const Fall& fall : faelle) {
-        SCOPED_TRACE(fall.Delay);
+    const std::vector<Case> cases = {{true, true, 0, 10, 7, 3, false}, {false, false, 2, 200, 12, 5, true}};
+    TGeneratorOptionForm firstTime;
+    EXPECT_EQ(firstTime.ShortDelay()->currentText(), QStringLiteral("Normal")) << "defaults of a fresh installation";
+    EXPECT_EQ(firstTime.ShortStart()->value(), 10);
+    EXPECT_EQ(firstTime.ShortIgnore()->value(), 2);
+    EXPECT_TRUE(firstTime.DCCLegacy()->isChecked());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Delay);
         generator->ClearReceived();
         {
             TGeneratorOptionForm form;
-            form.Autostart()->setChecked(fall.Autostart);
-            form.NoStop()->setChecked(fall.NoStop);
-            form.ShortDelay()->setCurrentIndex(fall.Liste);
-            form.ShortStart()->setValue(fall.Pause);
-            form.ShortIgnore()->setValue(fall.Ignore);
-            form.DCCLegacy()->setChecked(fall.Legacy);
+            form.Autostart()->setChecked(c.Autostart);
+            form.NoStop()->setChecked(c.NoStop);
+            form.ShortDelay()->setCurrentIndex(c.Liste);
+            form.ShortStart()->setValue(c.Pause);
+            form.ShortIgnore()->setValue(c.Ignore);
+            form.DCCLegacy()->setChecked(c.Legacy);
             form.accept();
         }
         const auto expected =
-            Bytes65(GenSetConfigReport(fall.Autostart, fall.NoStop, fall.Delay, fall.Pause, fall.Ignore, fall.Legacy));
+            Bytes65(GenSetConfigReport(c.Autostart, c.NoStop, c.Delay, c.Pause, c.Ignore, c.Legacy));
         const auto received = generator->Received();
         EXPECT_NE(std::find(received.begin(), received.end(), expected), received.end()) << "SetConfig sent";
-        EXPECT_EQ(IniText("Generator", "Autostart"), fall.Autostart ? QStringLiteral("1") : QStringLiteral("0"));
-        EXPECT_EQ(IniText("Generator", "NoStop"), fall.NoStop ? QStringLiteral("1") : QStringLiteral("0"));
-        EXPECT_EQ(IniText("Generator", "ShortDelay"), QString::number(fall.Delay));
-        EXPECT_EQ(IniText("Generator", "ShortStart"), QString::number(fall.Pause));
-        EXPECT_EQ(IniText("Generator", "ShortIgnore"), QString::number(fall.Ignore));
-        EXPECT_EQ(IniText("Generator", "DCCLegacy"), fall.Legacy ? QStringLiteral("1") : QStringLiteral("0"));
+        EXPECT_EQ(IniText("Generator", "Autostart"), c.Autostart ? QStringLiteral("1") : QStringLiteral("0"));
+        EXPECT_EQ(IniText("Generator", "NoStop"), c.NoStop ? QStringLiteral("1") : QStringLiteral("0"));
+        EXPECT_EQ(IniText("Generator", "ShortDelay"), QString::number(c.Delay));
+        EXPECT_EQ(IniText("Generator", "ShortStart"), QString::number(c.Pause));
+        EXPECT_EQ(IniText("Generator", "ShortIgnore"), QString::number(c.Ignore));
+        EXPECT_EQ(IniText("Generator", "DCCLegacy"), c.Legacy ? QStringLiteral("1") : QStringLiteral("0"));
 
-        TGeneratorOptionForm wieder;
-        EXPECT_EQ(wieder.Autostart()->isChecked(), fall.Autostart);
-        EXPECT_EQ(wieder.NoStop()->isChecked(), fall.NoStop);
-        EXPECT_EQ(wieder.ShortDelay()->currentIndex(), fall.Liste);
-        EXPECT_EQ(wieder.ShortStart()->value(), fall.Pause);
-        EXPECT_EQ(wieder.ShortIgnore()->value(), fall.Ignore);
-        EXPECT_EQ(wieder.DCCLegacy()->isChecked(), fall.Legacy);
+        TGeneratorOptionForm again;
+        EXPECT_EQ(again.Autostart()->isChecked(), c.Autostart);
+        EXPECT_EQ(again.NoStop()->isChecked(), c.NoStop);
+        EXPECT_EQ(again.ShortDelay()->currentIndex(), c.Liste);
+        EXPECT_EQ(again.ShortStart()->value(), c.Pause);
+        EXPECT_EQ(again.ShortIgnore()->value(), c.Ignore);
+        EXPECT_EQ(again.DCCLegacy()->isChecked(), c.Legacy);
     }
 }
 

@@ -551,24 +551,24 @@ TEST_F(MainWindowTest, AfterTheInterfacesDialogARestartIsAskedAndAMissingUsbDevi
     pmRaumTyp = 4;
     const QString frage = QStringLiteral("Diese Änderung wird leider erst nach einem Neustart von Korvell wirksam.\r\n\n"
                                          "Jetzt beenden?");
-    TSchnittAenderungen zelnet;
+    TInterfaceChanges zelnet;
     zelnet.Zelnet = true;
     prompt.Answer(mbNo);
-    window->AfterSchnittstellen(zelnet);
+    window->AfterInterfaceDialog(zelnet);
     ASSERT_FALSE(prompt.Texts().isEmpty());
     EXPECT_EQ(prompt.Texts().last(), frage);
     EXPECT_EQ(restarts, 0);
     EXPECT_FALSE(window->ShutDownDone());
 
     pmRaumTyp = 0;
-    TSchnittAenderungen usb;
-    usb.NeuesUsb = true;
-    window->AfterSchnittstellen(usb);
+    TInterfaceChanges usb;
+    usb.NewUsb = true;
+    window->AfterInterfaceDialog(usb);
     EXPECT_EQ(prompt.Texts().last(), QStringLiteral("USB Fehler beim Erkennen von Korvell Devo oder DCC-Generator"));
 
     pmRaumTyp = 4;
     prompt.Answer(mbYes);
-    window->AfterSchnittstellen(zelnet);
+    window->AfterInterfaceDialog(zelnet);
     EXPECT_EQ(prompt.Texts().last(), frage);
     EXPECT_TRUE(window->ShutDownDone());
     EXPECT_EQ(restarts, 1);

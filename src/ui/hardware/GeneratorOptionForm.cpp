@@ -33,9 +33,9 @@ int DelayIndex(int aDelay)
 
 } // namespace
 
-TGeneratorOptionen TGeneratorOptionen::Lesen()
+TGeneratorOptions TGeneratorOptions::Read()
 {
-    TGeneratorOptionen o;
+    TGeneratorOptions o;
     const TFBIniFile ini(SettingsIniFile());
     o.Autostart = ini.ReadBool(kSection, QStringLiteral("Autostart"), o.Autostart);
     o.NoStop = ini.ReadBool(kSection, QStringLiteral("NoStop"), o.NoStop);
@@ -48,7 +48,7 @@ TGeneratorOptionen TGeneratorOptionen::Lesen()
     return o;
 }
 
-bool TGeneratorOptionen::Schreiben() const
+bool TGeneratorOptions::Write() const
 {
     TFBIniFile ini(SettingsIniFile());
     ini.WriteBool(kSection, QStringLiteral("Autostart"), Autostart);
@@ -65,9 +65,9 @@ TGeneratorOptionForm::TGeneratorOptionForm(QWidget* aParent) : QDialog(aParent)
     setObjectName(QStringLiteral("GeneratorOptionForm"));
     setWindowTitle(tr("USB Generator einstellen"));
     setModal(true);
-    auto* haupt = new QVBoxLayout(this);
+    auto* mainLayout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    haupt->addLayout(form);
+    mainLayout->addLayout(form);
     autostart_ = new QCheckBox(tr("Automatisch starten"), this);
     form->addRow(autostart_);
     noStop_ = new QCheckBox(tr("Kurzschluß ignorieren"), this);
@@ -90,9 +90,9 @@ TGeneratorOptionForm::TGeneratorOptionForm(QWidget* aParent) : QDialog(aParent)
     buttons->button(QDialogButtonBox::Cancel)->setText(tr("Abbrechen"));
     connect(buttons, &QDialogButtonBox::accepted, this, &TGeneratorOptionForm::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &TGeneratorOptionForm::reject);
-    haupt->addWidget(buttons);
+    mainLayout->addWidget(buttons);
 
-    const TGeneratorOptionen o = TGeneratorOptionen::Lesen();
+    const TGeneratorOptions o = TGeneratorOptions::Read();
     autostart_->setChecked(o.Autostart);
     noStop_->setChecked(o.NoStop);
     shortDelay_->setCurrentIndex(DelayIndex(o.ShortDelay));
@@ -101,9 +101,9 @@ TGeneratorOptionForm::TGeneratorOptionForm(QWidget* aParent) : QDialog(aParent)
     dccLegacy_->setChecked(o.DCCLegacy);
 }
 
-TGeneratorOptionen TGeneratorOptionForm::Werte() const
+TGeneratorOptions TGeneratorOptionForm::Values() const
 {
-    TGeneratorOptionen o;
+    TGeneratorOptions o;
     o.Autostart = autostart_->isChecked();
     o.NoStop = noStop_->isChecked();
     o.ShortDelay = kDelays[static_cast<std::size_t>(std::clamp(shortDelay_->currentIndex(), 0, 2))];
@@ -115,11 +115,11 @@ TGeneratorOptionen TGeneratorOptionForm::Werte() const
 
 void TGeneratorOptionForm::accept()
 {
-    const TGeneratorOptionen o = Werte();
+    const TGeneratorOptions o = Values();
     if (USB.load() != nullptr)
         if (const auto generator = Generator.Get())
             generator->SetConfig(o.Autostart, o.NoStop, o.ShortDelay, o.ShortStart, o.ShortIgnore, o.DCCLegacy);
-    o.Schreiben(); // tells the user itself when the settings cannot be written
+    o.Write(); // tells the user itself when the settings cannot be written
     QDialog::accept();
 }
 

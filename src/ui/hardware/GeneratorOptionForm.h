@@ -14,7 +14,7 @@ class QSpinBox;
 namespace kv {
 
 // The generator's settings as stored.
-struct TGeneratorOptionen {
+struct TGeneratorOptions {
     bool Autostart = false;
     bool NoStop = false;   // short circuits ignored
     int ShortDelay = 100;  // switch-off delay: 10, 100 or 200
@@ -22,9 +22,9 @@ struct TGeneratorOptionen {
     int ShortIgnore = 2;   // seconds after switching on in which short circuits are ignored
     bool DCCLegacy = true; // compatible DCC addresses
 
-    static TGeneratorOptionen Lesen();
+    static TGeneratorOptions Read();
     // False when the settings could not be written.
-    bool Schreiben() const;
+    bool Write() const;
 };
 
 class TGeneratorOptionForm : public QDialog {
@@ -32,7 +32,7 @@ class TGeneratorOptionForm : public QDialog {
 public:
     explicit TGeneratorOptionForm(QWidget* aParent = nullptr);
 
-    TGeneratorOptionen Werte() const;
+    TGeneratorOptions Values() const;
     void accept() override;
 
     QCheckBox* Autostart() const { return autostart_; }

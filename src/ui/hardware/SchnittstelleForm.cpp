@@ -46,19 +46,19 @@ constexpr int kPingMs = 500;
 constexpr int kZelnetTestMs = 45000;
 constexpr int kEasyTestMs = 5000;
 constexpr int kGeneratorTestMs = 1000;
-constexpr int kFortschrittMax = 50;
+constexpr int kProgressMax = 50;
 // The HSI-88 test reader's wait for the end of its set-up sequence.
 constexpr std::chrono::milliseconds kHsiProbeWait{6000};
 // Then its wait for the interface's first data.
 constexpr std::chrono::milliseconds kHsiDataWait{1500};
 
-QString Farbwert(TPruefFarbe aFarbe)
+QString ColourName(TCheckColour aColour)
 {
-    switch (aFarbe) {
-    case TPruefFarbe::pfRot: return QStringLiteral("#ff6060");
-    case TPruefFarbe::pfGelb: return QStringLiteral("#ffe040");
-    case TPruefFarbe::pfGruen: return QStringLiteral("#60d060");
-    case TPruefFarbe::pfAus: break;
+    switch (aColour) {
+    case TCheckColour::ccRed: return QStringLiteral("#ff6060");
+    case TCheckColour::ccYellow: return QStringLiteral("#ffe040");
+    case TCheckColour::ccGreen: return QStringLiteral("#60d060");
+    case TCheckColour::ccOff: break;
     }
     return {};
 }
@@ -74,9 +74,9 @@ QSpinBox* PortBox(QWidget* aParent)
 
 // ---- Checks ----------------------------------------------------------------------------------
 
-TSchnittPruefung StandardPruefung()
+TInterfaceChecks DefaultInterfaceChecks()
 {
-    TSchnittPruefung p;
+    TInterfaceChecks p;
     p.Icmp = [](const std::string& aIP, int aMs) { return ZelnetNetwork().IcmpPing(aIP, aMs); };
     p.Controller = [](const std::string& aIP, int aMs) { return qbControllerPing(aIP, aMs, ZelnetNetwork()); };
     p.Hsi88 = [](const std::string& aPort) { return ProbeHsi88(aPort); };
@@ -97,9 +97,9 @@ bool ProbeHsi88(const std::string& aPort, SerialLineFactory aLine, THsiTimings a
         const auto deadline = std::chrono::steady_clock::now() + kHsiDataWait;
         while (reader.SysStatus() != hsiDaten && !reader.WurdeBeendet() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        const bool daten = reader.SysStatus() == hsiDaten;
+        const bool data = reader.SysStatus() == hsiDaten;
         reader.Terminate();
-        return daten;
+        return data;
     } catch (...) {
         return false;
     }
@@ -159,27 +159,27 @@ void THardwareSnapshot::Restore() const
 
 // ---- Dialog ----------------------------------------------------------------------------------
 
-TSchnittstelleForm::TSchnittstelleForm(THardware* aHardware, QWidget* aParent, TSchnittPruefung aPruefung)
-    : QDialog(aParent), hw_(aHardware), pruefung_(std::move(aPruefung)), snapshot_(THardwareSnapshot::Take())
+TSchnittstelleForm::TSchnittstelleForm(THardware* aHardware, QWidget* aParent, TInterfaceChecks aChecks)
+    : QDialog(aParent), hw_(aHardware), checks_(std::move(aChecks)), snapshot_(THardwareSnapshot::Take())
 {
     setObjectName(QStringLiteral("SchnittstelleForm"));
     setWindowTitle(tr("Schnittstellen"));
     setModal(true);
-    warten_ = [](int aMs, const std::function<bool()>& aFertig) {
-        if (aFertig && aFertig())
+    wait_ = [](int aMs, const std::function<bool()>& aDone) {
+        if (aDone && aDone())
             return;
         QEventLoop loop;
-        QTimer ende;
-        ende.setSingleShot(true);
-        QObject::connect(&ende, &QTimer::timeout, &loop, &QEventLoop::quit);
-        QTimer blick;
-        QObject::connect(&blick, &QTimer::timeout, &loop, [&] {
-            if (aFertig())
+        QTimer deadlineTimer;
+        deadlineTimer.setSingleShot(true);
+        QObject::connect(&deadlineTimer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (aDone())
                 loop.quit();
         });
-        ende.start(aMs);
-        if (aFertig)
-            blick.start(20);
+        deadlineTimer.start(aMs);
+        if (aDone)
+            poll.start(20);
         loop.exec();
     };
     if (hw_ && hw_->USB())
@@ -193,103 +193,103 @@ TSchnittstelleForm::~TSchnittstelleForm()
     for (std::thread& t : worker_)
         if (t.joinable())
             t.join();
-    if (!uebernommen_)
+    if (!accepted_)
         snapshot_.Restore();
 }
 
-void TSchnittstelleForm::SetWarten(TWarten aWarten)
+void TSchnittstelleForm::SetWait(TWait aWait)
 {
-    if (aWarten)
-        warten_ = std::move(aWarten);
+    if (aWait)
+        wait_ = std::move(aWait);
 }
 
 void TSchnittstelleForm::Build()
 {
-    auto* haupt = new QVBoxLayout(this);
-    auto gruppe = [&](TSchnittSystem aSystem, const QString& aText, const QString& aName) {
+    auto* mainLayout = new QVBoxLayout(this);
+    auto group = [&](TInterfaceSystem aSystem, const QString& aText, const QString& aName) {
         auto* box = new QGroupBox(this);
         auto* grid = new QGridLayout(box);
-        auto* aktiv = new QCheckBox(aText, box);
-        aktiv->setObjectName(aName);
-        aktiv->setAutoFillBackground(true);
-        grid->addWidget(aktiv, 0, 0, 1, 2);
-        aktiv_[aSystem] = aktiv;
-        haupt->addWidget(box);
-        connect(aktiv, &QCheckBox::toggled, this, [this, aSystem] {
-            if (geprueft_)
-                PruefeSystem(aSystem);
+        auto* enabled = new QCheckBox(aText, box);
+        enabled->setObjectName(aName);
+        enabled->setAutoFillBackground(true);
+        grid->addWidget(enabled, 0, 0, 1, 2);
+        enable_[aSystem] = enabled;
+        mainLayout->addWidget(box);
+        connect(enabled, &QCheckBox::toggled, this, [this, aSystem] {
+            if (checked_)
+                CheckSystem(aSystem);
         });
         return grid;
     };
-    auto zeile = [](QGridLayout* aGrid, const QString& aText, QWidget* aWidget) {
+    auto addRow = [](QGridLayout* aGrid, const QString& aText, QWidget* aWidget) {
         const int row = aGrid->rowCount();
         aGrid->addWidget(new QLabel(aText), row, 0);
         aGrid->addWidget(aWidget, row, 1);
     };
-    auto nachAenderung = [this](TSchnittSystem aSystem) {
+    auto afterEdit = [this](TInterfaceSystem aSystem) {
         return [this, aSystem] {
-            if (geprueft_)
-                PruefeSystem(aSystem);
+            if (checked_)
+                CheckSystem(aSystem);
         };
     };
 
-    QGridLayout* g = gruppe(ssZelnet, tr("VIZ Zelnet"), QStringLiteral("ZelnetAktiv"));
+    QGridLayout* g = group(sysZelnet, tr("VIZ Zelnet"), QStringLiteral("ZelnetAktiv"));
     zelnetIP_ = new QLineEdit(this);
     zelnetIP_->setMaxLength(15);
-    zeile(g, tr("IP Adresse"), zelnetIP_);
+    addRow(g, tr("IP Adresse"), zelnetIP_);
     zelnetPort_ = PortBox(this);
     zelnetPort_->setToolTip(tr("Normalerweise 11081"));
-    zeile(g, tr("UDP Senden"), zelnetPort_);
+    addRow(g, tr("UDP Senden"), zelnetPort_);
     zelnetReceive_ = PortBox(this);
     zelnetReceive_->setToolTip(tr("0 = vom System gewählt"));
-    zeile(g, tr("UDP Empfangen"), zelnetReceive_);
-    auto* programmieren = new QPushButton(tr("Programmieren"), this);
-    programmieren->setObjectName(QStringLiteral("Programmieren"));
-    g->addWidget(programmieren, g->rowCount(), 1);
-    connect(programmieren, &QPushButton::clicked, this, [this] {
+    addRow(g, tr("UDP Empfangen"), zelnetReceive_);
+    auto* programButton = new QPushButton(tr("Programmieren"), this);
+    programButton->setObjectName(QStringLiteral("Programmieren"));
+    g->addWidget(programButton, g->rowCount(), 1);
+    connect(programButton, &QPushButton::clicked, this, [this] {
         TOptionIPForm f(ZelnetNetwork(), {}, this);
         f.exec();
     });
-    connect(zelnetIP_, &QLineEdit::editingFinished, this, nachAenderung(ssZelnet));
+    connect(zelnetIP_, &QLineEdit::editingFinished, this, afterEdit(sysZelnet));
 
-    g = gruppe(ssVantor, tr("Vantor System"), QStringLiteral("VantorAktiv"));
+    g = group(sysVantor, tr("Vantor System"), QStringLiteral("VantorAktiv"));
     vantorIP_ = new QLineEdit(this);
     vantorIP_->setMaxLength(15);
-    zeile(g, tr("IP Adresse"), vantorIP_);
+    addRow(g, tr("IP Adresse"), vantorIP_);
     vantorPort_ = PortBox(this);
-    zeile(g, tr("UDP Senden"), vantorPort_);
+    addRow(g, tr("UDP Senden"), vantorPort_);
     vantorReceive_ = PortBox(this);
-    zeile(g, tr("UDP Empfangen"), vantorReceive_);
-    connect(vantorIP_, &QLineEdit::editingFinished, this, nachAenderung(ssVantor));
+    addRow(g, tr("UDP Empfangen"), vantorReceive_);
+    connect(vantorIP_, &QLineEdit::editingFinished, this, afterEdit(sysVantor));
 
-    g = gruppe(ssEasy, tr("Korvell Devo"), QStringLiteral("EasyAktiv"));
+    g = group(sysEasy, tr("Korvell Devo"), QStringLiteral("EasyAktiv"));
     easySerial_ = new QComboBox(this);
     easySerial_->setEditable(true);
-    zeile(g, tr("Seriennummer"), easySerial_);
+    addRow(g, tr("Seriennummer"), easySerial_);
     easyAnzahl_ = new QSpinBox(this);
     easyAnzahl_->setRange(0, 240);
-    zeile(g, tr("Anzahl RGB LEDs"), easyAnzahl_);
+    addRow(g, tr("Anzahl RGB LEDs"), easyAnzahl_);
     easyAutark_ = new QCheckBox(tr("Selbsttändig arbeiten"), this);
     g->addWidget(easyAutark_, g->rowCount(), 0, 1, 2);
-    connect(easySerial_, &QComboBox::currentTextChanged, this, nachAenderung(ssEasy));
+    connect(easySerial_, &QComboBox::currentTextChanged, this, afterEdit(sysEasy));
 
-    g = gruppe(ssGenerator, tr("DCC-Generator"), QStringLiteral("GenAktiv"));
+    g = group(sysGenerator, tr("DCC-Generator"), QStringLiteral("GenAktiv"));
     genSerial_ = new QComboBox(this);
     genSerial_->setEditable(true);
-    zeile(g, tr("Seriennummer"), genSerial_);
+    addRow(g, tr("Seriennummer"), genSerial_);
     genDauerLang_ = new QCheckBox(tr("Schaltartikel länger senden"), this);
     g->addWidget(genDauerLang_, g->rowCount(), 0, 1, 2);
-    connect(genSerial_, &QComboBox::currentTextChanged, this, nachAenderung(ssGenerator));
+    connect(genSerial_, &QComboBox::currentTextChanged, this, afterEdit(sysGenerator));
 
-    g = gruppe(ssHsi, tr("HSI-88"), QStringLiteral("HsiAktiv"));
+    g = group(sysHsi, tr("HSI-88"), QStringLiteral("HsiAktiv"));
     hsiPort_ = new QComboBox(this);
-    zeile(g, tr("Anschluss"), hsiPort_);
-    connect(hsiPort_, &QComboBox::currentIndexChanged, this, nachAenderung(ssHsi));
+    addRow(g, tr("Anschluss"), hsiPort_);
+    connect(hsiPort_, &QComboBox::currentIndexChanged, this, afterEdit(sysHsi));
 
-    fortschritt_ = new QProgressBar(this);
-    fortschritt_->setRange(0, kFortschrittMax);
-    fortschritt_->hide();
-    haupt->addWidget(fortschritt_);
+    progress_ = new QProgressBar(this);
+    progress_->setRange(0, kProgressMax);
+    progress_->hide();
+    mainLayout->addWidget(progress_);
 
     auto* buttons = new QDialogButtonBox(this);
     okButton_ = buttons->addButton(QDialogButtonBox::Ok);
@@ -299,18 +299,18 @@ void TSchnittstelleForm::Build()
     connect(buttons, &QDialogButtonBox::accepted, this, &TSchnittstelleForm::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &TSchnittstelleForm::reject);
     connect(testButton_, &QPushButton::clicked, this, &TSchnittstelleForm::Test);
-    haupt->addWidget(buttons);
+    mainLayout->addWidget(buttons);
 }
 
-void TSchnittstelleForm::FillSerials(QComboBox* aBox, const QString& aKennung, const std::string& aStored)
+void TSchnittstelleForm::FillSerials(QComboBox* aBox, const QString& aMarker, const std::string& aStored)
 {
     aBox->clear();
-    QStringList angeboten;
+    QStringList offered;
     for (const QString& s : usbSerials_)
-        if (s.contains(aKennung))
-            angeboten.append(s);
-    aBox->addItems(angeboten);
-    if (angeboten.size() == 1)
+        if (s.contains(aMarker))
+            offered.append(s);
+    aBox->addItems(offered);
+    if (offered.size() == 1)
         aBox->setCurrentIndex(0);
     else
         aBox->setCurrentText(QString::fromStdString(aStored));
@@ -334,44 +334,44 @@ void TSchnittstelleForm::SetHsiPorts(const std::vector<std::string>& aPaths)
 void TSchnittstelleForm::LoadValues()
 {
     const THardwareSnapshot& s = snapshot_;
-    aktiv_[ssZelnet]->setChecked(s.ZelnetAktiv);
+    enable_[sysZelnet]->setChecked(s.ZelnetAktiv);
     zelnetIP_->setText(QString::fromStdString(s.ZelnetIP));
     zelnetPort_->setValue(s.ZelnetPort);
     zelnetReceive_->setValue(s.ZelnetReceivePort);
-    aktiv_[ssVantor]->setChecked(s.VantorAktiv);
+    enable_[sysVantor]->setChecked(s.VantorAktiv);
     vantorIP_->setText(QString::fromStdString(s.VantorIP));
     vantorPort_->setValue(s.VantorPort);
     vantorReceive_->setValue(s.VantorReceivePort);
-    aktiv_[ssEasy]->setChecked(s.KVEasyAktiv);
+    enable_[sysEasy]->setChecked(s.KVEasyAktiv);
     FillSerials(easySerial_, QStringLiteral("42-"), s.KVEasySerial);
     easyAnzahl_->setValue(s.KVEasyAnzahl);
     easyAutark_->setChecked(s.KVEasyAutark);
-    aktiv_[ssGenerator]->setChecked(s.GenAktiv);
+    enable_[sysGenerator]->setChecked(s.GenAktiv);
     FillSerials(genSerial_, QStringLiteral("17-"), s.GenSerial);
     genDauerLang_->setChecked(s.GenDauerLang);
-    aktiv_[ssHsi]->setChecked(s.HSI88Aktiv);
+    enable_[sysHsi]->setChecked(s.HSI88Aktiv);
     SetHsiPorts(SerialPortPaths());
 }
 
 void TSchnittstelleForm::StoreValues()
 {
     THardwareSettings& h = pmHardware;
-    h.ZelnetAktiv = aktiv_[ssZelnet]->isChecked();
+    h.ZelnetAktiv = enable_[sysZelnet]->isChecked();
     h.Zelnet.IP.Set(zelnetIP_->text().trimmed().left(15).toStdString());
     h.Zelnet.Port = zelnetPort_->value();
     h.Zelnet.ReceivePort = zelnetReceive_->value();
-    h.VantorAktiv = aktiv_[ssVantor]->isChecked();
+    h.VantorAktiv = enable_[sysVantor]->isChecked();
     h.Vantor.IP.Set(vantorIP_->text().trimmed().left(15).toStdString());
     h.Vantor.Port = vantorPort_->value();
     h.Vantor.ReceivePort = vantorReceive_->value();
-    h.KVEasyAktiv = aktiv_[ssEasy]->isChecked();
+    h.KVEasyAktiv = enable_[sysEasy]->isChecked();
     h.KVEasySerial.Set(easySerial_->currentText().trimmed().toStdString());
     h.KVEasyAnzahl = easyAnzahl_->value();
     h.KVEasyAutark = easyAutark_->isChecked();
-    h.GenAktiv = aktiv_[ssGenerator]->isChecked();
+    h.GenAktiv = enable_[sysGenerator]->isChecked();
     h.GenSerial.Set(genSerial_->currentText().trimmed().toStdString());
     h.GenDauerLang = genDauerLang_->isChecked();
-    h.HSI88Aktiv = aktiv_[ssHsi]->isChecked();
+    h.HSI88Aktiv = enable_[sysHsi]->isChecked();
     h.HSI88Port.Set(hsiPort_->currentIndex() > 0 ? hsiPort_->currentText().toStdString() : std::string());
     // The link talks to the controller entered here.
     if (h.ZelnetAktiv && !h.Zelnet.IP.Get().empty()) {
@@ -399,8 +399,8 @@ void TSchnittstelleForm::SetModuleTables(TDM* aDM)
         FillModule(i, *tables[static_cast<std::size_t>(i)]);
     }
     // Above the progress bar and the buttons.
-    auto* haupt = static_cast<QVBoxLayout*>(layout());
-    haupt->insertWidget(haupt->indexOf(fortschritt_), box);
+    auto* mainLayout = static_cast<QVBoxLayout*>(layout());
+    mainLayout->insertWidget(mainLayout->indexOf(progress_), box);
 }
 
 void TSchnittstelleForm::FillModule(int aIndex, TSqlTable& aTable)
@@ -412,22 +412,22 @@ void TSchnittstelleForm::FillModule(int aIndex, TSqlTable& aTable)
     } catch (const std::exception&) {
         rows.clear(); // a table that cannot be read shows empty and is not written
     }
-    QStringList typen = {QString(), QStringLiteral("Light Module"), QStringLiteral("Power Module")};
+    QStringList kinds = {QString(), QStringLiteral("Light Module"), QStringLiteral("Power Module")};
     if (aIndex == 1)
-        typen.append(QStringLiteral("Dimmer"));
+        kinds.append(QStringLiteral("Dimmer"));
     view->setRowCount(static_cast<int>(rows.size()));
     for (int r = 0; r < view->rowCount(); ++r) {
         const QSqlRecord& rec = rows[r];
-        auto* nummer = new QTableWidgetItem(QString::number(rec.value(QStringLiteral("Nummer")).toInt()));
-        nummer->setFlags(nummer->flags() & ~Qt::ItemIsEditable);
-        view->setItem(r, 0, nummer);
-        auto* typ = new QComboBox(view);
-        typ->addItems(typen);
+        auto* number = new QTableWidgetItem(QString::number(rec.value(QStringLiteral("Nummer")).toInt()));
+        number->setFlags(number->flags() & ~Qt::ItemIsEditable);
+        view->setItem(r, 0, number);
+        auto* kind = new QComboBox(view);
+        kind->addItems(kinds);
         const QString stored = rec.value(QStringLiteral("Typ")).toString().trimmed();
-        if (typ->findText(stored) < 0)
-            typ->addItem(stored); // a kind this program does not know stays as it is
-        typ->setCurrentIndex(typ->findText(stored));
-        view->setCellWidget(r, 1, typ);
+        if (kind->findText(stored) < 0)
+            kind->addItem(stored); // a kind this program does not know stays as it is
+        kind->setCurrentIndex(kind->findText(stored));
+        view->setCellWidget(r, 1, kind);
         auto* ports = new QSpinBox(view);
         ports->setRange(0, 1000);
         ports->setValue(rec.value(QStringLiteral("Ports")).toInt());
@@ -443,15 +443,15 @@ bool TSchnittstelleForm::StoreModule()
         if (view == nullptr)
             continue;
         for (int r = 0; r < view->rowCount(); ++r) {
-            const int nummer = view->item(r, 0)->text().toInt();
-            const auto* typ = static_cast<QComboBox*>(view->cellWidget(r, 1));
+            const int number = view->item(r, 0)->text().toInt();
+            const auto* kind = static_cast<QComboBox*>(view->cellWidget(r, 1));
             const auto* ports = static_cast<QSpinBox*>(view->cellWidget(r, 2));
             QString error;
             int changed = -1;
             try {
                 changed = moduleTable_[i]->Update(
-                    {{QStringLiteral("Name"), pmSQL.DataName}, {QStringLiteral("Nummer"), nummer}},
-                    {{QStringLiteral("Typ"), typ->currentText()}, {QStringLiteral("Ports"), ports->value()}}, &error);
+                    {{QStringLiteral("Name"), pmSQL.DataName}, {QStringLiteral("Nummer"), number}},
+                    {{QStringLiteral("Typ"), kind->currentText()}, {QStringLiteral("Ports"), ports->value()}}, &error);
             } catch (const std::exception& e) {
                 error = QString::fromUtf8(e.what());
             }
@@ -469,51 +469,51 @@ bool TSchnittstelleForm::StoreModule()
 
 // ---- Completeness ----------------------------------------------------------------------------
 
-TSchnittSystem TSchnittstelleForm::Unvollstaendig() const
+TInterfaceSystem TSchnittstelleForm::FirstIncomplete() const
 {
-    if (aktiv_[ssZelnet]->isChecked() && (zelnetIP_->text().trimmed().isEmpty() || zelnetPort_->value() == 0))
-        return ssZelnet;
-    if (aktiv_[ssVantor]->isChecked() && vantorPort_->value() == 0)
-        return ssVantor;
-    if (aktiv_[ssEasy]->isChecked() && (easySerial_->currentText().trimmed().isEmpty() || easyAnzahl_->value() == 0))
-        return ssEasy;
-    if (aktiv_[ssGenerator]->isChecked() && genSerial_->currentText().trimmed().isEmpty())
-        return ssGenerator;
-    if (aktiv_[ssHsi]->isChecked() && hsiPort_->currentIndex() <= 0)
-        return ssHsi;
-    return ssAnzahl;
+    if (enable_[sysZelnet]->isChecked() && (zelnetIP_->text().trimmed().isEmpty() || zelnetPort_->value() == 0))
+        return sysZelnet;
+    if (enable_[sysVantor]->isChecked() && vantorPort_->value() == 0)
+        return sysVantor;
+    if (enable_[sysEasy]->isChecked() && (easySerial_->currentText().trimmed().isEmpty() || easyAnzahl_->value() == 0))
+        return sysEasy;
+    if (enable_[sysGenerator]->isChecked() && genSerial_->currentText().trimmed().isEmpty())
+        return sysGenerator;
+    if (enable_[sysHsi]->isChecked() && hsiPort_->currentIndex() <= 0)
+        return sysHsi;
+    return sysCount;
 }
 
-QString TSchnittstelleForm::UnvollstaendigText(TSchnittSystem aSystem)
+QString TSchnittstelleForm::IncompleteText(TInterfaceSystem aSystem)
 {
-    static const std::array<const char*, ssAnzahl> namen = {"VIZ Zelnet", "Vantor", "Korvell Devo", "DCC Generator",
+    static const std::array<const char*, sysCount> names = {"VIZ Zelnet", "Vantor", "Korvell Devo", "DCC Generator",
                                                             "VIZ HSI-88"};
-    const QString name = aSystem < ssAnzahl ? QString::fromLatin1(namen[aSystem]) : QString();
+    const QString name = aSystem < sysCount ? QString::fromLatin1(names[aSystem]) : QString();
     return tr("Es ist das Steuerungssystem \"%1\" konfiguriert, aber dafür nötige Einstellungen fehlen.\r\n")
                .arg(name) +
            tr("Die Elektronik wird nicht korrekt arbeiten oder Fehler anzeigen!\r\nKorvell wird nicht arbeiten!\r\n\n"
               "Bitte korrigieren Sie dies!");
 }
 
-TSchnittAenderungen TSchnittstelleForm::Aenderungen() const
+TInterfaceChanges TSchnittstelleForm::Changes() const
 {
-    TSchnittAenderungen a;
-    a.Zelnet = geaendert_[ssZelnet];
-    a.Vantor = geaendert_[ssVantor];
-    a.Easy = geaendert_[ssEasy];
-    a.Generator = geaendert_[ssGenerator];
-    a.Hsi = geaendert_[ssHsi];
-    a.NeuesUsb = neuesUsb_;
+    TInterfaceChanges a;
+    a.Zelnet = changed_[sysZelnet];
+    a.Vantor = changed_[sysVantor];
+    a.Easy = changed_[sysEasy];
+    a.Generator = changed_[sysGenerator];
+    a.Hsi = changed_[sysHsi];
+    a.NewUsb = newUsb_;
     return a;
 }
 
 void TSchnittstelleForm::accept()
 {
-    if (testLaeuft_)
+    if (testRunning_)
         return;
-    if (const TSchnittSystem fehlt = Unvollstaendig(); fehlt != ssAnzahl) {
+    if (const TInterfaceSystem missing = FirstIncomplete(); missing != sysCount) {
         TUserMessage m;
-        m.Text = UnvollstaendigText(fehlt).toStdString();
+        m.Text = IncompleteText(missing).toStdString();
         m.Type = TMsgDlgType::mtWarning;
         m.Buttons = mbRetry | mbIgnore;
         m.DefaultButton = mbRetry;
@@ -522,38 +522,38 @@ void TSchnittstelleForm::accept()
     }
     StoreModule();
     StoreValues();
-    const THardwareSnapshot neu = THardwareSnapshot::Take();
-    const THardwareSnapshot& alt = snapshot_;
-    geaendert_[ssZelnet] = neu.ZelnetAktiv != alt.ZelnetAktiv || neu.ZelnetIP != alt.ZelnetIP ||
-                           neu.ZelnetPort != alt.ZelnetPort || neu.ZelnetReceivePort != alt.ZelnetReceivePort;
-    geaendert_[ssVantor] = neu.VantorAktiv != alt.VantorAktiv || neu.VantorIP != alt.VantorIP ||
-                           neu.VantorPort != alt.VantorPort || neu.VantorReceivePort != alt.VantorReceivePort;
-    geaendert_[ssEasy] = neu.KVEasyAktiv != alt.KVEasyAktiv || neu.KVEasySerial != alt.KVEasySerial ||
-                         neu.KVEasyAnzahl != alt.KVEasyAnzahl || neu.KVEasyAutark != alt.KVEasyAutark;
-    geaendert_[ssGenerator] =
-        neu.GenAktiv != alt.GenAktiv || neu.GenSerial != alt.GenSerial || neu.GenDauerLang != alt.GenDauerLang;
-    geaendert_[ssHsi] = neu.HSI88Aktiv != alt.HSI88Aktiv || neu.HSI88Port != alt.HSI88Port;
-    const QStringList bekannt = hw_ && hw_->USB() ? hw_->USB()->SerialList() : QStringList();
-    const auto neuesGeraet = [&](bool aAktiv, bool aWarAktiv, const std::string& aSerial, const std::string& aAlt) {
-        return aAktiv && (!aWarAktiv || aSerial != aAlt) && !bekannt.contains(QString::fromStdString(aSerial));
+    const THardwareSnapshot now = THardwareSnapshot::Take();
+    const THardwareSnapshot& old = snapshot_;
+    changed_[sysZelnet] = now.ZelnetAktiv != old.ZelnetAktiv || now.ZelnetIP != old.ZelnetIP ||
+                           now.ZelnetPort != old.ZelnetPort || now.ZelnetReceivePort != old.ZelnetReceivePort;
+    changed_[sysVantor] = now.VantorAktiv != old.VantorAktiv || now.VantorIP != old.VantorIP ||
+                           now.VantorPort != old.VantorPort || now.VantorReceivePort != old.VantorReceivePort;
+    changed_[sysEasy] = now.KVEasyAktiv != old.KVEasyAktiv || now.KVEasySerial != old.KVEasySerial ||
+                         now.KVEasyAnzahl != old.KVEasyAnzahl || now.KVEasyAutark != old.KVEasyAutark;
+    changed_[sysGenerator] =
+        now.GenAktiv != old.GenAktiv || now.GenSerial != old.GenSerial || now.GenDauerLang != old.GenDauerLang;
+    changed_[sysHsi] = now.HSI88Aktiv != old.HSI88Aktiv || now.HSI88Port != old.HSI88Port;
+    const QStringList known = hw_ && hw_->USB() ? hw_->USB()->SerialList() : QStringList();
+    const auto newDevice = [&](bool aEnabled, bool aWasEnabled, const std::string& aSerial, const std::string& aOld) {
+        return aEnabled && (!aWasEnabled || aSerial != aOld) && !known.contains(QString::fromStdString(aSerial));
     };
-    neuesUsb_ = neuesGeraet(neu.KVEasyAktiv, alt.KVEasyAktiv, neu.KVEasySerial, alt.KVEasySerial) ||
-                neuesGeraet(neu.GenAktiv, alt.GenAktiv, neu.GenSerial, alt.GenSerial);
-    uebernommen_ = true;
+    newUsb_ = newDevice(now.KVEasyAktiv, old.KVEasyAktiv, now.KVEasySerial, old.KVEasySerial) ||
+                newDevice(now.GenAktiv, old.GenAktiv, now.GenSerial, old.GenSerial);
+    accepted_ = true;
     WriteToIni(); // tells the user itself when the settings cannot be written
     QDialog::accept();
 }
 
 void TSchnittstelleForm::reject()
 {
-    if (testLaeuft_) {
-        abbrechenNachTest_ = true; // the test ends first; then the dialog closes
+    if (testRunning_) {
+        cancelAfterTest_ = true; // the test ends first; then the dialog closes
         return;
     }
-    if (!uebernommen_) {
-        const bool zurueck = !(THardwareSnapshot::Take() == snapshot_);
+    if (!accepted_) {
+        const bool restored = !(THardwareSnapshot::Take() == snapshot_);
         snapshot_.Restore();
-        if (zurueck && hw_ && hw_->ControllerSocket().Exists())
+        if (restored && hw_ && hw_->ControllerSocket().Exists())
             hw_->ControllerSocket().SetRemote(snapshot_.IPAddr, static_cast<std::uint16_t>(snapshot_.IPPort));
     }
     QDialog::reject();
@@ -562,16 +562,16 @@ void TSchnittstelleForm::reject()
 void TSchnittstelleForm::showEvent(QShowEvent* aEvent)
 {
     QDialog::showEvent(aEvent);
-    if (!geprueft_) {
-        geprueft_ = true;
-        QTimer::singleShot(0, this, &TSchnittstelleForm::Pruefen);
+    if (!checked_) {
+        checked_ = true;
+        QTimer::singleShot(0, this, &TSchnittstelleForm::CheckAll);
     }
 }
 
 void TSchnittstelleForm::closeEvent(QCloseEvent* aEvent)
 {
-    if (testLaeuft_) {
-        abbrechenNachTest_ = true;
+    if (testRunning_) {
+        cancelAfterTest_ = true;
         aEvent->ignore();
         return;
     }
@@ -580,24 +580,24 @@ void TSchnittstelleForm::closeEvent(QCloseEvent* aEvent)
 
 // ---- Reachability ----------------------------------------------------------------------------
 
-void TSchnittstelleForm::SetFarbe(TSchnittSystem aSystem, TPruefFarbe aFarbe)
+void TSchnittstelleForm::SetColour(TInterfaceSystem aSystem, TCheckColour aColour)
 {
-    farben_[aSystem] = aFarbe;
-    const QString farbe = Farbwert(aFarbe);
-    aktiv_[aSystem]->setStyleSheet(farbe.isEmpty() ? QString()
-                                                   : QStringLiteral("QCheckBox { background-color: %1; }").arg(farbe));
+    colours_[aSystem] = aColour;
+    const QString colour = ColourName(aColour);
+    enable_[aSystem]->setStyleSheet(colour.isEmpty() ? QString()
+                                                   : QStringLiteral("QCheckBox { background-color: %1; }").arg(colour));
 }
 
-void TSchnittstelleForm::Pruefen()
+void TSchnittstelleForm::CheckAll()
 {
-    geprueft_ = true;
-    for (int s = 0; s < ssAnzahl; ++s)
-        PruefeSystem(static_cast<TSchnittSystem>(s));
+    checked_ = true;
+    for (int s = 0; s < sysCount; ++s)
+        CheckSystem(static_cast<TInterfaceSystem>(s));
 }
 
 void TSchnittstelleForm::RunAsync(std::function<bool()> aWork, std::function<void(bool)> aDone)
 {
-    ++offen_;
+    ++pending_;
     worker_.emplace_back([this, work = std::move(aWork), done = std::move(aDone)]() mutable {
         bool ok = false;
         try {
@@ -609,102 +609,102 @@ void TSchnittstelleForm::RunAsync(std::function<bool()> aWork, std::function<voi
         QMetaObject::invokeMethod(
             this,
             [this, ok, done = std::move(done)] {
-                --offen_;
+                --pending_;
                 done(ok);
             },
             Qt::QueuedConnection);
     });
 }
 
-void TSchnittstelleForm::PruefeNetz(TSchnittSystem aSystem, const std::string& aIP)
+void TSchnittstelleForm::CheckNetwork(TInterfaceSystem aSystem, const std::string& aIP)
 {
-    if (aIP.empty() || !pruefung_.Icmp) {
-        SetFarbe(aSystem, TPruefFarbe::pfRot);
+    if (aIP.empty() || !checks_.Icmp) {
+        SetColour(aSystem, TCheckColour::ccRed);
         return;
     }
     const unsigned gen = generation_[aSystem];
-    RunAsync([icmp = pruefung_.Icmp, aIP] { return icmp(aIP, kPingMs); },
-             [this, aSystem, aIP, gen](bool aAntwort) {
+    RunAsync([icmp = checks_.Icmp, aIP] { return icmp(aIP, kPingMs); },
+             [this, aSystem, aIP, gen](bool aAnswer) {
                  if (gen != generation_[aSystem])
                      return;
-                 if (!aAntwort) {
-                     SetFarbe(aSystem, TPruefFarbe::pfRot);
+                 if (!aAnswer) {
+                     SetColour(aSystem, TCheckColour::ccRed);
                      return;
                  }
                  // The controller's own ping waits in a local event loop: the dialog stays alive
                  // and responsive meanwhile, and a newer check may have replaced this one.
                  QPointer<TSchnittstelleForm> self(this);
-                 ++offen_;
-                 const bool controller = pruefung_.Controller && pruefung_.Controller(aIP, kPingMs);
+                 ++pending_;
+                 const bool controller = checks_.Controller && checks_.Controller(aIP, kPingMs);
                  if (!self)
                      return;
-                 --offen_;
+                 --pending_;
                  if (gen == generation_[aSystem])
-                     SetFarbe(aSystem, controller ? TPruefFarbe::pfGruen : TPruefFarbe::pfGelb);
+                     SetColour(aSystem, controller ? TCheckColour::ccGreen : TCheckColour::ccYellow);
              });
 }
 
-void TSchnittstelleForm::PruefeSystem(TSchnittSystem aSystem)
+void TSchnittstelleForm::CheckSystem(TInterfaceSystem aSystem)
 {
     const unsigned gen = ++generation_[aSystem];
-    if (!aktiv_[aSystem]->isChecked()) {
-        SetFarbe(aSystem, TPruefFarbe::pfAus);
+    if (!enable_[aSystem]->isChecked()) {
+        SetColour(aSystem, TCheckColour::ccOff);
         return;
     }
     switch (aSystem) {
-    case ssZelnet: PruefeNetz(aSystem, zelnetIP_->text().trimmed().toStdString()); break;
-    case ssVantor: PruefeNetz(aSystem, vantorIP_->text().trimmed().toStdString()); break;
-    case ssEasy:
-    case ssGenerator: {
+    case sysZelnet: CheckNetwork(aSystem, zelnetIP_->text().trimmed().toStdString()); break;
+    case sysVantor: CheckNetwork(aSystem, vantorIP_->text().trimmed().toStdString()); break;
+    case sysEasy:
+    case sysGenerator: {
         // Reachable when the USB gateway lists the device's serial number.
-        const QString serial = (aSystem == ssEasy ? easySerial_ : genSerial_)->currentText().trimmed();
+        const QString serial = (aSystem == sysEasy ? easySerial_ : genSerial_)->currentText().trimmed();
         if (serial.isEmpty())
-            SetFarbe(aSystem, TPruefFarbe::pfRot);
+            SetColour(aSystem, TCheckColour::ccRed);
         else if (!hw_ || !hw_->USB())
-            SetFarbe(aSystem, TPruefFarbe::pfGelb);
+            SetColour(aSystem, TCheckColour::ccYellow);
         else
-            SetFarbe(aSystem, hw_->USB()->SerialList().contains(serial) ? TPruefFarbe::pfGruen : TPruefFarbe::pfRot);
+            SetColour(aSystem, hw_->USB()->SerialList().contains(serial) ? TCheckColour::ccGreen : TCheckColour::ccRed);
         break;
     }
-    case ssHsi: {
+    case sysHsi: {
         if (hsiPort_->currentIndex() <= 0) {
-            SetFarbe(aSystem, TPruefFarbe::pfRot);
+            SetColour(aSystem, TCheckColour::ccRed);
             break;
         }
         const std::string port = hsiPort_->currentText().toStdString();
         // The program's own reader holds the port and has data from it.
         if (hw_ && hw_->Hsi88() && hw_->Hsi88()->SysStatus() == hsiDaten &&
             hw_->Hsi88()->Port() == HsiSerialPort(port)) {
-            SetFarbe(aSystem, TPruefFarbe::pfGruen);
+            SetColour(aSystem, TCheckColour::ccGreen);
             break;
         }
-        RunAsync([probe = pruefung_.Hsi88, port] { return probe && probe(port); },
-                 [this, aSystem, gen](bool aDaten) {
+        RunAsync([probe = checks_.Hsi88, port] { return probe && probe(port); },
+                 [this, aSystem, gen](bool aData) {
                      if (gen == generation_[aSystem])
-                         SetFarbe(aSystem, aDaten ? TPruefFarbe::pfGruen : TPruefFarbe::pfGelb);
+                         SetColour(aSystem, aData ? TCheckColour::ccGreen : TCheckColour::ccYellow);
                  });
         break;
     }
-    case ssAnzahl: break;
+    case sysCount: break;
     }
 }
 
 // ---- Hardware test ---------------------------------------------------------------------------
 
-void TSchnittstelleForm::Warten(int aMs, const std::function<bool()>& aFertig) { warten_(aMs, aFertig); }
+void TSchnittstelleForm::Wait(int aMs, const std::function<bool()>& aDone) { wait_(aMs, aDone); }
 
-void TSchnittstelleForm::Schritt() { fortschritt_->setValue(std::min(fortschritt_->value() + 1, kFortschrittMax)); }
+void TSchnittstelleForm::Step() { progress_->setValue(std::min(progress_->value() + 1, kProgressMax)); }
 
 void TSchnittstelleForm::Test()
 {
-    if (testLaeuft_)
+    if (testRunning_)
         return;
-    testLaeuft_ = true;
+    testRunning_ = true;
     StoreValues(); // the drivers read the settings; Cancel puts the old ones back
     testButton_->setEnabled(false);
     okButton_->setEnabled(false);
-    fortschritt_->setValue(0);
-    fortschritt_->show();
+    progress_->setValue(0);
+    progress_->show();
     QPointer<TSchnittstelleForm> self(this);
     if (hw_) {
         if (pmHardware.ZelnetAktiv)
@@ -716,13 +716,13 @@ void TSchnittstelleForm::Test()
     }
     if (!self)
         return;
-    fortschritt_->hide();
+    progress_->hide();
     testButton_->setText(tr("Test"));
     testButton_->setEnabled(true);
     okButton_->setEnabled(true);
-    testLaeuft_ = false;
-    if (abbrechenNachTest_) {
-        abbrechenNachTest_ = false;
+    testRunning_ = false;
+    if (cancelAfterTest_) {
+        cancelAfterTest_ = false;
         reject();
     }
 }
@@ -730,28 +730,28 @@ void TSchnittstelleForm::Test()
 void TSchnittstelleForm::TestZelnet()
 {
     testButton_->setText(tr("VIZ Zelnet"));
-    const bool warAn = hw_->ZelnetLastState();
+    const bool wasOn = hw_->ZelnetLastState();
     if (hw_->ControllerSocket().Exists())
         hw_->ControllerSocket().SetRemote(pmIPAddr.Get(), static_cast<std::uint16_t>(pmIPPort.Load()));
     hw_->ZelnetStart();
-    QMetaObject::Connection fortschritt;
-    auto verbinden = [&](IOutputThread* aThread) {
+    QMetaObject::Connection progressStep;
+    auto connectLink = [&](IOutputThread* aThread) {
         if (auto* shifter = dynamic_cast<TShifter*>(aThread))
-            fortschritt =
-                connect(shifter, &TShifter::TestProgress, this, &TSchnittstelleForm::Schritt, Qt::QueuedConnection);
+            progressStep =
+                connect(shifter, &TShifter::TestProgress, this, &TSchnittstelleForm::Step, Qt::QueuedConnection);
     };
-    IOutputThread* vorher = hw_->OutputThread(lsVIZ);
-    verbinden(vorher);
+    IOutputThread* before = hw_->OutputThread(lsVIZ);
+    connectLink(before);
     hw_->StartTest(lsVIZ);
     IOutputThread* thread = hw_->OutputThread(lsVIZ);
-    if (!vorher)
-        verbinden(thread);
-    Warten(kZelnetTestMs, [thread] { return !thread || !thread->OutputState().Running; });
-    disconnect(fortschritt);
+    if (!before)
+        connectLink(thread);
+    Wait(kZelnetTestMs, [thread] { return !thread || !thread->OutputState().Running; });
+    disconnect(progressStep);
     if (thread && thread->OutputState().Running)
         hw_->ShifterAllStop(lsVIZ); // over time: the test ends with all outputs off
     // A link that ran before the test keeps running.
-    if (!warAn)
+    if (!wasOn)
         hw_->ZelnetStop();
 }
 
@@ -766,9 +766,9 @@ void TSchnittstelleForm::TestEasy()
     if (!devo)
         return;
     devo->SetMode(emLauflicht);
-    Schritt();
-    Warten(kEasyTestMs);
-    Schritt();
+    Step();
+    Wait(kEasyTestMs);
+    Step();
     devo->ResetBuffer();
 }
 
@@ -783,12 +783,12 @@ void TSchnittstelleForm::TestGenerator()
     if (!generator)
         return;
     generator->TestMode([this](std::chrono::milliseconds aMs) {
-        Warten(static_cast<int>(aMs.count()));
+        Wait(static_cast<int>(aMs.count()));
         return true;
     });
-    Schritt();
-    Warten(kGeneratorTestMs);
-    Schritt();
+    Step();
+    Wait(kGeneratorTestMs);
+    Step();
 }
 
 } // namespace kv

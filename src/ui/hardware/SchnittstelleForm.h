@@ -44,21 +44,21 @@ class THardware;
 class TSqlTable;
 
 // The systems of the dialog, in the order of the completeness check.
-enum TSchnittSystem { ssZelnet, ssVantor, ssEasy, ssGenerator, ssHsi, ssAnzahl };
+enum TInterfaceSystem { sysZelnet, sysVantor, sysEasy, sysGenerator, sysHsi, sysCount };
 
 // The colour of an enable box: disabled (the normal colour), red, yellow, green.
-enum class TPruefFarbe { pfAus, pfRot, pfGelb, pfGruen };
+enum class TCheckColour { ccOff, ccRed, ccYellow, ccGreen };
 
 // How the reachability checks reach the devices. Icmp and Hsi88 are called on a worker thread;
 // Controller on the main thread (it keeps the event loop running while it waits).
-struct TSchnittPruefung {
+struct TInterfaceChecks {
     std::function<bool(const std::string& aIP, int aMs)> Icmp;
     std::function<bool(const std::string& aIP, int aMs)> Controller;
     std::function<bool(const std::string& aPort)> Hsi88;
 };
 // ICMP echo and the controller's discovery answer through the process-wide network description,
 // and ProbeHsi88 with the normal waits.
-TSchnittPruefung StandardPruefung();
+TInterfaceChecks DefaultInterfaceChecks();
 
 // Opens a test reader on aPort and answers whether it got data from the interface (SysStatus 3);
 // the reader is ended at once either way.
@@ -83,62 +83,62 @@ struct THardwareSnapshot {
 };
 
 // What the dialog changed with OK, and so what the caller restarts.
-struct TSchnittAenderungen {
+struct TInterfaceChanges {
     bool Zelnet = false, Vantor = false, Easy = false, Generator = false, Hsi = false;
     // A Devo or generator was switched on (or given another number) that the USB gateway has not
     // seen: the devices must be looked for again.
-    bool NeuesUsb = false;
-    bool Any() const { return Zelnet || Vantor || Easy || Generator || Hsi || NeuesUsb; }
+    bool NewUsb = false;
+    bool Any() const { return Zelnet || Vantor || Easy || Generator || Hsi || NewUsb; }
 };
 
 class TSchnittstelleForm : public QDialog {
     Q_OBJECT
 public:
-    // Waits aMs of real time with the event loop running, or less once aFertig answers true
-    // (aFertig may be empty). Tests shorten it.
-    using TWarten = std::function<void(int aMs, const std::function<bool()>& aFertig)>;
+    // Waits aMs of real time with the event loop running, or less once aDone answers true
+    // (aDone may be empty). Tests shorten it.
+    using TWait = std::function<void(int aMs, const std::function<bool()>& aDone)>;
 
     // aHardware: the run control's hardware (nullptr: no serial lists, no test). The checks run
     // once the dialog is shown.
     explicit TSchnittstelleForm(THardware* aHardware, QWidget* aParent = nullptr,
-                                TSchnittPruefung aPruefung = StandardPruefung());
+                                TInterfaceChecks aChecks = DefaultInterfaceChecks());
     ~TSchnittstelleForm() override;
 
-    void SetWarten(TWarten aWarten);
+    void SetWait(TWait aWait);
     // Shows this PC's rows of the module tables ("LichtModule", "LichtModuleQ") for editing; OK
     // writes the edited rows back.
     void SetModuleTables(TDM* aDM);
     // Fills the HSI-88 port list from these device paths instead of the machine's ports.
     void SetHsiPorts(const std::vector<std::string>& aPaths);
 
-    // The first system whose entries are missing (ssAnzahl: none).
-    TSchnittSystem Unvollstaendig() const;
+    // The first system whose entries are missing (sysCount: none).
+    TInterfaceSystem FirstIncomplete() const;
     // The completeness message for aSystem.
-    static QString UnvollstaendigText(TSchnittSystem aSystem);
+    static QString IncompleteText(TInterfaceSystem aSystem);
 
     // Starts the reachability check of every system.
-    void Pruefen();
+    void CheckAll();
     // Checks still waiting for their answer.
-    int PruefungenOffen() const { return offen_; }
-    TPruefFarbe Farbe(TSchnittSystem aSystem) const { return farben_[aSystem]; }
+    int ChecksPending() const { return pending_; }
+    TCheckColour Colour(TInterfaceSystem aSystem) const { return colours_[aSystem]; }
 
     // The hardware test; returns when it is over.
     void Test();
-    bool TestLaeuft() const { return testLaeuft_; }
+    bool TestRunning() const { return testRunning_; }
 
     void accept() override;
     void reject() override;
 
     // What changed with OK, for the caller's restarts.
-    bool ZelnetGeaendert() const { return geaendert_[ssZelnet]; }
-    bool VantorGeaendert() const { return geaendert_[ssVantor]; }
-    bool EasyGeaendert() const { return geaendert_[ssEasy]; }
-    bool GeneratorGeaendert() const { return geaendert_[ssGenerator]; }
-    bool HsiGeaendert() const { return geaendert_[ssHsi]; }
-    bool NeuesUsbGeraet() const { return neuesUsb_; }
-    TSchnittAenderungen Aenderungen() const;
+    bool ZelnetChanged() const { return changed_[sysZelnet]; }
+    bool VantorChanged() const { return changed_[sysVantor]; }
+    bool EasyChanged() const { return changed_[sysEasy]; }
+    bool GeneratorChanged() const { return changed_[sysGenerator]; }
+    bool HsiChanged() const { return changed_[sysHsi]; }
+    bool NewUsbDevice() const { return newUsb_; }
+    TInterfaceChanges Changes() const;
 
-    QCheckBox* Aktiv(TSchnittSystem aSystem) const { return aktiv_[aSystem]; }
+    QCheckBox* EnableBox(TInterfaceSystem aSystem) const { return enable_[aSystem]; }
     QLineEdit* ZelnetIP() const { return zelnetIP_; }
     QSpinBox* ZelnetPort() const { return zelnetPort_; }
     QSpinBox* ZelnetReceivePort() const { return zelnetReceive_; }
@@ -153,7 +153,7 @@ public:
     QComboBox* HsiPort() const { return hsiPort_; }
     QPushButton* TestButton() const { return testButton_; }
     QPushButton* OkButton() const { return okButton_; }
-    QProgressBar* Fortschritt() const { return fortschritt_; }
+    QProgressBar* Progress() const { return progress_; }
     // The module table views (nullptr until SetModuleTables): columns "Nummer", "Typ", "Ports".
     QTableWidget* Module(bool aDimmer) const { return module_[aDimmer ? 1 : 0]; }
 
@@ -165,26 +165,26 @@ private:
     void Build();
     void LoadValues();
     void StoreValues();
-    void FillSerials(QComboBox* aBox, const QString& aKennung, const std::string& aStored);
-    void SetFarbe(TSchnittSystem aSystem, TPruefFarbe aFarbe);
-    void PruefeSystem(TSchnittSystem aSystem);
-    void PruefeNetz(TSchnittSystem aSystem, const std::string& aIP);
+    void FillSerials(QComboBox* aBox, const QString& aMarker, const std::string& aStored);
+    void SetColour(TInterfaceSystem aSystem, TCheckColour aColour);
+    void CheckSystem(TInterfaceSystem aSystem);
+    void CheckNetwork(TInterfaceSystem aSystem, const std::string& aIP);
     void RunAsync(std::function<bool()> aWork, std::function<void(bool)> aDone);
-    void Schritt();
+    void Step();
     void TestZelnet();
     void TestEasy();
     void TestGenerator();
-    void Warten(int aMs, const std::function<bool()>& aFertig = {});
+    void Wait(int aMs, const std::function<bool()>& aDone = {});
     void FillModule(int aIndex, TSqlTable& aTable);
     bool StoreModule();
 
     THardware* hw_;
-    TSchnittPruefung pruefung_;
-    TWarten warten_;
+    TInterfaceChecks checks_;
+    TWait wait_;
     THardwareSnapshot snapshot_;
     QStringList usbSerials_;
 
-    std::array<QCheckBox*, ssAnzahl> aktiv_{};
+    std::array<QCheckBox*, sysCount> enable_{};
     QLineEdit* zelnetIP_ = nullptr;
     QSpinBox* zelnetPort_ = nullptr;
     QSpinBox* zelnetReceive_ = nullptr;
@@ -199,21 +199,21 @@ private:
     QComboBox* hsiPort_ = nullptr;
     QPushButton* testButton_ = nullptr;
     QPushButton* okButton_ = nullptr;
-    QProgressBar* fortschritt_ = nullptr;
+    QProgressBar* progress_ = nullptr;
     std::array<QTableWidget*, 2> module_{};
     std::array<TSqlTable*, 2> moduleTable_{};
 
-    std::array<TPruefFarbe, ssAnzahl> farben_{};
-    std::array<unsigned, ssAnzahl> generation_{};
-    int offen_ = 0;
-    bool geprueft_ = false;
+    std::array<TCheckColour, sysCount> colours_{};
+    std::array<unsigned, sysCount> generation_{};
+    int pending_ = 0;
+    bool checked_ = false;
     std::vector<std::thread> worker_;
 
-    bool testLaeuft_ = false;
-    bool abbrechenNachTest_ = false;
-    bool uebernommen_ = false;
-    std::array<bool, ssAnzahl> geaendert_{};
-    bool neuesUsb_ = false;
+    bool testRunning_ = false;
+    bool cancelAfterTest_ = false;
+    bool accepted_ = false;
+    std::array<bool, sysCount> changed_{};
+    bool newUsb_ = false;
 };
 
 } // namespace kv

@@ -236,7 +236,7 @@ void TTamselForm::BuildActions()
     }
     // Settings: their dialogs come with later parts of the program.
     MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Schnittstellen"), QStringLiteral("actSchnittstellen"),
-               [this] { OpenSchnittstellen(); });
+               [this] { OpenInterfaceDialog(); });
     MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Effekteinstellungen"), QStringLiteral("actEffekte"));
     MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Zelnet Einschaltwerte"), QStringLiteral("actZelnetWerte"), [this] {
         if (!DM)
@@ -727,17 +727,17 @@ bool TTamselForm::LichtpunkteAufraeumen()
     return arranged;
 }
 
-void TTamselForm::OpenSchnittstellen()
+void TTamselForm::OpenInterfaceDialog()
 {
     if (control_.Running())
         return;
     TSchnittstelleForm f(&control_.Hardware(), this);
     f.SetModuleTables(DM);
     if (f.exec() == QDialog::Accepted)
-        AfterSchnittstellen(f.Aenderungen());
+        AfterInterfaceDialog(f.Changes());
 }
 
-void TTamselForm::AfterSchnittstellen(const TSchnittAenderungen& aChanges)
+void TTamselForm::AfterInterfaceDialog(const TInterfaceChanges& aChanges)
 {
     // The module tables may have changed: the points follow them.
     if (edits_ != nullptr) {
@@ -767,7 +767,7 @@ void TTamselForm::AfterSchnittstellen(const TSchnittAenderungen& aChanges)
     }
     if (aChanges.Zelnet && hw.ControllerSocket().Exists())
         hw.ControllerSocket().SetRemote(pmIPAddr.Get(), static_cast<std::uint16_t>(pmIPPort.Load()));
-    if (aChanges.NeuesUsb) {
+    if (aChanges.NewUsb) {
         // The gateway notices devices plugged in later; a device only configured now is looked for.
         if (hw.USB() == nullptr)
             hw.USBStart();

@@ -113,11 +113,11 @@ public:
     // and loads the layout again. Only while editing; false when nothing was done.
     bool LichtpunkteAufraeumen();
     // "Schnittstellen": the interface options (only while stopped); after OK the changes are
-    // applied (AfterSchnittstellen).
-    void OpenSchnittstellen();
+    // applied (AfterInterfaceDialog).
+    void OpenInterfaceDialog();
     // Fits the layout to the module tables and restarts the systems whose settings changed; a
     // changed controller whose room light runs through it asks for a program restart.
-    void AfterSchnittstellen(const TSchnittAenderungen& aChanges);
+    void AfterInterfaceDialog(const TInterfaceChanges& aChanges);
     // The list editor a list button opens in the window's list panel (lsVIZ "VIZ Licht", lsEasy
     // "RGB Licht", lsVantor "DC Licht", lsDCC "DCC Licht", lsSound "Sound"). A button without one
     // stays disabled.

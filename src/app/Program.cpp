@@ -118,6 +118,7 @@ bool TProgram::Create()
     window_->SetRestart([this] { restart_ = true; });
     CreateNetwork();
     CreateArchives();
+    window_->SetWizzard(true);
     return true;
 }
 

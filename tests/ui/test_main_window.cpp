@@ -35,6 +35,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QScreen>
@@ -131,7 +132,7 @@ TEST_F(MainWindowTest, StartsUpOnAFreshDatabaseWithTheDefaultLayoutTwice)
         EXPECT_GT(LightCount(), 0) << "the default layout has points";
         EXPECT_EQ(static_cast<int>(window->View()->Scene().Points().size()), LightCount()) << "every point is shown";
         // Commands whose dialogs come later are there and disabled; running commands are enabled.
-        for (const char* name : {"actEffekte", "actWiderstand", "actUeber", "actExport"})
+        for (const char* name : {"actEffekte", "actNetzwerk", "actExport"})
             EXPECT_FALSE(window->Action(QString::fromLatin1(name))->isEnabled()) << name;
         for (const char* name : {"actMorgen", "actDauerlicht", "actEnde"})
             EXPECT_TRUE(window->Action(QString::fromLatin1(name))->isEnabled()) << name;
@@ -696,6 +697,41 @@ TEST_F(MainWindowTest, ExportAndARestoredBackupRestartWithoutSaving)
     TFBIniFile ini(SettingsIniFile());
     EXPECT_NE(ini.ReadInteger("Language", "Lang", languageBefore), 3) << "the settings were not written";
     pmLanguage = languageBefore;
+}
+
+// On a new installation the wizard opens the dialog of the chosen step from the main window and
+// comes back until it is ended; the menu's dialogs open the same way.
+TEST_F(MainWindowTest, TheWizardOpensTheChosenDialogAndComesBack)
+{
+    ASSERT_TRUE(MustShowWizzard());
+    QStringList seen;
+    // Each modal window in turn: the wizard (choose step 2), the day phases (Esc), the wizard
+    // again (Esc ends it).
+    std::function<void()> next;
+    int round = 0;
+    next = [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w) {
+            QTimer::singleShot(10, next);
+            return;
+        }
+        seen << w->objectName();
+        ++round;
+        if (round == 1)
+            static_cast<TWizzardForm*>(w)->Button(2)->click();
+        else
+            QTest::keyClick(w, Qt::Key_Escape);
+        if (round < 3)
+            QTimer::singleShot(10, next);
+    };
+    QTimer::singleShot(0, next);
+    window->StartWizzard();
+    ASSERT_EQ(seen.size(), 3);
+    EXPECT_EQ(seen[0], "WizzardForm");
+    EXPECT_EQ(seen[2], "WizzardForm");
+    EXPECT_NE(seen[1], "WizzardForm");
+    EXPECT_FALSE(window->WizzardOpen());
+    EXPECT_EQ(restarts, 0);
 }
 
 } // namespace

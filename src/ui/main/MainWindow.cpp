@@ -24,10 +24,13 @@
 #include "ui/main/BackupListForm.h"
 #include "ui/main/Language.h"
 #include "ui/main/MainTexts.h"
+#include "ui/main/WizzardForm.h"
 #include "ui/roomlight/RaumlichtForm.h"
 #include "ui/times/SchaltzeitenForm.h"
 #include "ui/times/TageszeitenForm.h"
 #include "ui/times/ZeitsteuerungForm.h"
+#include "ui/tools/InfoForm.h"
+#include "ui/tools/WiderstandForm.h"
 #include "ui/weather/WetterForm.h"
 #include "ui/zelnet/EinschaltForm.h"
 #include "weather/WetterThread.h"
@@ -236,7 +239,10 @@ void TTamselForm::BuildActions()
     }
     // Settings: their dialogs come with later parts of the program.
     MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Schnittstellen"), QStringLiteral("actSchnittstellen"),
-               [this] { OpenInterfaceDialog(); });
+               [this] {
+                   bool needRestart = false;
+                   OpenStepDialog(wrSchnittstelle, needRestart);
+               });
     MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Effekteinstellungen"), QStringLiteral("actEffekte"));
     MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Zelnet Einschaltwerte"), QStringLiteral("actZelnetWerte"), [this] {
         if (!DM)
@@ -250,31 +256,19 @@ void TTamselForm::BuildActions()
                    TGeneratorOptionForm f(this);
                    f.exec();
                });
-    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Raumlicht"), QStringLiteral("actRaumlicht"), [this] {
-        TRaumlichtForm f(control_, this);
-        f.exec();
-        UpdateMenus();
-        if (f.Changed() && AskUser({(texts::strNeustart21() + QStringLiteral("\r\n\n") + texts::strNeustart23()).toStdString(),
-                                    TMsgDlgType::mtInformation, mbYes | mbNo, mbYes}) == mbYes)
-            OnRestartRequested();
-    });
-    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Wettersimulation"), QStringLiteral("actWetter"), [this] {
-        TWetterForm f(this);
-        f.exec();
-        UpdateMenus();
-        AfterWeatherSettings();
-    });
-    // The times dialogs; the two with tables need the layout database.
-    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Tageszeiten"), QStringLiteral("actTageszeiten"), [this] {
-        TTageszeitenForm f(this);
-        f.exec();
-    });
-    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Schaltgruppen"), QStringLiteral("actSchaltzeiten"), [this] {
-        if (DM) {
-            TSchaltzeitenForm f(*DM, this);
-            f.exec();
-        }
-    });
+    // The dialogs that the set-up wizard leads through open the same way from the menu.
+    const std::array<std::pair<const char*, TWizzardResult>, 4> wizardDialogs{{
+        {QT_TRANSLATE_NOOP("kv::TTamselForm", "Raumlicht"), wrRaumlicht},
+        {QT_TRANSLATE_NOOP("kv::TTamselForm", "Wettersimulation"), wrWetter},
+        {QT_TRANSLATE_NOOP("kv::TTamselForm", "Tageszeiten"), wrTageszeit},
+        {QT_TRANSLATE_NOOP("kv::TTamselForm", "Schaltgruppen"), wrSchaltgruppe},
+    }};
+    const std::array<const char*, 4> wizardActions{"actRaumlicht", "actWetter", "actTageszeiten", "actSchaltzeiten"};
+    for (std::size_t i = 0; i < wizardDialogs.size(); ++i)
+        MakeAction(wizardDialogs[i].first, QString::fromLatin1(wizardActions[i]), [this, step = wizardDialogs[i].second] {
+            bool needRestart = false;
+            OpenStepDialog(step, needRestart);
+        });
     MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Zeitsteuerung"), QStringLiteral("actZeitsteuerung"), [this] {
         if (DM) {
             TZeitsteuerungForm f(*DM, this);
@@ -307,7 +301,10 @@ void TTamselForm::BuildActions()
         styles->addAction(a);
     }
     // Extras and help
-    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Widerstand berechnen"), QStringLiteral("actWiderstand"));
+    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Widerstand berechnen"), QStringLiteral("actWiderstand"), [this] {
+        TWiderstandForm f(this);
+        f.exec();
+    });
     MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Runterfahren"), QStringLiteral("actRunterfahren"), [this] {
         if (shutdownClocks_)
             shutdownClocks_();
@@ -315,7 +312,10 @@ void TTamselForm::BuildActions()
     MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Hilfe"), QStringLiteral("actHilfe"));
     MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Webseiten"), QStringLiteral("actWebseiten"));
     MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Bestellen"), QStringLiteral("actBestellen"));
-    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Über ..."), QStringLiteral("actUeber"));
+    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Über ..."), QStringLiteral("actUeber"), [this] {
+        TInfoForm f(this);
+        f.exec();
+    });
     // Debug commands, only with --debug; each asks first.
     MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "DEBUG Convert 3-4"), QStringLiteral("actDebugConvert"), [this] {
         AskAndRun([this] {
@@ -727,14 +727,77 @@ bool TTamselForm::LichtpunkteAufraeumen()
     return arranged;
 }
 
-void TTamselForm::OpenInterfaceDialog()
+bool TTamselForm::OpenStepDialog(TWizzardResult aStep, bool& aNeedRestart)
 {
-    if (control_.Running())
+    aNeedRestart = false;
+    switch (aStep) {
+    case wrSchnittstelle: {
+        if (control_.Running())
+            return false;
+        TSchnittstelleForm f(&control_.Hardware(), this);
+        f.SetModuleTables(DM);
+        if (f.exec() != QDialog::Accepted)
+            return false;
+        const TInterfaceChanges changes = f.Changes();
+        aNeedRestart = changes.NewUsb || (changes.Zelnet && pmHardwareTyp == 2 && pmRaumTyp == 4);
+        AfterInterfaceDialog(changes);
+        return true;
+    }
+    case wrRaumlicht: {
+        TRaumlichtForm f(control_, this);
+        const bool accepted = f.exec() == QDialog::Accepted;
+        UpdateMenus();
+        aNeedRestart = f.Changed();
+        // Within the wizard the question waits until the wizard is left.
+        if (aNeedRestart && !wizzardOpen_ &&
+            AskUser({(texts::strNeustart21() + QStringLiteral("\r\n\n") + texts::strNeustart23()).toStdString(),
+                     TMsgDlgType::mtInformation, mbYes | mbNo, mbYes}) == mbYes)
+            OnRestartRequested();
+        return accepted;
+    }
+    case wrWetter: {
+        TWetterForm f(this);
+        const bool accepted = f.exec() == QDialog::Accepted;
+        UpdateMenus();
+        AfterWeatherSettings();
+        return accepted;
+    }
+    case wrTageszeit: {
+        TTageszeitenForm f(this);
+        return f.exec() == QDialog::Accepted;
+    }
+    case wrSchaltgruppe: {
+        if (!DM)
+            return false;
+        TSchaltzeitenForm f(*DM, this);
+        return f.exec() == QDialog::Accepted;
+    }
+    default: return false;
+    }
+}
+
+void TTamselForm::SetWizzard(bool aEnabled) { wizzardEnabled_ = aEnabled; }
+
+void TTamselForm::StartWizzard()
+{
+    if (wizzardOpen_ || control_.Running() || shutDown_ || !MustShowWizzard())
         return;
-    TSchnittstelleForm f(&control_.Hardware(), this);
-    f.SetModuleTables(DM);
-    if (f.exec() == QDialog::Accepted)
-        AfterInterfaceDialog(f.Changes());
+    wizzardOpen_ = true;
+    TWizzardForm form(this);
+    TWizzardSteps steps;
+    steps.Show = [&form] {
+        form.exec();
+        return form.Result();
+    };
+    steps.Open = [this](TWizzardResult aStep, bool& aNeedRestart) { return OpenStepDialog(aStep, aNeedRestart); };
+    steps.Import = [this] { Action(QStringLiteral("actImport"))->trigger(); };
+    steps.Terminating = [this] { return shutDown_; };
+    const TWizzardOutcome outcome = RunWizzard(steps);
+    wizzardOpen_ = false;
+    if (outcome.Last == wrNormal && outcome.NeedRestart && !shutDown_) {
+        InformUser((texts::strNeustart21() + QStringLiteral("\r\n\n") + texts::strNeustart()).toStdString());
+        OnRestartRequested();
+    }
 }
 
 void TTamselForm::AfterInterfaceDialog(const TInterfaceChanges& aChanges)
@@ -754,7 +817,7 @@ void TTamselForm::AfterInterfaceDialog(const TInterfaceChanges& aChanges)
     EnableListButtons();
     THardware& hw = control_.Hardware();
     // The room light behind the controller keeps its socket until the program starts again.
-    if (aChanges.Zelnet && pmHardwareTyp == 2 && pmRaumTyp == 4) {
+    if (aChanges.Zelnet && pmHardwareTyp == 2 && pmRaumTyp == 4 && !wizzardOpen_) {
         TUserMessage m;
         m.Text = (texts::strNeustart21() + QStringLiteral("\r\n\n") + texts::strNeustart23()).toStdString();
         m.Type = TMsgDlgType::mtInformation;
@@ -985,6 +1048,9 @@ void TTamselForm::OnHardwareCompleted(bool aRunStatus)
         return;
     }
     CloseSplash();
+    // A new installation: the set-up wizard, once the window is up.
+    if (wizzardEnabled_ && !control_.Running() && MustShowWizzard())
+        QTimer::singleShot(kWizzardDelayMs, this, [this] { StartWizzard(); });
 }
 
 void TTamselForm::CloseSplash()

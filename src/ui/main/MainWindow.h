@@ -14,6 +14,7 @@
 #include "lights/LightTypes.h"
 #include "runcontrol/LightSnapshot.h"
 #include "ui/hardware/SchnittstelleForm.h"
+#include "ui/main/WizzardForm.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -106,6 +107,12 @@ public:
     // After an archive import or a restored backup: closes without writing anything of this
     // session over the new files, and starts again.
     void RestartWithNewData();
+    // The set-up wizard after the hardware came up on a new installation (off unless enabled:
+    // tests and tools start without it).
+    void SetWizzard(bool aEnabled);
+    void StartWizzard();
+    bool WizzardOpen() const { return wizzardOpen_; }
+    static constexpr int kWizzardDelayMs = 100;
     // Where the layout view stores labels, lines and moved points, and where the points are
     // arranged (nullptr: nothing is stored, arranging is not offered).
     void SetLayoutEdits(TLayoutEdits* aEdits);
@@ -114,7 +121,6 @@ public:
     bool LichtpunkteAufraeumen();
     // "Schnittstellen": the interface options (only while stopped); after OK the changes are
     // applied (AfterInterfaceDialog).
-    void OpenInterfaceDialog();
     // Fits the layout to the module tables and restarts the systems whose settings changed; a
     // changed controller whose room light runs through it asks for a program restart.
     void AfterInterfaceDialog(const TInterfaceChanges& aChanges);
@@ -182,6 +188,9 @@ private:
     void OnWeatherStatus(int aCode);
     void OnHardwareCompleted(bool aRunStatus);
     void OnRestartRequested();
+    // Opens a settings dialog of the set-up wizard's steps; true when it closed with accepted
+    // input. aNeedRestart: its changes take effect after a new start only.
+    bool OpenStepDialog(TWizzardResult aStep, bool& aNeedRestart);
     void AfterWeatherSettings();
     void EnableArchiveCommands(bool aRunning);
     void OnTimeEdited(const QString& aText);
@@ -239,6 +248,8 @@ private:
     std::function<bool(const QString&, QString*)> export_;
     std::function<QStringList()> backups_;
     std::function<bool(const QString&, QString*)> restoreBackup_;
+    bool wizzardEnabled_ = false;
+    bool wizzardOpen_ = false;
     bool newData_ = false; // an import or restore replaced the files: nothing is saved at the close
     std::function<void()> restart_;
     std::function<void()> oldImport_;

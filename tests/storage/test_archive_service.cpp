@@ -9,6 +9,7 @@
 #include "storage/DataModule.h"
 #include "storage/FBIniFile.h"
 #include "storage/IniFile.h"
+#include "storage/KorvellFolders.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -214,6 +215,36 @@ TEST_F(ArchiveService, AtMostAHundredBackupsAndOneIsRestored)
     ASSERT_TRUE(dm_->Reconnect());
     EXPECT_EQ(Content(), content);
     EXPECT_FALSE(service_->RestoreBackup("../../etc", &error)) << "only a listed backup";
+}
+
+TEST_F(ArchiveService, AVersion3ArchiveLeavesItsTablesForTheNextStartToImport)
+{
+    // An archive of the previous generation: its table files and its settings file.
+    QByteArray stream;
+    const auto entry = [&stream](const QByteArray& aName, const QByteArray& aData) {
+        THeader3 h;
+        h.Name = aName;
+        h.Size = static_cast<std::int32_t>(aData.size());
+        const auto bytes = h.Encode();
+        stream.append(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+        stream.append(aData);
+    };
+    entry("LichtPunkte.dat", "points");
+    entry("LichtPunkte.idx", "index");
+    entry("Tamsel.ini", "[old]");
+    entry("", "");
+    // qCompress puts the length in front of the zlib stream; the archive is the stream alone.
+    WriteFile(Path("old.kvArc"), qCompress(stream).mid(4));
+
+    QString error;
+    ASSERT_EQ(service_->Import(Path("old.kvArc"), &error), TArchiveImport::Done) << error.toStdString();
+    const QDir import(PerUserKorvellFolder());
+    EXPECT_TRUE(import.exists("LichtPunkte.dat"));
+    EXPECT_TRUE(import.exists("LichtPunkte.idx"));
+    EXPECT_FALSE(import.exists("Tamsel.ini")) << "the old settings file is left out";
+    TIniFile connection(service_->Files().Connection);
+    EXPECT_FALSE(connection.ReadBool("Database", "Converted", true)) << "the next start imports them";
+    EXPECT_TRUE(dm_->Connected());
 }
 
 } // namespace

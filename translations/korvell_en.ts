@@ -678,6 +678,25 @@ The program will close!</translation>
     </message>
 </context>
 <context>
+    <name>kv::TInfoForm</name>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>Version %1 (Build %2)</source>
+        <translation>Version %1 (build %2)</translation>
+    </message>
+    <message>
+        <source>Lichtsteuerung für Modellbahnanlagen</source>
+        <translation>Light control for model railway layouts</translation>
+    </message>
+    <message>
+        <source>Mit Qt %1</source>
+        <translation>With Qt %1</translation>
+    </message>
+</context>
+<context>
     <name>kv::TLayoutView</name>
     <message>
         <source>LED low</source>
@@ -1831,6 +1850,172 @@ Bitte korrigieren Sie dies!</source>
         <translation>The settings will cause errors at the start!<byte value="xd"/>
 
 Please correct this!</translation>
+    </message>
+</context>
+<context>
+    <name>kv::TWiderstandForm</name>
+    <message>
+        <source>Vorwiderstand berechnen</source>
+        <translation>Calculate series resistor</translation>
+    </message>
+    <message>
+        <source>Spannung des Transformators am Modul.</source>
+        <translation>Voltage of the transformer at the module.</translation>
+    </message>
+    <message>
+        <source>VIZ Light Display Module haben einen Gleichrichter. Sie können mit Wechsel- oder Gleichspannung betrieben sein. Alle anderen Module verwenden Gleichspannung.</source>
+        <translation>VIZ Light Display modules have a rectifier. They can run on AC or DC. All other modules use DC.</translation>
+    </message>
+    <message>
+        <source>Durchlassspannung einer LED (je nach Farbe).</source>
+        <translation>Forward voltage of one LED (depending on its colour).</translation>
+    </message>
+    <message>
+        <source>Anzahl der LEDs in Reihe.</source>
+        <translation>Number of LEDs in series.</translation>
+    </message>
+    <message>
+        <source>Strom durch die LEDs. Wird dieser Wert verändert, wird der Vorwiderstand berechnet.</source>
+        <translation>Current through the LEDs. Changing this value calculates the series resistor.</translation>
+    </message>
+    <message>
+        <source>Berechneter Widerstandswert des Vorwiderstandes (Reihe E12). Wird dieser Wert manuell verändert, wird der LED Strom berechnet</source>
+        <translation>Calculated value of the series resistor (E12 series). Changing this value by hand calculates the LED current</translation>
+    </message>
+    <message>
+        <source>Spannung am Ausgang des Moduls.</source>
+        <translation>Voltage at the module&apos;s output.</translation>
+    </message>
+    <message>
+        <source>Spannung über allen LEDs.</source>
+        <translation>Voltage across all LEDs.</translation>
+    </message>
+    <message>
+        <source>Versorgungsspannung</source>
+        <translation>Supply voltage</translation>
+    </message>
+    <message>
+        <source>Modultyp</source>
+        <translation>Module type</translation>
+    </message>
+    <message>
+        <source>Typ</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Anzahl</source>
+        <translation>Count</translation>
+    </message>
+    <message>
+        <source>LED</source>
+        <translation>LED</translation>
+    </message>
+    <message>
+        <source>Vorwiderstand</source>
+        <translation>Series resistor</translation>
+    </message>
+    <message>
+        <source>Ausgangsspannung</source>
+        <translation>Output voltage</translation>
+    </message>
+    <message>
+        <source>Led Spannung</source>
+        <translation>LED voltage</translation>
+    </message>
+    <message>
+        <source>Fertig</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>Die Spannung am Ausgang reicht für diese LEDs nicht: sie leuchten nicht.</source>
+        <translation>The output voltage is not enough for these LEDs: they will not light.</translation>
+    </message>
+    <message>
+        <source>Die Spannung am Ausgang reicht für diese LEDs nicht: kein Vorwiderstand kann diesen Strom liefern.</source>
+        <translation>The output voltage is not enough for these LEDs: no series resistor can give this current.</translation>
+    </message>
+</context>
+<context>
+    <name>kv::TWizzardForm</name>
+    <message>
+        <source>1. Schnittstellen und Module einrichten</source>
+        <translation>1. Set up interfaces and modules</translation>
+    </message>
+    <message>
+        <source>Einrichten</source>
+        <translation>Set up</translation>
+    </message>
+    <message>
+        <source>Wählen Sie die Steuerungen, die dieser PC bedient, und tragen Sie die Module ein.</source>
+        <translation>Choose the controllers this PC drives and enter the modules.</translation>
+    </message>
+    <message>
+        <source>2. Tageszeiten einrichten</source>
+        <translation>2. Set up times of day</translation>
+    </message>
+    <message>
+        <source>Stellen Sie Beginn der wichtigen Tageszeiten wie Morgen, Tag, Abend und Nacht ein.</source>
+        <translation>Set the start of the important times of day such as morning, day, evening and night.</translation>
+    </message>
+    <message>
+        <source>3. Raumlicht einstellen</source>
+        <translation>3. Set up the room light</translation>
+    </message>
+    <message>
+        <source>Stellen Sie ein, wie das Raumlicht angeschlossen ist und wie es dämmert.</source>
+        <translation>Set how the room light is connected and how it dawns and dusks.</translation>
+    </message>
+    <message>
+        <source>4. Wettersimulation einstellen</source>
+        <translation>4. Set up the weather simulation</translation>
+    </message>
+    <message>
+        <source>Stellen Sie ein, wie oft Wolken, Regen und Gewitter kommen.</source>
+        <translation>Set how often clouds, rain and thunderstorms come.</translation>
+    </message>
+    <message>
+        <source>5. Schaltgruppen erstellen</source>
+        <translation>5. Create switching groups</translation>
+    </message>
+    <message>
+        <source>Legen Sie fest, welche Lichter wann ein- und ausgeschaltet werden.</source>
+        <translation>Decide which lights are switched on and off when.</translation>
+    </message>
+    <message>
+        <source>6. Jetzt Lichter und Effekte bearbeiten</source>
+        <translation>6. Now edit lights and effects</translation>
+    </message>
+    <message>
+        <source>Weiter</source>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>Setzen Sie die Lichtpunkte auf das Bild der Anlage und geben Sie ihnen Effekte.</source>
+        <translation>Place the light points on the picture of the layout and give them effects.</translation>
+    </message>
+    <message>
+        <source>Korvell - Erste Einstellungen</source>
+        <translation>Korvell - First settings</translation>
+    </message>
+    <message>
+        <source>Führen Sie wichtige Schritte durch</source>
+        <translation>Go through the important steps</translation>
+    </message>
+    <message>
+        <source>Stattdessen ein Archiv einspielen</source>
+        <translation>Import an archive instead</translation>
+    </message>
+    <message>
+        <source>Archiv einspielen</source>
+        <translation>Import archive</translation>
+    </message>
+    <message>
+        <source>Wurde eingestellt. Funktionsprüfung erfolgt beim Start.</source>
+        <translation>Has been set up. It is checked at the start.</translation>
+    </message>
+    <message>
+        <source>Wurde noch nicht eingerichtet</source>
+        <translation>Not set up yet</translation>
     </message>
 </context>
 <context>

@@ -678,6 +678,25 @@ Het programma wordt afgesloten!</translation>
     </message>
 </context>
 <context>
+    <name>kv::TInfoForm</name>
+    <message>
+        <source>Information</source>
+        <translation>Informatie</translation>
+    </message>
+    <message>
+        <source>Version %1 (Build %2)</source>
+        <translation>Versie %1 (build %2)</translation>
+    </message>
+    <message>
+        <source>Lichtsteuerung für Modellbahnanlagen</source>
+        <translation>Lichtbesturing voor modelspoorbanen</translation>
+    </message>
+    <message>
+        <source>Mit Qt %1</source>
+        <translation>Met Qt %1</translation>
+    </message>
+</context>
+<context>
     <name>kv::TLayoutView</name>
     <message>
         <source>LED low</source>
@@ -1831,6 +1850,172 @@ Bitte korrigieren Sie dies!</source>
         <translation>De instellingen leiden bij de start tot fouten!<byte value="xd"/>
 
 Corrigeer dit a.u.b.!</translation>
+    </message>
+</context>
+<context>
+    <name>kv::TWiderstandForm</name>
+    <message>
+        <source>Vorwiderstand berechnen</source>
+        <translation>Voorschakelweerstand berekenen</translation>
+    </message>
+    <message>
+        <source>Spannung des Transformators am Modul.</source>
+        <translation>Spanning van de transformator aan de module.</translation>
+    </message>
+    <message>
+        <source>VIZ Light Display Module haben einen Gleichrichter. Sie können mit Wechsel- oder Gleichspannung betrieben sein. Alle anderen Module verwenden Gleichspannung.</source>
+        <translation>VIZ Light Display-modules hebben een gelijkrichter. Ze kunnen op wissel- of gelijkspanning werken. Alle andere modules gebruiken gelijkspanning.</translation>
+    </message>
+    <message>
+        <source>Durchlassspannung einer LED (je nach Farbe).</source>
+        <translation>Doorlaatspanning van één led (afhankelijk van de kleur).</translation>
+    </message>
+    <message>
+        <source>Anzahl der LEDs in Reihe.</source>
+        <translation>Aantal leds in serie.</translation>
+    </message>
+    <message>
+        <source>Strom durch die LEDs. Wird dieser Wert verändert, wird der Vorwiderstand berechnet.</source>
+        <translation>Stroom door de leds. Als deze waarde wordt gewijzigd, wordt de voorschakelweerstand berekend.</translation>
+    </message>
+    <message>
+        <source>Berechneter Widerstandswert des Vorwiderstandes (Reihe E12). Wird dieser Wert manuell verändert, wird der LED Strom berechnet</source>
+        <translation>Berekende waarde van de voorschakelweerstand (E12-reeks). Als deze waarde met de hand wordt gewijzigd, wordt de ledstroom berekend</translation>
+    </message>
+    <message>
+        <source>Spannung am Ausgang des Moduls.</source>
+        <translation>Spanning aan de uitgang van de module.</translation>
+    </message>
+    <message>
+        <source>Spannung über allen LEDs.</source>
+        <translation>Spanning over alle leds.</translation>
+    </message>
+    <message>
+        <source>Versorgungsspannung</source>
+        <translation>Voedingsspanning</translation>
+    </message>
+    <message>
+        <source>Modultyp</source>
+        <translation>Moduletype</translation>
+    </message>
+    <message>
+        <source>Typ</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Anzahl</source>
+        <translation>Aantal</translation>
+    </message>
+    <message>
+        <source>LED</source>
+        <translation>Led</translation>
+    </message>
+    <message>
+        <source>Vorwiderstand</source>
+        <translation>Voorschakelweerstand</translation>
+    </message>
+    <message>
+        <source>Ausgangsspannung</source>
+        <translation>Uitgangsspanning</translation>
+    </message>
+    <message>
+        <source>Led Spannung</source>
+        <translation>Ledspanning</translation>
+    </message>
+    <message>
+        <source>Fertig</source>
+        <translation>Klaar</translation>
+    </message>
+    <message>
+        <source>Die Spannung am Ausgang reicht für diese LEDs nicht: sie leuchten nicht.</source>
+        <translation>De uitgangsspanning is te laag voor deze leds: ze branden niet.</translation>
+    </message>
+    <message>
+        <source>Die Spannung am Ausgang reicht für diese LEDs nicht: kein Vorwiderstand kann diesen Strom liefern.</source>
+        <translation>De uitgangsspanning is te laag voor deze leds: geen voorschakelweerstand kan deze stroom leveren.</translation>
+    </message>
+</context>
+<context>
+    <name>kv::TWizzardForm</name>
+    <message>
+        <source>1. Schnittstellen und Module einrichten</source>
+        <translation>1. Interfaces en modules instellen</translation>
+    </message>
+    <message>
+        <source>Einrichten</source>
+        <translation>Instellen</translation>
+    </message>
+    <message>
+        <source>Wählen Sie die Steuerungen, die dieser PC bedient, und tragen Sie die Module ein.</source>
+        <translation>Kies de besturingen die deze pc aanstuurt en voer de modules in.</translation>
+    </message>
+    <message>
+        <source>2. Tageszeiten einrichten</source>
+        <translation>2. Dagtijden instellen</translation>
+    </message>
+    <message>
+        <source>Stellen Sie Beginn der wichtigen Tageszeiten wie Morgen, Tag, Abend und Nacht ein.</source>
+        <translation>Stel het begin van de belangrijke dagtijden zoals ochtend, dag, avond en nacht in.</translation>
+    </message>
+    <message>
+        <source>3. Raumlicht einstellen</source>
+        <translation>3. Ruimteverlichting instellen</translation>
+    </message>
+    <message>
+        <source>Stellen Sie ein, wie das Raumlicht angeschlossen ist und wie es dämmert.</source>
+        <translation>Stel in hoe de ruimteverlichting is aangesloten en hoe het schemert.</translation>
+    </message>
+    <message>
+        <source>4. Wettersimulation einstellen</source>
+        <translation>4. Weersimulatie instellen</translation>
+    </message>
+    <message>
+        <source>Stellen Sie ein, wie oft Wolken, Regen und Gewitter kommen.</source>
+        <translation>Stel in hoe vaak wolken, regen en onweer komen.</translation>
+    </message>
+    <message>
+        <source>5. Schaltgruppen erstellen</source>
+        <translation>5. Schakelgroepen maken</translation>
+    </message>
+    <message>
+        <source>Legen Sie fest, welche Lichter wann ein- und ausgeschaltet werden.</source>
+        <translation>Leg vast welke lichten wanneer worden in- en uitgeschakeld.</translation>
+    </message>
+    <message>
+        <source>6. Jetzt Lichter und Effekte bearbeiten</source>
+        <translation>6. Nu lichten en effecten bewerken</translation>
+    </message>
+    <message>
+        <source>Weiter</source>
+        <translation>Verder</translation>
+    </message>
+    <message>
+        <source>Setzen Sie die Lichtpunkte auf das Bild der Anlage und geben Sie ihnen Effekte.</source>
+        <translation>Plaats de lichtpunten op de afbeelding van de baan en geef ze effecten.</translation>
+    </message>
+    <message>
+        <source>Korvell - Erste Einstellungen</source>
+        <translation>Korvell - Eerste instellingen</translation>
+    </message>
+    <message>
+        <source>Führen Sie wichtige Schritte durch</source>
+        <translation>Doorloop de belangrijke stappen</translation>
+    </message>
+    <message>
+        <source>Stattdessen ein Archiv einspielen</source>
+        <translation>In plaats daarvan een archief inlezen</translation>
+    </message>
+    <message>
+        <source>Archiv einspielen</source>
+        <translation>Archief inlezen</translation>
+    </message>
+    <message>
+        <source>Wurde eingestellt. Funktionsprüfung erfolgt beim Start.</source>
+        <translation>Is ingesteld. De werking wordt bij het starten gecontroleerd.</translation>
+    </message>
+    <message>
+        <source>Wurde noch nicht eingerichtet</source>
+        <translation>Nog niet ingesteld</translation>
     </message>
 </context>
 <context>

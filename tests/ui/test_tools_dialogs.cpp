@@ -22,14 +22,14 @@ const bool kWidgetsApp = (WidgetsApp(), true);
 
 TEST(ResistorCalc, VoltagesCurrentsAndTheSeries)
 {
-    EXPECT_DOUBLE_EQ(AusgangsSpannung(16, mtLightDisplayAC), 22.4);
-    EXPECT_DOUBLE_EQ(AusgangsSpannung(16, mtLightDisplayDC), 14.6);
-    EXPECT_DOUBLE_EQ(AusgangsSpannung(12, mtPowerDisplayDC), 11.7);
-    EXPECT_DOUBLE_EQ(AusgangsSpannung(12, mtVantorDC), 12.2);
-    EXPECT_DOUBLE_EQ(AusgangsSpannung(10, -1), 15.4);
-    EXPECT_DOUBLE_EQ(LedSpannung(0, 1), 1.9);
-    EXPECT_DOUBLE_EQ(LedSpannung(4, 3), 8.7);
-    EXPECT_DOUBLE_EQ(LedSpannung(-1, 2), 3.8);
+    EXPECT_DOUBLE_EQ(OutputVoltage(16, mtLightDisplayAC), 22.4);
+    EXPECT_DOUBLE_EQ(OutputVoltage(16, mtLightDisplayDC), 14.6);
+    EXPECT_DOUBLE_EQ(OutputVoltage(12, mtPowerDisplayDC), 11.7);
+    EXPECT_DOUBLE_EQ(OutputVoltage(12, mtVantorDC), 12.2);
+    EXPECT_DOUBLE_EQ(OutputVoltage(10, -1), 15.4);
+    EXPECT_DOUBLE_EQ(LedVoltage(0, 1), 1.9);
+    EXPECT_DOUBLE_EQ(LedVoltage(4, 3), 8.7);
+    EXPECT_DOUBLE_EQ(LedVoltage(-1, 2), 3.8);
     EXPECT_EQ(BerechneR(22.4, 1.9, 20), 1025);
     EXPECT_EQ(BerechneI(22.4, 1.9, 1000), 20);
     EXPECT_EQ(BerechneI(22.4, 1.9, 470), 44);
@@ -53,48 +53,48 @@ TEST_F(WiderstandFormTest, TheFormComputesEveryChangeKeepsItsEntriesAndWarnsWhen
         form.show();
         if (opening == 2) {
             // What the first opening left.
-            EXPECT_DOUBLE_EQ(form.Spannung()->value(), 16.0);
-            EXPECT_EQ(form.ModulTyp()->currentIndex(), mtLightDisplayAC);
-            EXPECT_EQ(form.Strom()->value(), 30);
+            EXPECT_DOUBLE_EQ(form.Supply()->value(), 16.0);
+            EXPECT_EQ(form.ModuleKind()->currentIndex(), mtLightDisplayAC);
+            EXPECT_EQ(form.Current()->value(), 30);
             form.reject();
             continue;
         }
-        form.ModulTyp()->setCurrentIndex(mtLightDisplayAC);
-        form.LedTyp()->setCurrentIndex(0);
+        form.ModuleKind()->setCurrentIndex(mtLightDisplayAC);
+        form.LedKind()->setCurrentIndex(0);
         form.LedCount()->setValue(1);
-        form.Spannung()->setValue(16.0);
-        form.Strom()->setValue(20);
+        form.Supply()->setValue(16.0);
+        form.Current()->setValue(20);
         EXPECT_EQ(form.VOut()->text(), QLocale().toString(22.4, 'f', 2) + " V=");
-        EXPECT_EQ(form.Widerstand()->value(), 1000);
-        EXPECT_TRUE(form.Spannung()->suffix().contains("V~"));
+        EXPECT_EQ(form.Resistor()->value(), 1000);
+        EXPECT_TRUE(form.Supply()->suffix().contains("V~"));
         // The user's changes follow each other quickly: each one counts.
-        form.Strom()->setValue(25);
-        form.Strom()->setValue(30);
-        EXPECT_EQ(form.Widerstand()->value(), ConvertE12(BerechneR(22.4, 1.9, 30)));
+        form.Current()->setValue(25);
+        form.Current()->setValue(30);
+        EXPECT_EQ(form.Resistor()->value(), ConvertE12(BerechneR(22.4, 1.9, 30)));
         // A resistor typed by the user gives the current; setting that current starts nothing.
-        form.Widerstand()->setValue(820);
-        EXPECT_EQ(form.Strom()->value(), BerechneI(22.4, 1.9, 820));
-        EXPECT_EQ(form.Widerstand()->value(), 820);
-        form.Strom()->setValue(30);
+        form.Resistor()->setValue(820);
+        EXPECT_EQ(form.Current()->value(), BerechneI(22.4, 1.9, 820));
+        EXPECT_EQ(form.Resistor()->value(), 820);
+        form.Current()->setValue(30);
 
         // Five white LEDs on a 3 V supply: no resistor can give a current.
-        form.ModulTyp()->setCurrentIndex(mtPowerDisplayDC);
-        EXPECT_TRUE(form.Spannung()->suffix().contains("V="));
-        form.Spannung()->setValue(3.0);
-        form.LedTyp()->setCurrentIndex(3);
+        form.ModuleKind()->setCurrentIndex(mtPowerDisplayDC);
+        EXPECT_TRUE(form.Supply()->suffix().contains("V="));
+        form.Supply()->setValue(3.0);
+        form.LedKind()->setCurrentIndex(3);
         form.LedCount()->setValue(5);
-        EXPECT_EQ(form.Widerstand()->value(), TWiderstandForm::kKeinWiderstand);
-        EXPECT_EQ(form.Widerstand()->text(), QStringLiteral("—"));
-        EXPECT_FALSE(form.Warnung()->isHidden());
+        EXPECT_EQ(form.Resistor()->value(), TWiderstandForm::kNoResistor);
+        EXPECT_EQ(form.Resistor()->text(), QStringLiteral("—"));
+        EXPECT_FALSE(form.Warning()->isHidden());
         // Back to a working set-up: the warning goes.
         form.LedCount()->setValue(1);
-        form.LedTyp()->setCurrentIndex(0);
-        form.Spannung()->setValue(16.0);
-        form.ModulTyp()->setCurrentIndex(mtLightDisplayAC);
-        form.Strom()->setValue(31);
-        form.Strom()->setValue(30);
-        EXPECT_TRUE(form.Warnung()->isHidden());
-        EXPECT_GT(form.Widerstand()->value(), 0);
+        form.LedKind()->setCurrentIndex(0);
+        form.Supply()->setValue(16.0);
+        form.ModuleKind()->setCurrentIndex(mtLightDisplayAC);
+        form.Current()->setValue(31);
+        form.Current()->setValue(30);
+        EXPECT_TRUE(form.Warning()->isHidden());
+        EXPECT_GT(form.Resistor()->value(), 0);
         form.accept();
     }
 }

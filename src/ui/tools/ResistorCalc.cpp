@@ -6,55 +6,55 @@
 
 namespace kv {
 
-double AusgangsSpannung(double aVersorgung, int aModulTyp)
+double OutputVoltage(double aSupply, int aModuleKind)
 {
-    switch (aModulTyp) {
-    case mtLightDisplayAC: return aVersorgung * 1.4;
-    case mtLightDisplayDC: return aVersorgung - 1.4;
-    case mtPowerDisplayDC: return aVersorgung - 0.3;
-    case mtVantorDC: return aVersorgung + 0.2;
-    default: return aVersorgung * 1.4 + 1.4;
+    switch (aModuleKind) {
+    case mtLightDisplayAC: return aSupply * 1.4;
+    case mtLightDisplayDC: return aSupply - 1.4;
+    case mtPowerDisplayDC: return aSupply - 0.3;
+    case mtVantorDC: return aSupply + 0.2;
+    default: return aSupply * 1.4 + 1.4;
     }
 }
 
-double LedSpannung(int aLedTyp, int aAnzahl)
+double LedVoltage(int aLedKind, int aCount)
 {
     double one = 1.9;
-    switch (aLedTyp) {
+    switch (aLedKind) {
     case 1: one = 2.1; break;
     case 2: one = 2.2; break;
     case 3:
     case 4: one = 2.9; break;
     default: break;
     }
-    return one * aAnzahl;
+    return one * aCount;
 }
 
-int BerechneI(double aAusgang, double aLed, int aWiderstand)
+int BerechneI(double aOutput, double aLed, int aResistor)
 {
-    if (aWiderstand <= 0)
+    if (aResistor <= 0)
         return 0;
-    return static_cast<int>(Round((aAusgang - aLed) / aWiderstand * 1000.0));
+    return static_cast<int>(Round((aOutput - aLed) / aResistor * 1000.0));
 }
 
-int BerechneR(double aAusgang, double aLed, int aStrom)
+int BerechneR(double aOutput, double aLed, int aCurrent)
 {
-    if (aStrom <= 0)
+    if (aCurrent <= 0)
         return 0;
-    return static_cast<int>(Round((aAusgang - aLed) / (aStrom / 1000.0)));
+    return static_cast<int>(Round((aOutput - aLed) / (aCurrent / 1000.0)));
 }
 
-int ConvertE12(int aWiderstand)
+int ConvertE12(int aResistor)
 {
-    for (std::size_t i = 1; i < kE12Reihe.size(); ++i) {
-        if (kE12Reihe[i] < aWiderstand)
+    for (std::size_t i = 1; i < kE12Series.size(); ++i) {
+        if (kE12Series[i] < aResistor)
             continue;
-        if (i == kE12Reihe.size() - 1)
-            return kE12Reihe.back();
-        const int half = (kE12Reihe[i] - kE12Reihe[i - 1]) / 2;
-        return kE12Reihe[i] >= aWiderstand + half ? kE12Reihe[i - 1] : kE12Reihe[i];
+        if (i == kE12Series.size() - 1)
+            return kE12Series.back();
+        const int half = (kE12Series[i] - kE12Series[i - 1]) / 2;
+        return kE12Series[i] >= aResistor + half ? kE12Series[i - 1] : kE12Series[i];
     }
-    return kE12Reihe.back();
+    return kE12Series.back();
 }
 
 } // namespace kv

@@ -43,33 +43,33 @@ TWiderstandForm::TWiderstandForm(QWidget* aParent) : QDialog(aParent)
     setObjectName(QStringLiteral("WiderstandForm"));
     setWindowTitle(tr("Vorwiderstand berechnen"));
 
-    spannung_ = new QDoubleSpinBox(this);
-    spannung_->setRange(0, 18);
-    spannung_->setSingleStep(0.5);
-    spannung_->setDecimals(1);
-    spannung_->setStatusTip(tr("Spannung des Transformators am Modul."));
-    modulTyp_ = new QComboBox(this);
-    modulTyp_->addItems({QStringLiteral("Light Display ~"), QStringLiteral("Light Display ="),
+    supply_ = new QDoubleSpinBox(this);
+    supply_->setRange(0, 18);
+    supply_->setSingleStep(0.5);
+    supply_->setDecimals(1);
+    supply_->setStatusTip(tr("Spannung des Transformators am Modul."));
+    moduleKind_ = new QComboBox(this);
+    moduleKind_->addItems({QStringLiteral("Light Display ~"), QStringLiteral("Light Display ="),
                          QStringLiteral("Power Display ="), QStringLiteral("Vantor =")});
-    modulTyp_->setStatusTip(tr("VIZ Light Display Module haben einen Gleichrichter. Sie können mit Wechsel- oder "
+    moduleKind_->setStatusTip(tr("VIZ Light Display Module haben einen Gleichrichter. Sie können mit Wechsel- oder "
                                "Gleichspannung betrieben sein. Alle anderen Module verwenden Gleichspannung."));
-    ledTyp_ = new QComboBox(this);
-    ledTyp_->addItems({QStringLiteral("1,9 V"), QStringLiteral("2,1 V"), QStringLiteral("2,2 V"), QStringLiteral("2,9 V"),
+    ledKind_ = new QComboBox(this);
+    ledKind_->addItems({QStringLiteral("1,9 V"), QStringLiteral("2,1 V"), QStringLiteral("2,2 V"), QStringLiteral("2,9 V"),
                        QStringLiteral("2,9 V")});
-    ledTyp_->setStatusTip(tr("Durchlassspannung einer LED (je nach Farbe)."));
+    ledKind_->setStatusTip(tr("Durchlassspannung einer LED (je nach Farbe)."));
     ledCount_ = new QSpinBox(this);
     ledCount_->setRange(1, 5);
     ledCount_->setStatusTip(tr("Anzahl der LEDs in Reihe."));
-    strom_ = new QSpinBox(this);
-    strom_->setRange(0, 1000);
-    strom_->setSuffix(QStringLiteral(" mA"));
-    strom_->setStatusTip(tr("Strom durch die LEDs. Wird dieser Wert verändert, wird der Vorwiderstand berechnet."));
-    widerstand_ = new QSpinBox(this);
-    widerstand_->setRange(kKeinWiderstand, kE12Reihe.back());
-    widerstand_->setSingleStep(10);
-    widerstand_->setSpecialValueText(QStringLiteral("—"));
-    widerstand_->setSuffix(QStringLiteral(" Ohm"));
-    widerstand_->setStatusTip(tr("Berechneter Widerstandswert des Vorwiderstandes (Reihe E12). Wird dieser Wert "
+    current_ = new QSpinBox(this);
+    current_->setRange(0, 1000);
+    current_->setSuffix(QStringLiteral(" mA"));
+    current_->setStatusTip(tr("Strom durch die LEDs. Wird dieser Wert verändert, wird der Vorwiderstand berechnet."));
+    resistor_ = new QSpinBox(this);
+    resistor_->setRange(kNoResistor, kE12Series.back());
+    resistor_->setSingleStep(10);
+    resistor_->setSpecialValueText(QStringLiteral("—"));
+    resistor_->setSuffix(QStringLiteral(" Ohm"));
+    resistor_->setStatusTip(tr("Berechneter Widerstandswert des Vorwiderstandes (Reihe E12). Wird dieser Wert "
                                  "manuell verändert, wird der LED Strom berechnet"));
     vOut_ = new QLineEdit(this);
     vOut_->setReadOnly(true);
@@ -77,15 +77,15 @@ TWiderstandForm::TWiderstandForm(QWidget* aParent) : QDialog(aParent)
     vLed_ = new QLineEdit(this);
     vLed_->setReadOnly(true);
     vLed_->setStatusTip(tr("Spannung über allen LEDs."));
-    warnung_ = new QLabel(this);
-    warnung_->setObjectName(QStringLiteral("warnung"));
-    warnung_->setWordWrap(true);
-    warnung_->setStyleSheet(QStringLiteral("color: #d04040;"));
-    warnung_->hide();
-    hinweis_ = new QLabel(this);
-    hinweis_->setObjectName(QStringLiteral("hinweis"));
-    hinweis_->setWordWrap(true);
-    hinweis_->setMinimumHeight(3 * fontMetrics().height());
+    warning_ = new QLabel(this);
+    warning_->setObjectName(QStringLiteral("warnung"));
+    warning_->setWordWrap(true);
+    warning_->setStyleSheet(QStringLiteral("color: #d04040;"));
+    warning_->hide();
+    hint_ = new QLabel(this);
+    hint_->setObjectName(QStringLiteral("hinweis"));
+    hint_->setWordWrap(true);
+    hint_->setMinimumHeight(3 * fontMetrics().height());
 
     auto* grid = new QGridLayout;
     const auto row = [&](const QString& aLabel, QWidget* aField) {
@@ -95,12 +95,12 @@ TWiderstandForm::TWiderstandForm(QWidget* aParent) : QDialog(aParent)
         grid->addWidget(label, r, 0);
         grid->addWidget(aField, r, 1);
     };
-    row(tr("Versorgungsspannung"), spannung_);
-    row(tr("Modultyp"), modulTyp_);
-    row(tr("Typ"), ledTyp_);
+    row(tr("Versorgungsspannung"), supply_);
+    row(tr("Modultyp"), moduleKind_);
+    row(tr("Typ"), ledKind_);
     row(tr("Anzahl"), ledCount_);
-    row(tr("LED"), strom_);
-    row(tr("Vorwiderstand"), widerstand_);
+    row(tr("LED"), current_);
+    row(tr("Vorwiderstand"), resistor_);
     row(tr("Ausgangsspannung"), vOut_);
     row(tr("Led Spannung"), vLed_);
     auto* buttons = new QDialogButtonBox(this);
@@ -108,26 +108,26 @@ TWiderstandForm::TWiderstandForm(QWidget* aParent) : QDialog(aParent)
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addWidget(warnung_);
-    layout->addWidget(hinweis_);
+    layout->addWidget(warning_);
+    layout->addWidget(hint_);
     layout->addWidget(buttons);
     setFixedWidth(560);
 
     ReadSettings();
     ShowVoltages();
 
-    connect(spannung_, &QDoubleSpinBox::valueChanged, this, [this] {
+    connect(supply_, &QDoubleSpinBox::valueChanged, this, [this] {
         ShowVoltages();
         CurrentFromResistor();
     });
-    connect(modulTyp_, &QComboBox::currentIndexChanged, this, [this] {
+    connect(moduleKind_, &QComboBox::currentIndexChanged, this, [this] {
         ShowVoltages();
         CurrentFromResistor();
     });
-    connect(widerstand_, &QSpinBox::valueChanged, this, [this] { CurrentFromResistor(); });
-    for (QSpinBox* box : {strom_, ledCount_})
+    connect(resistor_, &QSpinBox::valueChanged, this, [this] { CurrentFromResistor(); });
+    for (QSpinBox* box : {current_, ledCount_})
         connect(box, &QSpinBox::valueChanged, this, [this] { ResistorFromCurrent(); });
-    connect(ledTyp_, &QComboBox::currentIndexChanged, this, [this] {
+    connect(ledKind_, &QComboBox::currentIndexChanged, this, [this] {
         ShowVoltages();
         ResistorFromCurrent();
     });
@@ -141,7 +141,7 @@ bool TWiderstandForm::event(QEvent* aEvent)
 {
     // The hint line shows the hint of the field (or its label) under the mouse.
     if (aEvent->type() == QEvent::StatusTip) {
-        hinweis_->setText(static_cast<QStatusTipEvent*>(aEvent)->tip());
+        hint_->setText(static_cast<QStatusTipEvent*>(aEvent)->tip());
         return true;
     }
     return QDialog::event(aEvent);
@@ -163,9 +163,9 @@ void TWiderstandForm::done(int aResult)
 void TWiderstandForm::ShowVoltages()
 {
     // An AC supply is shown "V~" except for the power module, which takes DC only.
-    spannung_->setSuffix(modulTyp_->currentIndex() == mtPowerDisplayDC ? QStringLiteral(" V=") : QStringLiteral(" V~"));
-    vOut_->setText(Volts(AusgangsSpannung(spannung_->value(), modulTyp_->currentIndex()), " V="));
-    vLed_->setText(Volts(LedSpannung(ledTyp_->currentIndex(), ledCount_->value()), " V"));
+    supply_->setSuffix(moduleKind_->currentIndex() == mtPowerDisplayDC ? QStringLiteral(" V=") : QStringLiteral(" V~"));
+    vOut_->setText(Volts(OutputVoltage(supply_->value(), moduleKind_->currentIndex()), " V="));
+    vLed_->setText(Volts(LedVoltage(ledKind_->currentIndex(), ledCount_->value()), " V"));
 }
 
 void TWiderstandForm::CurrentFromResistor()
@@ -173,11 +173,11 @@ void TWiderstandForm::CurrentFromResistor()
     if (updating_)
         return;
     updating_ = true;
-    const double out = AusgangsSpannung(spannung_->value(), modulTyp_->currentIndex());
-    const double led = LedSpannung(ledTyp_->currentIndex(), ledCount_->value());
-    strom_->setValue(BerechneI(out, led, widerstand_->value()));
-    warnung_->setVisible(out <= led);
-    warnung_->setText(tr("Die Spannung am Ausgang reicht für diese LEDs nicht: sie leuchten nicht."));
+    const double out = OutputVoltage(supply_->value(), moduleKind_->currentIndex());
+    const double led = LedVoltage(ledKind_->currentIndex(), ledCount_->value());
+    current_->setValue(BerechneI(out, led, resistor_->value()));
+    warning_->setVisible(out <= led);
+    warning_->setText(tr("Die Spannung am Ausgang reicht für diese LEDs nicht: sie leuchten nicht."));
     updating_ = false;
 }
 
@@ -186,37 +186,37 @@ void TWiderstandForm::ResistorFromCurrent()
     if (updating_)
         return;
     updating_ = true;
-    const double out = AusgangsSpannung(spannung_->value(), modulTyp_->currentIndex());
-    const double led = LedSpannung(ledTyp_->currentIndex(), ledCount_->value());
-    const int r = BerechneR(out, led, strom_->value());
-    const bool impossible = strom_->value() > 0 && r <= 0;
-    widerstand_->setValue(impossible ? kKeinWiderstand : ConvertE12(r));
-    warnung_->setText(impossible ? tr("Die Spannung am Ausgang reicht für diese LEDs nicht: kein Vorwiderstand kann diesen "
+    const double out = OutputVoltage(supply_->value(), moduleKind_->currentIndex());
+    const double led = LedVoltage(ledKind_->currentIndex(), ledCount_->value());
+    const int r = BerechneR(out, led, current_->value());
+    const bool impossible = current_->value() > 0 && r <= 0;
+    resistor_->setValue(impossible ? kNoResistor : ConvertE12(r));
+    warning_->setText(impossible ? tr("Die Spannung am Ausgang reicht für diese LEDs nicht: kein Vorwiderstand kann diesen "
                                       "Strom liefern.")
                                  : QString());
-    warnung_->setVisible(impossible);
+    warning_->setVisible(impossible);
     updating_ = false;
 }
 
 void TWiderstandForm::ReadSettings()
 {
-    const QSignalBlocker b1(spannung_), b2(modulTyp_), b3(ledTyp_), b4(strom_), b5(widerstand_);
+    const QSignalBlocker b1(supply_), b2(moduleKind_), b3(ledKind_), b4(current_), b5(resistor_);
     TFBIniFile ini(SettingsIniFile());
-    spannung_->setValue(ini.ReadFloat(kSection, QStringLiteral("Spannung"), 12.5));
-    strom_->setValue(ini.ReadInteger(kSection, QStringLiteral("Strom"), 20));
-    widerstand_->setValue(ini.ReadInteger(kSection, QStringLiteral("Widerstand"), 470));
-    SelectText(ledTyp_, ini.ReadString(kSection, QStringLiteral("Led"), QStringLiteral("0")));
-    SelectText(modulTyp_, ini.ReadString(kSection, QStringLiteral("ModulTyp"), QStringLiteral("0")));
+    supply_->setValue(ini.ReadFloat(kSection, QStringLiteral("Spannung"), 12.5));
+    current_->setValue(ini.ReadInteger(kSection, QStringLiteral("Strom"), 20));
+    resistor_->setValue(ini.ReadInteger(kSection, QStringLiteral("Widerstand"), 470));
+    SelectText(ledKind_, ini.ReadString(kSection, QStringLiteral("Led"), QStringLiteral("0")));
+    SelectText(moduleKind_, ini.ReadString(kSection, QStringLiteral("ModulTyp"), QStringLiteral("0")));
 }
 
 void TWiderstandForm::WriteSettings() const
 {
     TFBIniFile ini(SettingsIniFile());
-    ini.WriteFloat(kSection, QStringLiteral("Spannung"), spannung_->value());
-    ini.WriteInteger(kSection, QStringLiteral("Strom"), strom_->value());
-    ini.WriteInteger(kSection, QStringLiteral("Widerstand"), std::max(widerstand_->value(), 0));
-    ini.WriteString(kSection, QStringLiteral("Led"), ledTyp_->currentText());
-    ini.WriteString(kSection, QStringLiteral("ModulTyp"), modulTyp_->currentText());
+    ini.WriteFloat(kSection, QStringLiteral("Spannung"), supply_->value());
+    ini.WriteInteger(kSection, QStringLiteral("Strom"), current_->value());
+    ini.WriteInteger(kSection, QStringLiteral("Widerstand"), std::max(resistor_->value(), 0));
+    ini.WriteString(kSection, QStringLiteral("Led"), ledKind_->currentText());
+    ini.WriteString(kSection, QStringLiteral("ModulTyp"), moduleKind_->currentText());
 }
 
 } // namespace kv

@@ -23,19 +23,19 @@ public:
     explicit TWiderstandForm(QWidget* aParent = nullptr);
     ~TWiderstandForm() override;
 
-    QDoubleSpinBox* Spannung() const { return spannung_; }
-    QComboBox* ModulTyp() const { return modulTyp_; }
-    QComboBox* LedTyp() const { return ledTyp_; }
+    QDoubleSpinBox* Supply() const { return supply_; }
+    QComboBox* ModuleKind() const { return moduleKind_; }
+    QComboBox* LedKind() const { return ledKind_; }
     QSpinBox* LedCount() const { return ledCount_; }
-    QSpinBox* Strom() const { return strom_; }
-    QSpinBox* Widerstand() const { return widerstand_; }
+    QSpinBox* Current() const { return current_; }
+    QSpinBox* Resistor() const { return resistor_; }
     QLineEdit* VOut() const { return vOut_; }
     QLineEdit* VLed() const { return vLed_; }
-    QLabel* Warnung() const { return warnung_; }
-    QLabel* Hinweis() const { return hinweis_; }
+    QLabel* Warning() const { return warning_; }
+    QLabel* Hint() const { return hint_; }
 
     // The value the resistor field shows when no resistor can give the current.
-    static constexpr int kKeinWiderstand = -1;
+    static constexpr int kNoResistor = -1;
 
 protected:
     bool event(QEvent* aEvent) override;
@@ -49,16 +49,16 @@ private:
     void ReadSettings();
     void WriteSettings() const;
 
-    QDoubleSpinBox* spannung_ = nullptr;
-    QComboBox* modulTyp_ = nullptr;
-    QComboBox* ledTyp_ = nullptr;
+    QDoubleSpinBox* supply_ = nullptr;
+    QComboBox* moduleKind_ = nullptr;
+    QComboBox* ledKind_ = nullptr;
     QSpinBox* ledCount_ = nullptr;
-    QSpinBox* strom_ = nullptr;
-    QSpinBox* widerstand_ = nullptr;
+    QSpinBox* current_ = nullptr;
+    QSpinBox* resistor_ = nullptr;
     QLineEdit* vOut_ = nullptr;
     QLineEdit* vLed_ = nullptr;
-    QLabel* warnung_ = nullptr;
-    QLabel* hinweis_ = nullptr;
+    QLabel* warning_ = nullptr;
+    QLabel* hint_ = nullptr;
     bool updating_ = false; // the form is setting a field itself
 };
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Screenshots of the times dialogs (day phases, switching groups, time source), the room-light
-# editor, the weather dialog and the sound list, in German, English and Dutch, on a virtual
-# 1600x1000 screen (Xvfb), each on a fresh embedded layout database.
+# editor, the weather dialog, the sound list, the switch-on values, the interface and generator
+# options, the resistor calculator, the set-up wizard, the backup list and the information window,
+# in German, English and Dutch, on a virtual 1600x1000 screen (Xvfb), each on a fresh embedded
+# layout database.
 #   scripts/dialog_screenshots.sh [outdir]   writes <outdir>/<dialog>-<de|en|nl>.png
 #                                            (default outdir: build/screenshots/dialogs)
 # The pictures come from the test program test_ui_dialog_shots of the first configured build

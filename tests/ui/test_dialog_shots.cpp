@@ -1,4 +1,4 @@
-// Pictures of the times, room-light and weather dialogs for a human look. Skipped unless
+// Pictures of the settings dialogs and the small windows for a human look. Skipped unless
 // KORVELL_DIALOG_SHOTS names a folder; scripts/dialog_screenshots.sh runs it on a virtual screen
 // (Xvfb) once per language, with KORVELL_SHOT_LANG ("de", "en", "nl") and, where the language has
 // one, KORVELL_SHOT_QM naming its compiled translation.
@@ -13,6 +13,15 @@
 #include "ui/times/ZeitsteuerungForm.h"
 #include "ui/weather/EditListSoundForm.h"
 #include "ui/weather/WetterForm.h"
+#include "ui/hardware/GeneratorOptionForm.h"
+#include "ui/hardware/SchnittstelleForm.h"
+#include "ui/main/BackupListForm.h"
+#include "ui/main/WizzardForm.h"
+#include "ui/tools/InfoForm.h"
+#include "ui/tools/WiderstandForm.h"
+#include "ui/zelnet/EinschaltForm.h"
+#include <QDoubleSpinBox>
+#include <QSpinBox>
 
 #include <QComboBox>
 #include <QDir>
@@ -113,6 +122,51 @@ TEST_F(DialogShots, AllDialogs)
         f.resize(760, 260);
         Shoot(f, "soundliste");
         f.CloseEditor();
+    }
+    {
+        TEinschaltForm f(*dm_, {});
+        f.Model()->setData(f.Model()->index(0, 1), Qt::Checked, Qt::CheckStateRole);
+        Shoot(f, "einschaltwerte");
+        f.reject();
+    }
+    {
+        pmHardware.ZelnetAktiv = true;
+        pmHardware.Zelnet.IP.Set("192.168.1.77");
+        TSchnittstelleForm f(nullptr, nullptr, TInterfaceChecks{});
+        f.SetModuleTables(dm_.get());
+        Shoot(f, "schnittstellen");
+        f.reject();
+        pmHardware.Zelnet.IP.Set("");
+    }
+    {
+        TGeneratorOptionForm f;
+        Shoot(f, "generator");
+        f.reject();
+    }
+    {
+        TWiderstandForm f;
+        f.Supply()->setValue(16);
+        f.Current()->setValue(20);
+        Shoot(f, "widerstand");
+        f.reject();
+    }
+    {
+        TWizzardForm::SaveOk(wrSchnittstelle);
+        TWizzardForm::SaveOk(wrTageszeit);
+        TWizzardForm f;
+        Shoot(f, "wizzard");
+        f.reject();
+    }
+    {
+        TBackupListForm f({QStringLiteral("2026-12-12-2210"), QStringLiteral("2026-12-13-2305"),
+                           QStringLiteral("2026-12-14-0530")},
+                          {});
+        Shoot(f, "sicherungen");
+        f.reject();
+    }
+    {
+        TInfoForm f;
+        Shoot(f, "information");
     }
 }
 

@@ -15,7 +15,7 @@ namespace kv {
 
 namespace {
 
-constexpr std::size_t kChunk = 64 * 1024;
+constexpr std::size_t kChunk = std::size_t{64} * 1024;
 // More wanted entries than this is no archive Korvell wrote (it writes five at most).
 constexpr int kMaxStagedFiles = 64;
 

@@ -41,7 +41,7 @@ TEasyAnswer DecodeEasyAnswer(const std::uint8_t* answer, std::size_t size)
     switch (answer[0]) {
     case cGetVersion:
         if (size >= kEasyVersionAnswerSize) {
-            a.Kind = TEasyAnswer::Version;
+            a.Kind = TEasyAnswer::VersionAnswer;
             a.VersionHi = answer[1];
             a.VersionLo = answer[2];
         }
@@ -69,7 +69,7 @@ TEasyAnswer DecodeEasyAnswer(const std::uint8_t* answer, std::size_t size)
 
 bool IsEasyVersionAnswer(const std::uint8_t* answer, std::size_t size)
 {
-    return DecodeEasyAnswer(answer, size).Kind == TEasyAnswer::Version;
+    return DecodeEasyAnswer(answer, size).Kind == TEasyAnswer::VersionAnswer;
 }
 bool IsEasySerialAnswer(const std::uint8_t* answer, std::size_t size)
 {

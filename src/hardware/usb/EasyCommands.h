@@ -69,9 +69,9 @@ inline constexpr std::size_t kEasyToneAnswerSize = 10;   // 0xF7, three tones of
 // announces (or an empty one) is Short: it is ignored whole, nothing of it is stored and it
 // acknowledges nothing, so a truncated report never overwrites stored values with zeros.
 struct TEasyAnswer {
-    enum TKind : std::uint8_t { Short, Version, Serial, Tone, Other };
+    enum TKind : std::uint8_t { Short, VersionAnswer, Serial, Tone, Other };
     TKind Kind = Short;
-    std::uint8_t VersionHi = 0, VersionLo = 0; // Version
+    std::uint8_t VersionHi = 0, VersionLo = 0; // VersionAnswer
     std::uint8_t SerialHi = 0, SerialLo = 0;   // Serial
     std::array<TTone, 3> Tones{};              // Tone
 };

@@ -75,7 +75,7 @@ TGenAnswer DecodeGenAnswer(const std::uint8_t* answer, std::size_t size)
         break;
     case gen::ccGetVersion:
         need = kGenVersionAnswerSize;
-        a.Kind = TGenAnswer::Version;
+        a.Kind = TGenAnswer::VersionAnswer;
         break;
     case gen::ccGetSerial:
         need = kGenSerialAnswerSize;

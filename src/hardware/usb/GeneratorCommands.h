@@ -60,9 +60,9 @@ inline constexpr std::size_t kGenSerialAnswerSize = 4;  // 0xE0, 10, hi, lo
 // (or an empty one) is Short: it is ignored whole, nothing of it is stored and it acknowledges
 // nothing, so a truncated report never overwrites stored values with zeros.
 struct TGenAnswer {
-    enum TKind : std::uint8_t { Short, Status, Version, Serial, Acknowledgement, Other };
+    enum TKind : std::uint8_t { Short, Status, VersionAnswer, Serial, Acknowledgement, Other };
     TKind Kind = Short;
-    // Status: bytes 2..6 of the answer; Version: Bytes[0] is the version; Serial: Bytes[0..1].
+    // Status: bytes 2..6 of the answer; VersionAnswer: Bytes[0] is the version; Serial: Bytes[0..1].
     std::uint8_t Bytes[5] = {};
     std::uint8_t Track = 0; // Status: the track state (byte 4)
 };

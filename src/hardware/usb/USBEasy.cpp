@@ -136,7 +136,7 @@ void TUSBEasy::OnReport(THidDevice& aDevice, const std::uint8_t* aData, std::siz
             tones_[t + 1] = answer.Tones[t];
         break;
     }
-    case TEasyAnswer::Version:
+    case TEasyAnswer::VersionAnswer:
         VersionHi_ = answer.VersionHi;
         VersionLo_ = answer.VersionLo;
         break;

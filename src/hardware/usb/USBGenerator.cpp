@@ -377,7 +377,7 @@ void TUSBGenerator::OnReport(THidDevice& aDevice, const std::uint8_t* aData, std
         SerialHi_ = answer.Bytes[3];
         SerialLo_ = answer.Bytes[4];
         break;
-    case TGenAnswer::Version:
+    case TGenAnswer::VersionAnswer:
         VersionHi_ = 2;
         VersionLo_ = answer.Bytes[0];
         break;

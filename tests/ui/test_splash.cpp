@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QTimer>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -98,7 +99,9 @@ TEST_F(SplashTest, ModesStatusLineAndDrawing)
     const QImage after = start.grab().toImage();
     EXPECT_FALSE(before.isNull());
     EXPECT_NE(before, after); // the status line is drawn
-    start.Close();
+    // A click puts it away at once.
+    QTest::mouseClick(&start, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_FALSE(start.isVisible());
 }
 
 } // namespace

@@ -53,6 +53,13 @@ void TSplash::Close()
     hide();
 }
 
+void TSplash::mousePressEvent(QMouseEvent* aEvent)
+{
+    // A click on the window puts it away at once.
+    QWidget::mousePressEvent(aEvent);
+    Close();
+}
+
 void TSplash::showEvent(QShowEvent* aEvent)
 {
     QWidget::showEvent(aEvent);

@@ -1,8 +1,9 @@
 #pragma once
 // The splash window: a frameless window on top of the others while the program starts (start
 // mode) or ends (end mode), drawn without image files: the program name, a subtitle, the version
-// and a status line. It never stands above a message box: while it is visible, every message box
-// of the program's prompt first hides it (MessageBoxPrompt's "before a message box" hook).
+// and a status line. A click closes it. It never stands above a message box: while it is
+// visible, every message box of the program's prompt first hides it (MessageBoxPrompt's "before a
+// message box" hook).
 
 #include <QString>
 #include <QWidget>
@@ -31,6 +32,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* aEvent) override;
+    void mousePressEvent(QMouseEvent* aEvent) override;
     void showEvent(QShowEvent* aEvent) override;
     void hideEvent(QHideEvent* aEvent) override;
 

@@ -105,9 +105,9 @@ QString SoundText(const QVariant& v) { return Flag(v) ? QStringLiteral("ja") : Q
 
 } // namespace
 
-QString strLed0() { return Tr("Unbekannt"); }
-QString strLed2() { return Tr("LED normal"); }
-QString strHoch() { return Tr("zu hoch !"); }
+QString strLed0() { return Tr(QT_TRANSLATE_NOOP("kv::TPrintLists", "Unbekannt")); }
+QString strLed2() { return Tr(QT_TRANSLATE_NOOP("kv::TPrintLists", "LED normal")); }
+QString strHoch() { return Tr(QT_TRANSLATE_NOOP("kv::TPrintLists", "zu hoch !")); }
 
 QString PortRangeText(int aTyp, int aPort)
 {
@@ -117,15 +117,15 @@ QString PortRangeText(int aTyp, int aPort)
     return QStringLiteral("%1-%2").arg(aPort).arg(last);
 }
 
-QString ConsumptionClassText(int aLichter)
+QString ConsumptionClassName(int aLichter)
 {
     switch (aLichter) {
-    case 5: return Tr("LED low");
+    case 5: return Tr(QT_TRANSLATE_NOOP("kv::TPrintLists", "LED low"));
     case 20: return strLed2();
-    case 40: return Tr("Birne klein");
-    case 120: return Tr("Birne groß");
-    case 500: return Tr("Gruppe 500mA");
-    case 1000: return Tr("Gruppe 1A");
+    case 40: return Tr(QT_TRANSLATE_NOOP("kv::TPrintLists", "Birne klein"));
+    case 120: return Tr(QT_TRANSLATE_NOOP("kv::TPrintLists", "Birne groß"));
+    case 500: return Tr(QT_TRANSLATE_NOOP("kv::TPrintLists", "Gruppe 500mA"));
+    case 1000: return Tr(QT_TRANSLATE_NOOP("kv::TPrintLists", "Gruppe 1A"));
     default: return {};
     }
 }
@@ -149,7 +149,7 @@ std::vector<TPrintRow> BuildLightPointRows(const QSqlDatabase& aDb)
         const int typ = Number(p.value(2));
         r.Text10 = PortRangeText(typ, Number(p.value(1)));
         r.TextTyp = QString::fromStdString(TypToText(typ));
-        r.TextVerbrauch = ConsumptionClassText(Number(p.value(3)));
+        r.TextVerbrauch = ConsumptionClassName(Number(p.value(3)));
         groups.Fill(Number(p.value(4)), r);
         r.Text11 = SoundText(p.value(5));
         r.Text = p.value(6).toString();

@@ -30,7 +30,7 @@ struct TPrintRow {
 // The output text of a shift-bus point: its port, or the range of ports its effect occupies.
 QString PortRangeText(int aTyp, int aPort);
 // The name of a consumption class ("Lichter" in mA); empty for a value that is no class.
-QString ConsumptionClassText(int aLichter);
+QString ConsumptionClassName(int aLichter);
 QString strLed0(); // "Unbekannt"
 QString strLed2(); // "LED normal"
 QString strHoch(); // "zu hoch !"

@@ -41,7 +41,7 @@ TEST(PrintListTexts, ConsumptionClasses)
                                                  {0, ""},             {10, ""},            {-5, ""}};
     for (const auto& [lichter, text] : cases) {
         SCOPED_TRACE(lichter);
-        EXPECT_EQ(ConsumptionClassText(lichter), QString::fromUtf8(text));
+        EXPECT_EQ(ConsumptionClassName(lichter), QString::fromUtf8(text));
     }
 }
 

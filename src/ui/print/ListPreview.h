@@ -21,6 +21,8 @@ public:
     void SavePdfAs();
 
     QAction* SavePdfAction() const { return savePdf_; }
+    const TListLayout& Layout() const { return layout_; }
+    const QList<QStringList>& Rows() const { return rows_; }
 
 private:
     TListLayout layout_;

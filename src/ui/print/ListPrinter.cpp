@@ -75,22 +75,22 @@ void PaintCells(QPainter& p, const std::vector<double>& aEdges, double aTop, dou
 
 TListLayout LightPointListLayout()
 {
-    return {Tr("Liste Lichtpunkte"),
+    return {Tr(QT_TRANSLATE_NOOP("kv::TListPrinter", "Liste Lichtpunkte")),
             QPageLayout::Landscape,
-            {{Tr("Modul"), 9},
-             {Tr("Typ"), 18},
-             {Tr("Verbrauch"), 11},
-             {Tr("Schaltgruppe"), 16},
-             {Tr("Zeiten"), 20},
-             {Tr("Snd"), 4},
-             {Tr("Kommentar"), 22}}};
+            {{Tr(QT_TRANSLATE_NOOP("kv::TListPrinter", "Modul")), 9},
+             {Tr(QT_TRANSLATE_NOOP("kv::TListPrinter", "Typ")), 18},
+             {Tr(QT_TRANSLATE_NOOP("kv::TListPrinter", "Verbrauch")), 11},
+             {Tr(QT_TRANSLATE_NOOP("kv::TListPrinter", "Schaltgruppe")), 16},
+             {Tr(QT_TRANSLATE_NOOP("kv::TListPrinter", "Zeiten")), 20},
+             {Tr(QT_TRANSLATE_NOOP("kv::TListPrinter", "Snd")), 4},
+             {Tr(QT_TRANSLATE_NOOP("kv::TListPrinter", "Kommentar")), 22}}};
 }
 
 TListLayout ModuleCurrentListLayout()
 {
-    return {Tr("Stromverbrauch Module"),
+    return {Tr(QT_TRANSLATE_NOOP("kv::TListPrinter", "Stromverbrauch Module")),
             QPageLayout::Portrait,
-            {{Tr("Modul"), 15}, {Tr("Stromverbrauch (mA)"), 30}, {Tr("Kommentar"), 55}}};
+            {{Tr(QT_TRANSLATE_NOOP("kv::TListPrinter", "Modul")), 15}, {Tr(QT_TRANSLATE_NOOP("kv::TListPrinter", "Stromverbrauch (mA)")), 30}, {Tr(QT_TRANSLATE_NOOP("kv::TListPrinter", "Kommentar")), 55}}};
 }
 
 int RowsPerPage(double aPageHeight, const TBandHeights& aBands)
@@ -112,9 +112,9 @@ std::vector<TPageSlice> Paginate(int aRowCount, int aRowsPerPage)
     return pages;
 }
 
-QString PageOfPagesText(int aPage, int aPages) { return Tr("%1 von %2").arg(aPage).arg(aPages); }
+QString PageOfPagesText(int aPage, int aPages) { return Tr(QT_TRANSLATE_NOOP("kv::TListPrinter", "%1 von %2")).arg(aPage).arg(aPages); }
 
-QString ListNoteText() { return Tr("(Liste enthält nur konfigurierte Lichtpunkte)"); }
+QString ListNoteText() { return Tr(QT_TRANSLATE_NOOP("kv::TListPrinter", "(Liste enthält nur konfigurierte Lichtpunkte)")); }
 
 void PaintListPage(QPainter& p, const QRectF& aPageRect, const TListLayout& aLayout, const QList<QStringList>& aRows,
                    const TPageSlice& aSlice, int aPage, int aPages, const TBandHeights& aBands)

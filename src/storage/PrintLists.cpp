@@ -111,6 +111,9 @@ QString strHoch() { return Tr(QT_TRANSLATE_NOOP("kv::TPrintLists", "zu hoch !"))
 
 QString PortRangeText(int aTyp, int aPort)
 {
+    // A port outside the outputs' range (a damaged row) is shown as it is.
+    if (aPort < 0 || aPort > 0xFFFF)
+        return QString::number(aPort);
     const int last = GetPorts(aTyp, aPort);
     if (last == aPort)
         return QString::number(aPort);

@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QTime>
 
+#include <climits>
 #include <vector>
 
 namespace kv {
@@ -27,7 +28,7 @@ TEST(PrintListTexts, PortRangeFollowsTheOutputsAnEffectOccupies)
     };
     const Case cases[] = {{37, 5, "5-14"}, {2, 5, "5"},   {0, 1, "1"},      {45, 1, "1-2"}, {38, 3, "3-5"},
                           {4, 3, "3-6"},   {56, 1, "1-4"}, {10, 20, "20-24"}, {75, 10, "10-15"}, {17, 1, "1-8"},
-                          {31, 33, "33-40"}, {60, 5, "5-8"}};
+                          {31, 33, "33-40"}, {60, 5, "5-8"}, {37, INT_MAX, "2147483647"}, {37, -3, "-3"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "Typ " << c.Typ << " on port " << c.Port);
         EXPECT_EQ(PortRangeText(c.Typ, c.Port), QString::fromLatin1(c.Text));

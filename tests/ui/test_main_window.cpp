@@ -744,7 +744,7 @@ TEST_F(MainWindowTest, ThePrintedListsSaveTheEditsFirstAndShowTheirPreview)
             });
             action->trigger();
             EXPECT_EQ(title, QString::fromLatin1(c.Title));
-            EXPECT_EQ(firstRow, c.FirstRow);
+            EXPECT_EQ(firstRow.join(u'|').toStdString(), c.FirstRow.join(u'|').toStdString());
             EXPECT_FALSE(window->Modified());
         }
     }

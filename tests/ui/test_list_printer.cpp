@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QImage>
@@ -16,6 +17,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextItem>
+#include <QToolBar>
 
 namespace kv {
 namespace {
@@ -168,6 +170,11 @@ TEST(ListPrinter, PdfOfALongListHasItsPages)
     for (const Case& c : {Case{perPage, 1}, Case{perPage + 1, 2}}) {
         SCOPED_TRACE(c.Rows);
         TListPreview preview(layout, Rows(c.Rows));
+        // "Als PDF speichern" sits in the preview's tool bar, beside print, zoom and the pages.
+        auto* bar = preview.findChild<QToolBar*>();
+        ASSERT_NE(bar, nullptr);
+        EXPECT_TRUE(bar->actions().contains(preview.SavePdfAction()));
+        EXPECT_EQ(preview.SavePdfAction()->text(), QStringLiteral("Als PDF speichern"));
         const QString file = dir.filePath(QStringLiteral("liste-%1.pdf").arg(c.Rows));
         ASSERT_TRUE(preview.SavePdf(file));
         EXPECT_EQ(PdfPages(file), c.Pages);

@@ -14,6 +14,7 @@ PACKAGES=(
   clang libclang-rt-14-dev llvm clang-tidy
   dbus dbus-x11 xvfb xauth
   imagemagick # only scripts/screenshots.sh ("import" takes the virtual screen)
+  poppler-utils # only scripts/list_pages.sh ("pdftoppm" turns the printed lists into pictures)
 )
 
 SUDO=""

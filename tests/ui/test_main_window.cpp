@@ -26,6 +26,7 @@
 #include "ui/main/MainTexts.h"
 #include "ui/main/BackupListForm.h"
 #include "ui/main/MainWindow.h"
+#include "ui/print/ListPreview.h"
 #include "ui/roomlight/RaumlichtForm.h"
 #include "weather/WetterThread.h"
 
@@ -732,6 +733,58 @@ TEST_F(MainWindowTest, TheWizardOpensTheChosenDialogAndComesBack)
     EXPECT_NE(seen[1], "WizzardForm");
     EXPECT_FALSE(window->WizzardOpen());
     EXPECT_EQ(restarts, 0);
+}
+
+// Both printed lists open their preview, after the edits made in memory are saved; they only
+// read, so they stay available while running.
+TEST_F(MainWindowTest, ThePrintedListsSaveTheEditsFirstAndShowTheirPreview)
+{
+    Reopen(true); // the shift bus on: its rows are loaded
+    RunListeLow.ForEach([](TLicht& l) {
+        if (l.GetModul() == 1 && l.GetPort() == 1) {
+            l.Typ = 2;
+            l.Aktiv = true;
+            l.Verbrauch = 20;
+        }
+    });
+    window->SetModified(true);
+    struct Case {
+        const char* Action;
+        const char* Title;
+        QStringList FirstRow;
+    };
+    const Case cases[] = {
+        {"actPrintLights", "Liste Lichtpunkte",
+         {"1 / 1", QString::fromStdString(TypToText(2)), "LED normal"}},
+        {"actPrintPower", "Stromverbrauch Module", {"1", "  20 mA", ""}},
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) {
+            window->DoStartStop();
+            ASSERT_TRUE(control->Running());
+        }
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.Action << " pass " << pass);
+            QAction* action = window->Action(QString::fromLatin1(c.Action));
+            ASSERT_NE(action, nullptr);
+            EXPECT_TRUE(action->isEnabled());
+            QString title;
+            QStringList firstRow;
+            QTimer::singleShot(0, [&] {
+                if (auto* preview = qobject_cast<TListPreview*>(QApplication::activeModalWidget())) {
+                    title = preview->Layout().Title;
+                    if (!preview->Rows().isEmpty())
+                        firstRow = preview->Rows().front().mid(0, 3);
+                    preview->reject();
+                }
+            });
+            action->trigger();
+            EXPECT_EQ(title, QString::fromLatin1(c.Title));
+            EXPECT_EQ(firstRow.join(u'|').toStdString(), c.FirstRow.join(u'|').toStdString());
+            EXPECT_FALSE(window->Modified());
+        }
+    }
+    control->Stop();
 }
 
 } // namespace

@@ -4,9 +4,11 @@
 // placed but inactive; this makes the first ports of each module active lights of a few common
 // effects and switches the shift bus on, so a picture of a fresh layout shows its points. Used by
 // scripts/screenshots.sh.
-//   korvell-seed-layout [ports per module, default 16] [--edited] [--run]
+//   korvell-seed-layout [ports per module, default 16] [--edited] [--run] [--consumption]
 // --edited adds what a user draws: text labels, lines of the tracks and two sound points.
 // --run lets the program start running by itself at 21:00, so the points show their states.
+// --consumption gives the points consumptions of every class, so module 1 draws too much current
+// (scripts/list_pages.sh).
 
 #include "lights/Licht.h"
 #include "lights/RunList.h"
@@ -62,6 +64,7 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments().mid(1);
     const bool edited = args.contains(QStringLiteral("--edited"));
     const bool run = args.contains(QStringLiteral("--run"));
+    const bool consumption = args.contains(QStringLiteral("--consumption"));
     const int perModule =
         !args.isEmpty() && !args[0].startsWith(QLatin1Char('-')) ? std::clamp(args[0].toInt(), 0, 40) : 16;
 
@@ -103,6 +106,10 @@ int main(int argc, char** argv)
                 // station square, the alley and one switched by hand.
                 l.Gruppe = kGroups[static_cast<std::size_t>(port + modul) % std::size(kGroups)];
                 l.Aktiv = true;
+                if (consumption) {
+                    static constexpr int kLoads[] = {20, 5, 40, 120, 20, 500, 1000, 20};
+                    l.Verbrauch = modul == 1 ? kLoads[static_cast<std::size_t>(port - 1) % std::size(kLoads)] : 20;
+                }
                 ++activated;
             });
             if (layout.SaveLights()) {

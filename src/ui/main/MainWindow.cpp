@@ -13,6 +13,7 @@
 #include "storage/ConnectionSettings.h"
 #include "storage/FirebirdDatabase.h"
 #include "storage/LayoutEdits.h"
+#include "storage/PrintLists.h"
 #include "storage/DataModule.h"
 #include "storage/SettingsStore.h"
 #include "ui/common/FormInfo.h"
@@ -25,6 +26,7 @@
 #include "ui/main/Language.h"
 #include "ui/main/MainTexts.h"
 #include "ui/main/WizzardForm.h"
+#include "ui/print/ListPreview.h"
 #include "ui/roomlight/RaumlichtForm.h"
 #include "ui/times/SchaltzeitenForm.h"
 #include "ui/times/TageszeitenForm.h"
@@ -203,8 +205,26 @@ void TTamselForm::BuildActions()
         if (!f.Restored().isEmpty())
             RestartWithNewData();
     });
-    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Lichtpunkte listen"), QStringLiteral("actPrintLights"));
-    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Stromverbrauch Module"), QStringLiteral("actPrintPower"));
+    // The printed lists only read the layout: they stay available while running.
+    auto printList = [this](bool aModules) {
+        if (DM == nullptr)
+            return;
+        if (modified_ && layout_.SaveLights())
+            modified_ = false;
+        try {
+            const QSqlDatabase db = DM->Database();
+            if (aModules)
+                ShowListPreview(this, ModuleCurrentListLayout(), ModuleCurrentColumns(BuildModuleCurrentRows(db, pmSQL.DataName)));
+            else
+                ShowListPreview(this, LightPointListLayout(), LightPointColumns(BuildLightPointRows(db)));
+        } catch (const TDatabaseError& e) {
+            InformUser(e.what(), TMsgDlgType::mtError);
+        }
+    };
+    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Lichtpunkte listen"), QStringLiteral("actPrintLights"),
+               [printList] { printList(false); });
+    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Stromverbrauch Module"), QStringLiteral("actPrintPower"),
+               [printList] { printList(true); });
     MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Ende"), QStringLiteral("actEnde"), [this] { close(); });
     // Running
     MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Start"), QStringLiteral("actStart"), [this] { DoStartStop(); });

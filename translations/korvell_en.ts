@@ -919,6 +919,107 @@ The program will close!</translation>
     </message>
 </context>
 <context>
+    <name>kv::TListPreview</name>
+    <message>
+        <source>Als PDF speichern</source>
+        <translation>Save as PDF</translation>
+    </message>
+    <message>
+        <source>PDF-Dateien (*.pdf)</source>
+        <translation>PDF files (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Die Datei &quot;%1&quot; konnte nicht geschrieben werden.</source>
+        <translation>The file &quot;%1&quot; could not be written.</translation>
+    </message>
+</context>
+<context>
+    <name>kv::TListPrinter</name>
+    <message>
+        <source>Liste Lichtpunkte</source>
+        <translation>List of light points</translation>
+    </message>
+    <message>
+        <source>Modul</source>
+        <translation>Module</translation>
+    </message>
+    <message>
+        <source>Typ</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Verbrauch</source>
+        <translation>Consumption</translation>
+    </message>
+    <message>
+        <source>Schaltgruppe</source>
+        <translation>Switching group</translation>
+    </message>
+    <message>
+        <source>Zeiten</source>
+        <translation>Times</translation>
+    </message>
+    <message>
+        <source>Snd</source>
+        <translation>Snd</translation>
+    </message>
+    <message>
+        <source>Kommentar</source>
+        <translation>Comment</translation>
+    </message>
+    <message>
+        <source>Stromverbrauch Module</source>
+        <translation>Module power consumption</translation>
+    </message>
+    <message>
+        <source>Stromverbrauch (mA)</source>
+        <translation>Current consumption (mA)</translation>
+    </message>
+    <message>
+        <source>%1 von %2</source>
+        <translation>%1 of %2</translation>
+    </message>
+    <message>
+        <source>(Liste enthält nur konfigurierte Lichtpunkte)</source>
+        <translation>(List contains configured light points only)</translation>
+    </message>
+</context>
+<context>
+    <name>kv::TPrintLists</name>
+    <message>
+        <source>Unbekannt</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>LED normal</source>
+        <translation>LED normal</translation>
+    </message>
+    <message>
+        <source>zu hoch !</source>
+        <translation>too high !</translation>
+    </message>
+    <message>
+        <source>LED low</source>
+        <translation>LED low</translation>
+    </message>
+    <message>
+        <source>Birne klein</source>
+        <translation>Small bulb</translation>
+    </message>
+    <message>
+        <source>Birne groß</source>
+        <translation>Large bulb</translation>
+    </message>
+    <message>
+        <source>Gruppe 500mA</source>
+        <translation>Group 500mA</translation>
+    </message>
+    <message>
+        <source>Gruppe 1A</source>
+        <translation>Group 1A</translation>
+    </message>
+</context>
+<context>
     <name>kv::TRaumlichtForm</name>
     <message>
         <source>Raumlichtsteuerung</source>

@@ -919,6 +919,107 @@ Het programma wordt afgesloten!</translation>
     </message>
 </context>
 <context>
+    <name>kv::TListPreview</name>
+    <message>
+        <source>Als PDF speichern</source>
+        <translation>Opslaan als PDF</translation>
+    </message>
+    <message>
+        <source>PDF-Dateien (*.pdf)</source>
+        <translation>PDF-bestanden (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Die Datei &quot;%1&quot; konnte nicht geschrieben werden.</source>
+        <translation>Het bestand &quot;%1&quot; kon niet worden geschreven.</translation>
+    </message>
+</context>
+<context>
+    <name>kv::TListPrinter</name>
+    <message>
+        <source>Liste Lichtpunkte</source>
+        <translation>Lijst lichtpunten</translation>
+    </message>
+    <message>
+        <source>Modul</source>
+        <translation>Module</translation>
+    </message>
+    <message>
+        <source>Typ</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Verbrauch</source>
+        <translation>Verbruik</translation>
+    </message>
+    <message>
+        <source>Schaltgruppe</source>
+        <translation>Schakelgroep</translation>
+    </message>
+    <message>
+        <source>Zeiten</source>
+        <translation>Tijden</translation>
+    </message>
+    <message>
+        <source>Snd</source>
+        <translation>Gel</translation>
+    </message>
+    <message>
+        <source>Kommentar</source>
+        <translation>Commentaar</translation>
+    </message>
+    <message>
+        <source>Stromverbrauch Module</source>
+        <translation>Stroomverbruik modules</translation>
+    </message>
+    <message>
+        <source>Stromverbrauch (mA)</source>
+        <translation>Stroomverbruik (mA)</translation>
+    </message>
+    <message>
+        <source>%1 von %2</source>
+        <translation>%1 van %2</translation>
+    </message>
+    <message>
+        <source>(Liste enthält nur konfigurierte Lichtpunkte)</source>
+        <translation>(Lijst bevat alleen geconfigureerde lichtpunten)</translation>
+    </message>
+</context>
+<context>
+    <name>kv::TPrintLists</name>
+    <message>
+        <source>Unbekannt</source>
+        <translation>Onbekend</translation>
+    </message>
+    <message>
+        <source>LED normal</source>
+        <translation>LED normaal</translation>
+    </message>
+    <message>
+        <source>zu hoch !</source>
+        <translation>te hoog !</translation>
+    </message>
+    <message>
+        <source>LED low</source>
+        <translation>LED laag</translation>
+    </message>
+    <message>
+        <source>Birne klein</source>
+        <translation>Lampje klein</translation>
+    </message>
+    <message>
+        <source>Birne groß</source>
+        <translation>Lamp groot</translation>
+    </message>
+    <message>
+        <source>Gruppe 500mA</source>
+        <translation>Groep 500mA</translation>
+    </message>
+    <message>
+        <source>Gruppe 1A</source>
+        <translation>Groep 1A</translation>
+    </message>
+</context>
+<context>
     <name>kv::TRaumlichtForm</name>
     <message>
         <source>Raumlichtsteuerung</source>

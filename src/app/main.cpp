@@ -3,6 +3,7 @@
 #include "app/Program.h"
 #include "app/ProgramOptions.h"
 #include "app/ReadyFile.h"
+#include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
 #include "ui/main/MainWindow.h"
 #include "storage/KorvellFolders.h"
@@ -11,9 +12,14 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QWidget>
 #include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <memory>
 
 using namespace kv;
 
@@ -27,6 +33,10 @@ int main(int argc, char** argv)
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
     const TProgramOptions options = ParseProgramOptions(arguments);
+    // One Korvell per installation: a second start hands over what it was given and ends.
+    auto instance = std::make_unique<TSingleInstance>();
+    if (!instance->Start(arguments))
+        return 0;
     if (options.MsgSeconds > 0) {
         const QDeadlineTimer deadline(qint64{options.MsgSeconds} * 1000);
         while (!deadline.hasExpired())
@@ -53,11 +63,28 @@ int main(int argc, char** argv)
             });
             program.Show();
             AnnounceReadyWhenShown(*program.Window());
+            // Archives named on this start's command line or by a later start are imported as
+            // if dropped on the window (which asks first).
+            const auto openArchives = [&program](const QStringList& aArguments) {
+                TTamselForm* window = program.Window();
+                window->showNormal();
+                window->raise();
+                window->activateWindow();
+                for (const QString& a : aArguments)
+                    if (a.endsWith(QLatin1String(".kvarc"), Qt::CaseInsensitive) && QFileInfo::exists(a))
+                        window->DropFiles({a});
+            };
+            QObject::connect(instance.get(), &TSingleInstance::argumentsReceived, program.Window(), openArchives);
+            if (std::any_of(arguments.begin(), arguments.end(),
+                            [](const QString& a) { return a.endsWith(QLatin1String(".kvarc"), Qt::CaseInsensitive); }))
+                QTimer::singleShot(0, program.Window(), [openArchives, arguments] { openArchives(arguments); });
             result = QApplication::exec();
             restart = program.RestartWanted();
         }
     }
-    // A device that was in use was unplugged: the program closed in order and starts again.
+    // The program closed in order and starts again (an unplugged device, an import): the new one
+    // must not find this one still listening.
+    instance.reset();
     if (restart)
         QProcess::startDetached(QApplication::applicationFilePath(), arguments);
     return result;

@@ -171,8 +171,20 @@ TEST_F(ArchiveService, DatabasesUnderTheirOwnNamesAreRestoredUnderThem)
     WriteFile(Path("other/db.ini"), "[Database]\nDataName=Anlage\nDatabase=Bahnhof.fdb\nDataPfad=C:\\Daten\n");
     ASSERT_TRUE(WriteArchive(Path("other.kvArc"), {Path("other/db.ini"), Path("other/Bahnhof.fdb")}, "Anlage", "pc"));
 
+    // Files whose names merely contain the database names stay as they are.
+    const QDir folder = QFileInfo(layout).absoluteDir();
+    WriteFile(folder.filePath("alt-kv.fdb"), "mine");
+    WriteFile(folder.filePath("Bahnhof.fdb.txt"), "mine");
+    WriteFile(Path("common/Quorbit/db.ini.bak"), "mine");
+
     QString error;
     ASSERT_EQ(service_->Import(Path("other.kvArc"), &error), TArchiveImport::Done) << error.toStdString();
+    for (const QString& other : {folder.filePath("alt-kv.fdb"), folder.filePath("Bahnhof.fdb.txt"),
+                                 Path("common/Quorbit/db.ini.bak")}) {
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << other.toStdString();
+        EXPECT_EQ(f.readAll(), "mine") << other.toStdString();
+    }
     const QString restored = QFileInfo(layout).absoluteDir().filePath("Bahnhof.fdb");
     EXPECT_TRUE(QFileInfo::exists(restored));
     // The next start finds it: the connection file names it in the folder it went to.

@@ -19,7 +19,7 @@ public:
     // "korvell-" and a hash of the user and the common data folder.
     static QString DefaultName();
     // The longest message taken from another start; anything longer is dropped.
-    static constexpr qint64 kMaxMessage = 64 * 1024;
+    static constexpr qint64 kMaxMessage = qint64{64} * 1024;
 
     // Becomes the running instance and answers true; or hands aArguments (files made absolute) to
     // the one that runs and answers false. A socket left behind by a crashed instance is replaced.

@@ -3,6 +3,8 @@
 // 800 shift-bus lights for editing. Goal: well under a second for all of it. Also the plain
 // settings file that stands in when the settings database cannot be reached.
 
+#include "BenchDatabase.h"
+
 #include "lights/RunList.h"
 #include "storage/ConnectionSettings.h"
 #include "storage/DataModule.h"
@@ -24,51 +26,23 @@
 
 namespace {
 
-constexpr int kModules = 20, kPorts = 40; // 800 lights
+using kv::bench::kModules;
+using kv::bench::kPorts;
 
 // A finished installation in a temporary folder: every setting stored, 800 lights on 20 modules.
-void PrepareInstallation()
-{
-    kv::StartSettingsUnit({});
-    kv::WriteToIni();
-    kv::TDM dm;
-    if (!dm.DataModuleCreate())
-        std::abort();
-    kv::TSqlTransaction transaction(kv::TDM::kConnectionName);
-    dm.LichtModule.Delete({});
-    dm.LichtPunkte.Delete({});
-    for (int m = 1; m <= kModules; ++m) {
-        dm.LichtModule.Insert(
-            {{"Name", kv::pmSQL.DataName}, {"Nummer", m}, {"Typ", QString("Light Module")}, {"Ports", 40}});
-        for (int p = 1; p <= kPorts; ++p)
-            dm.LichtPunkte.Insert({{"Name", kv::pmSQL.DataName},
-                                   {"Aktiv", p % 3 != 0},
-                                   {"PosX", 60 + 24 * p},
-                                   {"PosY", 24 + 36 * m},
-                                   {"Typ", (m * kPorts + p) % 17},
-                                   {"Gruppe", 1 + p % 7},
-                                   {"Modul", m},
-                                   {"Port", p},
-                                   {"Kommentar", QString("Licht %1/%2").arg(m).arg(p)},
-                                   {"Lichter", 20},
-                                   {"Hsi", 0},
-                                   {"Speed", p % 5},
-                                   {"Sound", false}});
-    }
-    if (!transaction.Commit())
-        std::abort();
-}
-
 struct Installation {
     QTemporaryDir dir;
     Installation()
     {
-        ::setenv("KORVELL_DATA_DIR", (dir.path() + "/common").toLocal8Bit().constData(), 1);
-        ::setenv("XDG_CONFIG_HOME", (dir.path() + "/config").toLocal8Bit().constData(), 1);
-        ::setenv("XDG_STATE_HOME", (dir.path() + "/state").toLocal8Bit().constData(), 1);
-        if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
-            ::setenv("FIREBIRD_LOCK", (QDir::tempPath() + "/korvell-bench-fblock").toLocal8Bit().constData(), 1);
-        PrepareInstallation();
+        kv::bench::UseTemporaryFolders(dir);
+        kv::StartSettingsUnit({});
+        kv::WriteToIni();
+        {
+            kv::TDM dm;
+            if (!dm.DataModuleCreate())
+                std::abort();
+            kv::bench::InsertShiftBusRows(dm, [](int m, int p) { return (m * kv::bench::kPorts + p) % 17; }, true);
+        }
         kv::TFBIniFile::CloseShared();
     }
 };

@@ -60,21 +60,6 @@ std::array<int, kModules> PortCounts(const TModuleChains& aModules)
     return counts;
 }
 
-// Runs the writes of one edit in one transaction: all of them or none.
-bool InTransaction(const std::function<bool()>& work)
-{
-    TSqlTransaction transaction(TDM::kConnectionName);
-    if (!transaction.Active())
-        return false;
-    bool ok = false;
-    try {
-        ok = work();
-    } catch (...) {
-        ok = false;
-    }
-    return ok && transaction.Commit();
-}
-
 // Inserts a row and answers the key the database gave it ("Nummer"), in one transaction.
 std::optional<int> InsertReturningNummer(TSqlTable& table, const TFieldValues& values)
 {
@@ -89,7 +74,7 @@ std::optional<int> InsertReturningNummer(TSqlTable& table, const TFieldValues& v
                             .arg(Quoted(table.Name()), columns.join(QStringLiteral(", ")),
                                  marks.join(QStringLiteral(", ")), Quoted(QStringLiteral("Nummer")));
     std::optional<int> nummer;
-    const bool ok = InTransaction([&] {
+    const bool ok = InTransaction(TDM::kConnectionName, [&] {
         QSqlQuery q(table.Database());
         q.setForwardOnly(true);
         if (!q.prepare(sql))
@@ -292,7 +277,7 @@ std::optional<int> TLayoutEdits::InsertLine(int aStartX, int aStartY, int aStopX
 bool TLayoutEdits::UpdateLabelText(int aNummer, const QString& aText)
 {
     int changed = -1;
-    const bool ok = InTransaction([&] {
+    const bool ok = InTransaction(TDM::kConnectionName, [&] {
         changed = dm_.LichtLabel.Update(
             {{QStringLiteral("Name"), Head()}, {QStringLiteral("Nummer"), aNummer}, {QStringLiteral("Typ"), kTypLabel}},
             {{QStringLiteral("Text"), aText.left(kMaxTextLength)}});
@@ -306,7 +291,7 @@ namespace {
 bool DeleteLabelRow(TSqlTable& table, int aNummer, int aTyp)
 {
     int deleted = -1;
-    const bool ok = InTransaction([&] {
+    const bool ok = InTransaction(TDM::kConnectionName, [&] {
         deleted = table.Delete(
             {{QStringLiteral("Name"), Head()}, {QStringLiteral("Nummer"), aNummer}, {QStringLiteral("Typ"), aTyp}});
         return deleted >= 0;
@@ -331,7 +316,7 @@ bool TLayoutEdits::UpdateDatabaseLichtPos(TLichtSystem aSystem, int aOldX, int a
     default: return false;
     }
     bool moved = false;
-    const bool ok = InTransaction([&] {
+    const bool ok = InTransaction(TDM::kConnectionName, [&] {
         // The position is a point's identity on the picture; should two rows share it, the first
         // one moves, so the other stays where it is (and stays reachable by its position).
         const auto rows = table->Select(
@@ -364,7 +349,7 @@ bool TLayoutEdits::AbgleichLichterMitModulen(const TModuleChains& aModules)
     const QString head = Head();
     const auto counts = PortCounts(aModules);
     const int devoCount = std::clamp(static_cast<int>(pmHardware.KVEasyAnzahl), 0, kEasyAddresses);
-    return InTransaction([&] {
+    return InTransaction(TDM::kConnectionName, [&] {
         // The new rows go below the lowest point of the shift bus and the sound points.
         bool any = false;
         int lowest = 0;
@@ -408,7 +393,7 @@ bool TLayoutEdits::AbgleichLichterNurVIZ(int aModule)
     std::array<int, kModules> counts{};
     for (int m = 1; m <= std::clamp(aModule, 0, kModules); ++m)
         counts[static_cast<std::size_t>(m - 1)] = kPortsPerModule;
-    return InTransaction([&] {
+    return InTransaction(TDM::kConnectionName, [&] {
         return FitPortRows(
             dm_.LichtPunkte, counts,
             [](int m, int p) {
@@ -439,7 +424,7 @@ bool TLayoutEdits::LichtpunkteNeuArrangieren(const TModuleChains& aModules)
         {pmHardware.KVEasyAktiv, &dm_.LichtEasy, {"Addr", "Nummer"}, false},
         {pmHardware.ZelnetAktiv, &dm_.LichtDCC, {"Name", "DCCAddr", "Nummer"}, false},
     };
-    return InTransaction([&] {
+    return InTransaction(TDM::kConnectionName, [&] {
         TArranger grid;
         for (const Group& group : groups) {
             if (group.On) {

@@ -9,8 +9,6 @@
 #include <QFileInfo>
 #include <QSqlDatabase>
 
-#include <functional>
-
 namespace kv {
 
 namespace {
@@ -18,21 +16,6 @@ namespace {
 const QString kImportName = QStringLiteral("Import3");
 
 QVariant Field(const TOldRow& row, const char* name) { return row.value(QLatin1String(name)); }
-
-// Runs one table's writes in a transaction: all of it or nothing.
-bool InTransaction(const std::function<bool()>& work)
-{
-    TSqlTransaction transaction(TDM::kConnectionName);
-    if (!transaction.Active())
-        return false;
-    bool ok = false;
-    try {
-        ok = work();
-    } catch (...) {
-        ok = false;
-    }
-    return ok && transaction.Commit();
-}
 
 bool ImportModules(TSqlTable& target, const QList<TOldRow>& rows, const QString& head)
 {
@@ -270,25 +253,25 @@ TImportResult ImportOldData(TDM& dm, IOldTableReader& reader, const QString& fol
         }
         bool ok = false;
         if (table == QLatin1String("LichtModule"))
-            ok = InTransaction([&] { return ImportModules(dm.LichtModule, rows, head); });
+            ok = InTransaction(TDM::kConnectionName, [&] { return ImportModules(dm.LichtModule, rows, head); });
         else if (table == QLatin1String("LichtModuleQ"))
-            ok = InTransaction([&] { return ImportModules(dm.LichtModuleQ, rows, head); });
+            ok = InTransaction(TDM::kConnectionName, [&] { return ImportModules(dm.LichtModuleQ, rows, head); });
         else if (table == QLatin1String("LichtGruppen"))
-            ok = InTransaction([&] { return ImportGroups(dm.LichtGruppen, rows); });
+            ok = InTransaction(TDM::kConnectionName, [&] { return ImportGroups(dm.LichtGruppen, rows); });
         else if (table == QLatin1String("LichtZeiten"))
-            ok = InTransaction([&] { return ImportTimes(dm.LichtZeiten, rows); });
+            ok = InTransaction(TDM::kConnectionName, [&] { return ImportTimes(dm.LichtZeiten, rows); });
         else if (table == QLatin1String("LichtPunkte"))
-            ok = InTransaction([&] { return ImportPoints(dm.LichtPunkte, rows, head); });
+            ok = InTransaction(TDM::kConnectionName, [&] { return ImportPoints(dm.LichtPunkte, rows, head); });
         else if (table == QLatin1String("LichtSounds"))
-            ok = InTransaction([&] { return ImportSounds(dm.LichtSounds, rows, head); });
+            ok = InTransaction(TDM::kConnectionName, [&] { return ImportSounds(dm.LichtSounds, rows, head); });
         else if (table == QLatin1String("LichtLabel"))
-            ok = InTransaction([&] { return ImportLabels(dm.LichtLabel, rows); });
+            ok = InTransaction(TDM::kConnectionName, [&] { return ImportLabels(dm.LichtLabel, rows); });
         else if (table == QLatin1String("Einschaltwerte"))
-            ok = InTransaction([&] { return ImportStartValues(dm.Einschaltwerte, rows, head); });
+            ok = InTransaction(TDM::kConnectionName, [&] { return ImportStartValues(dm.Einschaltwerte, rows, head); });
         else if (table == QLatin1String("LichtDruck"))
-            ok = InTransaction([&] { return dm.LichtDruck.Delete({}) >= 0; }); // scratch rows only
+            ok = InTransaction(TDM::kConnectionName, [&] { return dm.LichtDruck.Delete({}) >= 0; }); // scratch rows only
         else if (table == QLatin1String("SyncIP"))
-            ok = InTransaction([&] { return ImportSyncIP(dm.SyncIP, rows); });
+            ok = InTransaction(TDM::kConnectionName, [&] { return ImportSyncIP(dm.SyncIP, rows); });
         if (!ok) {
             result.Success = false;
             result.Notes.append(

@@ -3,6 +3,7 @@
 #include "lights/LightPorts.h"
 #include "lights/LightTypes.h"
 #include "storage/FirebirdDatabase.h"
+#include "storage/SqlTable.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -11,24 +12,10 @@
 #include <QTime>
 #include <QVariant>
 
-#include <climits>
 #include <map>
 
 namespace kv {
 namespace {
-
-int Number(const QVariant& v)
-{
-    if (v.isNull() || !v.isValid())
-        return 0;
-    bool ok = false;
-    const qlonglong n = v.toLongLong(&ok);
-    if (!ok || n < INT_MIN || n > INT_MAX)
-        return 0;
-    return static_cast<int>(n);
-}
-
-bool Flag(const QVariant& v) { return Number(v) != 0; }
 
 // A TIME column as "hh:mm"; empty when NULL. A text value gives its first five characters.
 QString TimeText(const QVariant& v)
@@ -69,10 +56,10 @@ public:
     {
         QSqlQuery g = Run(aDb, QStringLiteral("select \"Nummer\", \"Beschreibung\" from \"LichtGruppen\""));
         while (g.next())
-            groups_[Number(g.value(0))].Beschreibung = g.value(1).toString();
+            groups_[IntValue(g.value(0))].Beschreibung = g.value(1).toString();
         QSqlQuery t = Run(aDb, QStringLiteral("select \"Referenz\", \"Ein\", \"Aus\" from \"LichtZeiten\""));
         while (t.next()) {
-            auto it = groups_.find(Number(t.value(0)));
+            auto it = groups_.find(IntValue(t.value(0)));
             if (it == groups_.end())
                 continue;
             QString& z = it->second.Zeiten;
@@ -101,7 +88,7 @@ private:
     std::map<int, TGroup> groups_;
 };
 
-QString SoundText(const QVariant& v) { return Flag(v) ? QStringLiteral("ja") : QString(); }
+QString SoundText(const QVariant& v) { return FlagValue(v) ? QStringLiteral("ja") : QString(); }
 
 } // namespace
 
@@ -148,12 +135,12 @@ std::vector<TPrintRow> BuildLightPointRows(const QSqlDatabase& aDb)
                       {true});
     while (p.next()) {
         TPrintRow r;
-        r.Hsi = Number(p.value(0));
-        const int typ = Number(p.value(2));
-        r.Text10 = PortRangeText(typ, Number(p.value(1)));
+        r.Hsi = IntValue(p.value(0));
+        const int typ = IntValue(p.value(2));
+        r.Text10 = PortRangeText(typ, IntValue(p.value(1)));
         r.TextTyp = QString::fromStdString(TypToText(typ));
-        r.TextVerbrauch = ConsumptionClassName(Number(p.value(3)));
-        groups.Fill(Number(p.value(4)), r);
+        r.TextVerbrauch = ConsumptionClassName(IntValue(p.value(3)));
+        groups.Fill(IntValue(p.value(4)), r);
         r.Text11 = SoundText(p.value(5));
         r.Text = p.value(6).toString();
         add(std::move(r));
@@ -165,11 +152,11 @@ std::vector<TPrintRow> BuildLightPointRows(const QSqlDatabase& aDb)
                       {true});
     while (e.next()) {
         TPrintRow r;
-        r.Hsi = Number(e.value(0));
+        r.Hsi = IntValue(e.value(0));
         r.Text10 = QStringLiteral("RGB");
-        r.TextTyp = QString::fromStdString(EasyTypToText(Number(e.value(1))));
+        r.TextTyp = QString::fromStdString(EasyTypToText(IntValue(e.value(1))));
         r.TextVerbrauch = strLed2();
-        groups.Fill(Number(e.value(2)), r);
+        groups.Fill(IntValue(e.value(2)), r);
         r.Text11 = SoundText(e.value(3));
         r.Text = e.value(4).toString();
         add(std::move(r));
@@ -181,14 +168,14 @@ std::vector<TPrintRow> BuildLightPointRows(const QSqlDatabase& aDb)
                       {true});
     while (d.next()) {
         TPrintRow r;
-        r.Hsi = Number(d.value(0));
+        r.Hsi = IntValue(d.value(0));
         r.Text10 = QStringLiteral("DCC");
         // The effect when it has a name, else the kind of decoder.
-        r.TextTyp = QString::fromStdString(TypToText(Number(d.value(1))));
+        r.TextTyp = QString::fromStdString(TypToText(IntValue(d.value(1))));
         if (r.TextTyp.isEmpty())
-            r.TextTyp = QString::fromStdString(DCCTypToText(Number(d.value(2))));
+            r.TextTyp = QString::fromStdString(DCCTypToText(IntValue(d.value(2))));
         r.TextVerbrauch = strLed0();
-        groups.Fill(Number(d.value(3)), r);
+        groups.Fill(IntValue(d.value(3)), r);
         r.Text11 = SoundText(d.value(4));
         r.Text = d.value(5).toString();
         add(std::move(r));
@@ -206,8 +193,8 @@ std::vector<TPrintRow> BuildModuleCurrentRows(const QSqlDatabase& aDb, const QSt
                                           "\"Aktiv\" = ? and \"Modul\" > 0 and \"Lichter\" > 0 order by \"Nummer\""),
                       {aDataName, true});
     while (p.next()) {
-        const int modul = Number(p.value(0));
-        const int lichter = Number(p.value(1));
+        const int modul = IntValue(p.value(0));
+        const int lichter = IntValue(p.value(1));
         const auto it = byModule.find(modul);
         if (it != byModule.end()) {
             rows[it->second].Speed += lichter;
@@ -230,7 +217,7 @@ std::vector<TPrintRow> BuildModuleCurrentRows(const QSqlDatabase& aDb, const QSt
     QSqlQuery m =
         Run(aDb, QStringLiteral("select \"Nummer\", \"Typ\", \"Ports\" from \"LichtModule\" where \"Name\" = ?"), {aDataName});
     while (m.next())
-        modules.emplace(Number(m.value(0)), TModule{m.value(1).toString(), Number(m.value(2))});
+        modules.emplace(IntValue(m.value(0)), TModule{m.value(1).toString(), IntValue(m.value(2))});
 
     for (TPrintRow& r : rows) {
         const auto it = modules.find(r.Hsi);

@@ -4,6 +4,7 @@
 
 #include <QSqlError>
 
+#include <climits>
 #include <stdexcept>
 
 namespace kv {
@@ -217,6 +218,31 @@ int TSqlTable::Delete(const TFieldValues& where, QString* error)
     if (!Run(q, binds, error))
         return -1;
     return q.numRowsAffected();
+}
+
+bool InTransaction(const QString& connectionName, const std::function<bool()>& work)
+{
+    TSqlTransaction transaction(connectionName);
+    if (!transaction.Active())
+        return false;
+    bool ok = false;
+    try {
+        ok = work();
+    } catch (...) {
+        ok = false;
+    }
+    return ok && transaction.Commit();
+}
+
+int IntValue(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return 0;
+    bool ok = false;
+    const qlonglong n = v.toLongLong(&ok);
+    if (!ok || n < INT_MIN || n > INT_MAX)
+        return 0;
+    return static_cast<int>(n);
 }
 
 } // namespace kv

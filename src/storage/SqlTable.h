@@ -14,6 +14,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 namespace kv {
 
 // (column, value) pairs. In a condition a null value means "IS NULL".
@@ -48,6 +50,15 @@ private:
     QString error_;
     bool active_ = false;
 };
+
+// Runs the writes of one edit in one transaction of the connection: all of them or none. False
+// when the transaction cannot begin, the work answers false or throws, or the commit fails.
+bool InTransaction(const QString& connectionName, const std::function<bool()>& work);
+
+// A column's value as an int: 0 for NULL, a value that is no number or one beyond an int.
+int IntValue(const QVariant& v);
+// A Boolean column: true for any non-zero value.
+inline bool FlagValue(const QVariant& v) { return IntValue(v) != 0; }
 
 class TSqlTable {
 public:

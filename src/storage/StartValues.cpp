@@ -7,7 +7,6 @@
 #include <QSqlRecord>
 
 #include <algorithm>
-#include <functional>
 
 namespace kv {
 
@@ -33,27 +32,13 @@ struct TKind {
 constexpr std::array<TKind, 3> kKinds{{{'D', TStartValues::kRowsD}, {'Q', TStartValues::kRowsQ},
                                        {'S', TStartValues::kRowsS}}};
 
-bool InTransaction(const std::function<bool()>& work)
-{
-    TSqlTransaction transaction(TDM::kConnectionName);
-    if (!transaction.Active())
-        return false;
-    bool ok = false;
-    try {
-        ok = work();
-    } catch (...) {
-        ok = false;
-    }
-    return ok && transaction.Commit();
-}
-
 } // namespace
 
 TStartValues::TStartValues(TDM& dm) : dm_(dm) {}
 
 bool TStartValues::EnsureRows()
 {
-    return InTransaction([&] {
+    return InTransaction(TDM::kConnectionName, [&] {
         QSet<QString> present;
         for (const QSqlRecord& row : dm_.Einschaltwerte.Select({{kName, Head()}}))
             present.insert(row.value(kTyp).toString().trimmed() + QLatin1Char(':') +
@@ -97,7 +82,7 @@ QList<TStartValueRow> TStartValues::Rows(char aTyp)
 
 bool TStartValues::Save(const QList<TStartValueRow>& aRows)
 {
-    return InTransaction([&] {
+    return InTransaction(TDM::kConnectionName, [&] {
         for (const TStartValueRow& row : aRows) {
             TFieldValues values{{kWert, Clamped(row.Wert)}};
             for (std::size_t b = 0; b < 8; ++b)
@@ -112,7 +97,7 @@ bool TStartValues::Save(const QList<TStartValueRow>& aRows)
 std::map<int, int> TStartValues::SetDmxValues(const std::map<int, int>& aValues, bool* aOk)
 {
     std::map<int, int> before;
-    const bool ok = InTransaction([&] {
+    const bool ok = InTransaction(TDM::kConnectionName, [&] {
         before.clear();
         for (const TStartValueRow& row : Rows('D')) {
             const auto it = aValues.find(row.Nr);

@@ -1,6 +1,7 @@
 #include "storage/SwitchingGroupLoader.h"
 
 #include "engine/ModelTime.h"
+#include "storage/SqlTable.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -9,23 +10,9 @@
 #include <QTime>
 #include <QVariant>
 
-#include <climits>
 
 namespace kv {
 namespace {
-
-int Number(const QVariant& v)
-{
-    if (v.isNull() || !v.isValid())
-        return 0;
-    bool ok = false;
-    const qlonglong n = v.toLongLong(&ok);
-    if (!ok || n < INT_MIN || n > INT_MAX)
-        return 0;
-    return static_cast<int>(n);
-}
-
-bool Flag(const QVariant& v) { return Number(v) != 0; }
 
 // A TIME column as ms of the day; -1 when it is NULL or no time of day.
 int TimeOfDay(const QVariant& v)
@@ -65,17 +52,17 @@ bool LoadGroupRows(QSqlDatabase& aDb, std::vector<TGroupRow>& aRows, QString* aE
         return Fail(groupQuery, aError);
     while (groupQuery.next()) {
         TGroupRow z;
-        z.Nummer = Number(groupQuery.value(0));
+        z.Nummer = IntValue(groupQuery.value(0));
         z.Beschreibung = groupQuery.value(1).toString().toStdString();
-        z.InModul = Number(groupQuery.value(2));
-        z.InPort = Number(groupQuery.value(3));
-        z.Wetter = Number(groupQuery.value(4));
-        z.LedModul = Number(groupQuery.value(5));
-        z.LedRot = Number(groupQuery.value(6));
-        z.LedGruen = Number(groupQuery.value(7));
-        z.Laufzeit = Number(groupQuery.value(8));
-        z.Pause = Number(groupQuery.value(9));
-        z.Manuell = Flag(groupQuery.value(10));
+        z.InModul = IntValue(groupQuery.value(2));
+        z.InPort = IntValue(groupQuery.value(3));
+        z.Wetter = IntValue(groupQuery.value(4));
+        z.LedModul = IntValue(groupQuery.value(5));
+        z.LedRot = IntValue(groupQuery.value(6));
+        z.LedGruen = IntValue(groupQuery.value(7));
+        z.Laufzeit = IntValue(groupQuery.value(8));
+        z.Pause = IntValue(groupQuery.value(9));
+        z.Manuell = FlagValue(groupQuery.value(10));
         aRows.push_back(std::move(z));
     }
 

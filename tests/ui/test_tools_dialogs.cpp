@@ -99,10 +99,12 @@ TEST_F(WiderstandFormTest, TheFormComputesEveryChangeKeepsItsEntriesAndWarnsWhen
     }
 }
 
-TEST(InfoForm, ShowsTheVersionAndBuild)
+TEST(InfoForm, ShowsTheVersionAndTheBuildOfThisCheckout)
 {
+    // The build number comes from the history at configure time: a checkout has one.
+    EXPECT_GT(TInfoForm::BuildNumber(), 0);
     TInfoForm form;
-    EXPECT_TRUE(form.VersionLabel()->text().contains(TInfoForm::VersionText()));
+    EXPECT_TRUE(form.VersionLabel()->text().contains(QStringLiteral("4.1")));
     EXPECT_TRUE(form.VersionLabel()->text().contains(QString::number(TInfoForm::BuildNumber())));
 }
 

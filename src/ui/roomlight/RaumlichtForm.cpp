@@ -490,8 +490,12 @@ void TRaumlichtForm::StoreStartValues()
             return;
         // White, red or green have a switch-on row, or blue's value changed: tell the controller.
         std::set<int> rows;
-        for (const TStartValueRow& row : store.Rows('D'))
+        std::array<std::uint8_t, kStartDmxChannels> channels{};
+        for (const TStartValueRow& row : store.Rows('D')) {
             rows.insert(row.Nr);
+            if (row.Nr >= 1 && row.Nr <= kStartDmxChannels)
+                channels[static_cast<std::size_t>(row.Nr - 1)] = static_cast<std::uint8_t>(row.Wert);
+        }
         bool send = false;
         for (std::size_t f = 0; f < 3; ++f)
             send = send || (*kKanal[f] > 0 && rows.contains(*kKanal[f]));
@@ -500,10 +504,6 @@ void TRaumlichtForm::StoreStartValues()
         TZelnetLink& link = control_.Hardware().ZelnetLink();
         if (!send || !link.ControllerAnswers(1000))
             return;
-        std::array<std::uint8_t, kStartDmxChannels> channels{};
-        for (const TStartValueRow& row : store.Rows('D'))
-            if (row.Nr >= 1 && row.Nr <= kStartDmxChannels)
-                channels[static_cast<std::size_t>(row.Nr - 1)] = static_cast<std::uint8_t>(row.Wert);
         const auto message = BuildStartDmxMessage(channels);
         link.SendUnderGate(message);
     } catch (...) {

@@ -20,7 +20,8 @@ QString ArchiveFile() { return TheInstallation().dir.filePath("bench.kvArc"); }
 
 void BM_ExportArchive800(benchmark::State& state)
 {
-    kv::TArchiveService service(*TheInstallation().dm);
+    kv::TDM& dm = *TheInstallation().dm; // first: the service takes the files the start resolved
+    kv::TArchiveService service(dm);
     for (auto _ : state)
         if (!service.Export(ArchiveFile()))
             state.SkipWithError("export failed");
@@ -29,7 +30,8 @@ void BM_ExportArchive800(benchmark::State& state)
 
 void BM_ImportArchive800(benchmark::State& state)
 {
-    kv::TArchiveService service(*TheInstallation().dm, kv::CheckFirebirdFile, kv::CurrentDatabaseFiles(),
+    kv::TDM& dm = *TheInstallation().dm;
+    kv::TArchiveService service(dm, kv::CheckFirebirdFile, kv::CurrentDatabaseFiles(),
                                 TheInstallation().dir.filePath("backups"));
     if (!QFileInfo::exists(ArchiveFile()) && !service.Export(ArchiveFile()))
         state.SkipWithError("export failed");

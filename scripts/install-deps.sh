@@ -15,6 +15,9 @@ PACKAGES=(
   dbus dbus-x11 xvfb xauth
   imagemagick # only scripts/screenshots.sh ("import" takes the virtual screen)
   poppler-utils # only scripts/list_pages.sh ("pdftoppm" turns the printed lists into pictures)
+  # the Debian package and its checks (scripts/package.sh): the icon renderer's SVG module, CPack's
+  # helpers, lintian, the desktop entry, AppStream and MIME checks
+  qt6-svg-dev dpkg-dev file lintian man-db desktop-file-utils appstream shared-mime-info
 )
 
 SUDO=""

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds Korvell with AddressSanitizer and UndefinedBehaviorSanitizer (warnings as errors) and
 # runs every test, runs the thread suites again under ThreadSanitizer, runs clang-tidy over the
-# program and the simulators, runs every fuzzer for a short time from its seeds, then builds the
-# benchmarks optimised and gives each a short run.
+# program and the simulators, runs every fuzzer for a short time from its seeds, builds and checks
+# the Debian package (scripts/package.sh), then builds the benchmarks optimised and gives each a
+# short run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -45,6 +46,10 @@ scripts/tidy.sh build/test
 # Each fuzzer for a few seconds: enough to catch a decoder that falls over on the first odd input.
 # scripts/fuzz.sh with a longer time runs them by hand.
 scripts/fuzz.sh 10
+
+# The Debian package from an optimised build of its own, and its checks (lintian, desktop entry,
+# AppStream data, the files in an unpacked root).
+KORVELL_SKIP_DEPS=1 KORVELL_JOBS="$jobs" scripts/package.sh
 
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVELL_TESTS=OFF -DKORVELL_BENCH=ON
 cmake --build build/bench -j"$jobs" --target korvell_benchmarks

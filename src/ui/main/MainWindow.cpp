@@ -19,6 +19,8 @@
 #include "ui/common/FormInfo.h"
 #include "ui/common/Styles.h"
 #include "ui/hardware/GeneratorOptionForm.h"
+#include "ui/help/HelpBrowser.h"
+#include "ui/help/HelpPages.h"
 #include "ui/layout/LayoutView.h"
 #include "ui/lists/ListEditor.h"
 #include "ui/lists/ListPanel.h"
@@ -140,6 +142,12 @@ TTamselForm::TTamselForm(TRunControl& aControl, ILayoutSource& aLayout, TMainWin
     TFormInfo().RestoreMain(*this);
     KeepInsideScreen();
     qApp->installEventFilter(this);
+    // F1 everywhere: the help page of the window it is pressed in, in the interface's language.
+    SetHelpLanguageSource([] {
+        const int language = CurrentLanguage();
+        return QString::fromLatin1(language == langEnglish ? "en" : language == langNederlands ? "nl" : "de");
+    });
+    InstallHelpKey();
 }
 
 TTamselForm::~TTamselForm()
@@ -329,7 +337,8 @@ void TTamselForm::BuildActions()
         if (shutdownClocks_)
             shutdownClocks_();
     })->setEnabled(false); // until the display clocks are reachable (SetShutdownClocks)
-    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Hilfe"), QStringLiteral("actHilfe"));
+    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Hilfe"), QStringLiteral("actHilfe"),
+               [this] { ShowHelp(QString::fromLatin1(kHelpHomePage), this); });
     MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Webseiten"), QStringLiteral("actWebseiten"));
     MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Bestellen"), QStringLiteral("actBestellen"));
     MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Über ..."), QStringLiteral("actUeber"), [this] {

@@ -21,6 +21,7 @@
 #include "support/ScriptedUserPrompt.h"
 #include "support/StorageTestEnvironment.h"
 #include "support/TestLights.h"
+#include "ui/help/HelpBrowser.h"
 #include "ui/main/Language.h"
 #include "ui/layout/LayoutView.h"
 #include "ui/main/MainTexts.h"
@@ -431,6 +432,26 @@ TEST_F(MainWindowTest, ALanguageSwitchChangesCaptionsMessagesTypeNamesAndWeather
         EXPECT_EQ(texts::strRaumError(), QString::fromUtf8(c.Message));
         EXPECT_EQ(WeatherKeysFor(CurrentLanguage()).Gewitter, c.Gewitter);
     }
+}
+
+TEST_F(MainWindowTest, TheHelpCommandAndF1OpenTheHelpInTheInterfacesLanguage)
+{
+    window->Action(QStringLiteral("actLang%1").arg(langDeutsch))->trigger();
+    QAction* help = window->Action(QStringLiteral("actHilfe"));
+    ASSERT_TRUE(help->isEnabled());
+    help->trigger();
+    auto* browser = window->findChild<THelpBrowser*>();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(browser->Source().toString(), QStringLiteral("qrc:/help/de/index.html"));
+    // The interface in English: the open page follows, and F1 in the main window shows its page.
+    window->Action(QStringLiteral("actLang%1").arg(langEnglish))->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(browser->Source().toString(), QStringLiteral("qrc:/help/en/index.html"));
+    QTest::keyClick(window.get(), Qt::Key_F1);
+    EXPECT_EQ(window->findChildren<THelpBrowser*>().size(), 1);
+    EXPECT_EQ(browser->Source().toString(), QStringLiteral("qrc:/help/en/start.html"));
+    window->Action(QStringLiteral("actLang%1").arg(langDeutsch))->trigger();
+    browser->close();
 }
 
 TEST_F(MainWindowTest, WeatherKeysActOnlyWhileRunningAndNotWhileTyping)

@@ -14,9 +14,14 @@ root=$PWD
 [ "${KORVELL_SKIP_DEPS:-}" = 1 ] || scripts/install-deps.sh
 
 build=build/package
-# CMAKE_SKIP_INSTALL_ALL_DEPENDENCY: CPack installs what was built and builds nothing more.
+# Debian's hardening flags (stack protector, fortified functions, read-only relocations bound at
+# start) on top of the Release flags. CMAKE_SKIP_INSTALL_ALL_DEPENDENCY: CPack installs what was
+# built and builds nothing more.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS | sed 's/ -g / /; s/^-g //')"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVELL_TESTS=OFF -DKORVELL_BENCH=OFF \
-      -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
+      -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON -DCMAKE_CXX_FLAGS="$cxxflags" \
+      -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 cmake --build "$build" -j"${KORVELL_JOBS:-$(nproc)}" --target korvell_package_parts
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 deb=$root/$build/korvell_${version}_amd64.deb
@@ -25,6 +30,9 @@ rm -f "$deb"
 [ -f "$deb" ] || { echo "CPack wrote no $deb" >&2; exit 1; }
 
 fail() { echo "package check failed: $*" >&2; exit 1; }
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+tmpdeps=$tmp/apt-simulate.log
 
 echo "== dpkg-deb --info"
 dpkg-deb --info "$deb"
@@ -33,6 +41,9 @@ depends=$(dpkg-deb --field "$deb" Depends)
 for p in libqt6widgets6 libqt6sql6 libopenal1 firebird3.0-server-core libqt6sql6-ibase qt6-qpa-plugins; do
   grep -qE "(^|[ ,])$p( |,|$)" <<<"$depends" || fail "Depends lacks $p: $depends"
 done
+
+# Every dependency can be installed from the archive (what apt would add on this machine).
+apt-get install --simulate -qq "$deb" >"$tmpdeps" 2>&1 || { cat "$tmpdeps" >&2; fail "the dependencies cannot be installed"; }
 
 echo "== dpkg-deb --contents"
 contents=$(dpkg-deb --contents "$deb")
@@ -44,8 +55,6 @@ echo "== lintian"
 # Tags of the error class fail the check; warnings are shown.
 lintian --fail-on error --tag-display-limit 0 --allow-root "$deb"
 
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
 dpkg-deb -x "$deb" "$tmp/root"
 r=$tmp/root
 

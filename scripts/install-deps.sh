@@ -18,6 +18,7 @@ PACKAGES=(
   # the Debian package and its checks (scripts/package.sh): the icon renderer's SVG module, CPack's
   # helpers, lintian, the desktop entry, AppStream and MIME checks
   qt6-svg-dev dpkg-dev file lintian man-db desktop-file-utils appstream shared-mime-info
+  qt6-qpa-plugins # the Qt platform plugins the package depends on, so the program runs here as installed
 )
 
 SUDO=""

@@ -132,11 +132,12 @@ QImage DrawDemoPicture()
             p.fillRect(QRect(left, y - 14, right - left, 36), wall);
             QPainterPath roof;
             roof.moveTo(left - 4, y - 14);
-            roof.lineTo((left + right) / 2, y - 34);
+            const int middle = (left + right) / 2;
+            roof.lineTo(middle, y - 34);
             roof.lineTo(right + 4, y - 14);
             roof.closeSubpath();
             p.fillPath(roof, QColor(120, 48, 40));
-            p.fillRect(QRect((left + right) / 2 - 6, y + 8, 12, 14), QColor(50, 36, 28)); // door
+            p.fillRect(QRect(middle - 6, y + 8, 12, 14), QColor(50, 36, 28)); // door
         }
     }
     // The road with its middle line and pavements.

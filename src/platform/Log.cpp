@@ -155,7 +155,7 @@ QString LogFilterRules(const QString& aLevel)
 QString ApplyLogLevel(const QString& aLevel)
 {
     const QString level = aLevel.trimmed().toLower();
-    const QString effective =
+    QString effective =
         level == QLatin1String("debug") || level == QLatin1String("warning") ? level : QStringLiteral("info");
     QLoggingCategory::setFilterRules(LogFilterRules(effective));
     return effective;

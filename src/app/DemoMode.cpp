@@ -81,6 +81,11 @@ TDemoDevices::TDemoDevices()
       generator_(std::make_shared<sim::SimDccGenerator>("17-0001", "sim:demo-generator")),
       frames_(std::make_shared<std::atomic<std::uint64_t>>(0))
 {
+    // Running for hours, the devices keep only their latest records; the Devo answers after a
+    // millisecond, as a real one on the USB does, so its output thread does not spin.
+    devo_->SetRecordLimit(1000);
+    generator_->SetRecordLimit(1000);
+    devo_->SetAnswerMode(sim::AnswerMode::Slow, std::chrono::milliseconds(1));
     bus_->Plug(devo_);
     bus_->Plug(generator_);
 }
@@ -139,7 +144,7 @@ TDemoCounts TDemoDevices::Counts() const
     counts.DevoChanges = devoChanges_;
     counts.ShiftFrames = frames_->load();
     counts.DevoLatches = devo_->Latches();
-    counts.DccSwitches = generator_->AccessoryEvents().size();
+    counts.DccSwitches = generator_->AccessorySwitches();
     return counts;
 }
 

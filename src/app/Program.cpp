@@ -155,6 +155,10 @@ bool TProgram::CreateDemo()
 {
     // The folder is fresh: the data module has just made the databases of a new installation.
     QString error;
+    if (pmSQL.DataStandort != dlEmbedded || pmSQL.IniStandort != dlEmbedded) {
+        qCCritical(lcDemo) << "the demonstration runs on embedded databases only";
+        return false;
+    }
     demo_ = std::make_unique<TDemoDevices>();
     if (!demo_->Start(&error) || !SeedDemoLayout(*dm_, CommonDataFolder() + QStringLiteral("demo-layout.png"), &error)) {
         qCCritical(lcDemo).noquote() << "the demonstration could not be prepared:" << error;

@@ -65,7 +65,9 @@ int main(int argc, char** argv)
     }
 
     PrepareFirebirdEnvironment();
-    StartSettingsUnit(arguments);
+    // The demonstration's databases are embedded in its folder: a connection file named on the
+    // command line ("/CONFIG:") is not for it.
+    StartSettingsUnit(options.Demo ? QStringList() : arguments);
     ApplyStyle(app, QStringLiteral("Korvell"));
 
     bool restart = false;

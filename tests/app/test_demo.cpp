@@ -255,6 +255,24 @@ TEST_F(DemoLayoutTest, EverySimulatedDeviceReceivesTheRunningLayoutsChanges)
     EXPECT_TRUE(text.contains(QStringLiteral("controller"))) << text.toStdString();
 }
 
+TEST(DemoDevices, KeepOnlyTheirLatestRecordsWhileRunningForHours)
+{
+    TDemoDevices devices;
+    sim::SimDevo& devo = devices.Devo();
+    // Reports the Devo does not know: each is recorded (and refused), nothing else happens.
+    for (int i = 0; i < 5000; ++i) {
+        const std::uint8_t report[] = {0x00, 0xEE, static_cast<std::uint8_t>(i & 0xFF), static_cast<std::uint8_t>(i >> 8)};
+        devo.ReceiveOutputReport(report, sizeof report);
+    }
+    const auto received = devo.Received();
+    EXPECT_GE(received.size(), 1000u);
+    EXPECT_LE(received.size(), 2000u);
+    // The latest one is kept.
+    ASSERT_GE(received.back().size(), 4u);
+    EXPECT_EQ(received.back()[2], 4999 & 0xFF);
+    EXPECT_EQ(received.back()[3], 4999 >> 8);
+}
+
 TEST_F(StorageTest, DiagnosticsNameTheirPartsButNeverTheDatabasePassword)
 {
     WriteFile(Path("common/Quorbit/Korvell/db.ini"),

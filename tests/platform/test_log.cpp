@@ -10,6 +10,9 @@
 #include <QCoreApplication>
 
 #include <cstdlib>
+#include <string>
+
+#include <sys/stat.h>
 
 namespace kv::test {
 namespace {
@@ -79,6 +82,12 @@ TEST(LogFormat, StderrIsTheJournalOnlyWhenTheStreamMatches)
     EXPECT_FALSE(StderrIsJournal());
     ::setenv("JOURNAL_STREAM", "1:1", 1); // some other stream
     EXPECT_FALSE(StderrIsJournal());
+    // What systemd sets for a program whose stderr it connected to the journal: that stream.
+    struct stat st {};
+    ASSERT_EQ(::fstat(2, &st), 0);
+    const std::string own = std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+    ::setenv("JOURNAL_STREAM", own.c_str(), 1);
+    EXPECT_TRUE(StderrIsJournal());
     ::unsetenv("JOURNAL_STREAM");
 }
 

@@ -1,15 +1,21 @@
 # The layers of the program, lowest first. A library (or program) of one layer may link only
 # libraries of its own layer or of layers below it: windows reach the engine only from above,
 # and nothing low ever depends on something high. A target's layer is the folder it is defined
-# in: src/<layer>/... (sim/ counts as a layer above the program's own).
+# in: src/<layer>/... (sim/ counts as one layer, "sim").
+#
+# The simulators stand just above the hardware and network layers: they speak the devices' wire
+# protocols with the hardware's own types (the simulated USB devices plug into the HID backend
+# interface of src/hardware/usb) and link nothing above that, never storage, the run control or
+# the windows. So the program itself may use them: its demonstration mode runs the simulated
+# controller, Devo and DCC generator inside the program.
 #
 # kv_check_layers() walks every target once the whole project is configured and stops the
 # configuration with an error for each link that goes upward.
 
 # Layers that share a level may link each other.
 set(KV_LAYER_LEVELS
-  "platform=0" "settings=1" "lights=2" "engine=3" "hardware=4" "network=4" "roomlight=5" "weather=6"
-  "storage=7" "runcontrol=8" "ui=9" "app=10" "sim=11")
+  "platform=0" "settings=1" "lights=2" "engine=3" "hardware=4" "network=4" "sim=5" "roomlight=6"
+  "weather=7" "storage=8" "runcontrol=9" "ui=10" "app=11")
 
 # The layer of a target from the folder it is defined in; empty for tests, benchmarks, fuzzers.
 function(kv_layer_of target out)

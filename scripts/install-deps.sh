@@ -13,7 +13,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev llvm clang-tidy
   dbus dbus-x11 xvfb xauth
-  imagemagick # only scripts/screenshots.sh ("import" takes the virtual screen)
+  imagemagick # scripts/screenshots.sh and scripts/demo_check.sh ("import" takes the virtual screen)
   poppler-utils # only scripts/list_pages.sh ("pdftoppm" turns the printed lists into pictures)
   # the Debian package and its checks (scripts/package.sh): the icon renderer's SVG module, CPack's
   # helpers, lintian, the desktop entry, AppStream and MIME checks

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds Korvell with AddressSanitizer and UndefinedBehaviorSanitizer (warnings as errors) and
-# runs every test, runs the thread suites again under ThreadSanitizer, runs clang-tidy over the
-# program and the simulators, runs every fuzzer for a short time from its seeds, builds and checks
-# the Debian package (scripts/package.sh), then builds the benchmarks optimised and gives each a
-# short run.
+# runs every test, runs the demonstration for 30 s on a virtual screen (scripts/demo_check.sh),
+# runs the thread suites again under ThreadSanitizer, runs clang-tidy over the program and the
+# simulators, runs every fuzzer for a short time from its seeds, builds and checks the Debian
+# package (scripts/package.sh), then builds the benchmarks optimised and gives each a short run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,6 +18,9 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 dbus-run-session -- ctest --test-dir build/test --output-on-failure -j"$jobs" --timeout 600
+
+# The demonstration on a virtual screen: every simulated device must receive changes.
+KORVELL_BUILD_DIR=build/test scripts/demo_check.sh build/demo-check
 
 # ThreadSanitizer on the suites whose code runs threads, in a build of its own with only their
 # test programs (the pure-computation programs of the clock, IPv4 texts and controller messages

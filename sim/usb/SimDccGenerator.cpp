@@ -20,6 +20,12 @@ std::vector<DccPacketRecord> SimDccGenerator::Packets() const
     return packets_;
 }
 
+std::size_t SimDccGenerator::AccessorySwitches() const
+{
+    std::lock_guard lock(stateMutex_);
+    return accessorySwitches_;
+}
+
 std::vector<AccessoryEvent> SimDccGenerator::AccessoryEvents() const
 {
     std::lock_guard lock(stateMutex_);
@@ -135,12 +141,15 @@ void SimDccGenerator::HandleReport(const std::uint8_t* data, std::size_t size)
             slots_[rec.Slot] = rec.Bytes;
         if (rec.OnTrack)
             Decode(rec.Bytes);
+        Trim(packets_);
+        Trim(accessory_);
         Answer({gen::cAck});
         break;
     }
     case gen::ccDelSlot:
         slots_.erase(at(3));
         deleted_.push_back(at(3));
+        Trim(deleted_);
         Answer({gen::cAck});
         break;
     case gen::ccSetConfig:
@@ -169,6 +178,7 @@ void SimDccGenerator::Decode(const std::vector<std::uint8_t>& bytes)
         const int output = b2 & 1;
         const bool on = (b2 & 0x08) != 0;
         accessory_.push_back({addr, output, on, packets_.back().Cycles});
+        ++accessorySwitches_;
         outputs_[{addr, output}] = on;
         if (on)
             lastActivated_[addr] = output;

@@ -44,6 +44,8 @@ public:
     std::uint8_t TrackState() const;
     std::vector<DccPacketRecord> Packets() const;
     std::vector<AccessoryEvent> AccessoryEvents() const;
+    // Accessory outputs switched since the start (also those beyond the record limit).
+    std::size_t AccessorySwitches() const;
     // The output of the pair at aAddr activated last, if any.
     std::optional<int> LastActivated(int aAddr) const;
     bool OutputActive(int aAddr, int aOutput) const;
@@ -74,6 +76,7 @@ private:
     std::map<int, std::vector<std::uint8_t>> slots_;
     std::vector<std::uint8_t> deleted_;
     std::vector<std::uint8_t> config_;
+    std::size_t accessorySwitches_ = 0;
     int rejected_ = 0;
     int broadcast_ = 0;
 };

@@ -23,6 +23,7 @@ void SimHidDevice::ReceiveOutputReport(const std::uint8_t* data, std::size_t siz
     {
         std::lock_guard lock(stateMutex_);
         received_.emplace_back(data, data + size);
+        Trim(received_);
         // A late device answers the previous report only now, while the next one is handled.
         send = std::move(held_);
         held_.clear();
@@ -34,6 +35,12 @@ void SimHidDevice::ReceiveOutputReport(const std::uint8_t* data, std::size_t siz
     receivedCv_.notify_all();
     for (const auto& p : send)
         SendNow(p);
+}
+
+void SimHidDevice::SetRecordLimit(std::size_t limit)
+{
+    std::lock_guard lock(stateMutex_);
+    recordLimit_ = limit;
 }
 
 void SimHidDevice::Shape(std::vector<std::uint8_t>& payload) const

@@ -59,6 +59,9 @@ public:
     void ClearReceived();
     // Waits (real time) until at least `count` reports were received; false on time-out.
     bool WaitForReports(std::size_t count, std::chrono::milliseconds timeout) const;
+    // A device that runs for hours (the demonstration) keeps only the latest `limit` records of
+    // what it received (0, the default: every one).
+    void SetRecordLimit(std::size_t limit);
     // Answers sent so far (after the mode's delay), for tests.
     std::size_t AnswersSent() const;
     // One entry per close by the host, in order: how many reports had been received by then, so a
@@ -66,6 +69,15 @@ public:
     std::vector<std::size_t> ClosedAfter() const;
 
 protected:
+    // Drops the oldest entries of a record beyond the record limit (in batches, so that dropping
+    // stays cheap); with the state lock held.
+    template <class Records>
+    void Trim(Records& records) const
+    {
+        if (recordLimit_ != 0 && records.size() > 2 * recordLimit_)
+            records.erase(records.begin(), records.end() - static_cast<std::ptrdiff_t>(recordLimit_));
+    }
+
     // Interprets one report (report ID at index 0); runs with the device's state lock held.
     virtual void HandleReport(const std::uint8_t* data, std::size_t size) = 0;
     // An answer to the report being handled: follows the answer mode. `payload` is padded to 64.
@@ -87,6 +99,7 @@ private:
     AnswerMode mode_ = AnswerMode::Immediate;
     std::chrono::milliseconds delay_{0};
     std::size_t answerSize_ = 0;
+    std::size_t recordLimit_ = 0;
     bool openable_ = true;
     bool present_ = true;
     std::vector<std::vector<std::uint8_t>> received_;

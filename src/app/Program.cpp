@@ -1,5 +1,14 @@
 #include "app/Program.h"
 
+#include "app/DemoLayout.h"
+#include "app/DemoMode.h"
+#include "app/Diagnostics.h"
+#include "hardware/zelnet/ControllerSocket.h"
+#include "platform/Log.h"
+#include "storage/ConnectionSettings.h"
+#include "storage/KorvellFolders.h"
+#include "ui/layout/LayoutView.h"
+
 #include "platform/UserPrompt.h"
 #include "runcontrol/BusService.h"
 #include "runcontrol/Hardware.h"
@@ -61,6 +70,10 @@ TProgram::~TProgram()
         archives_->Backup();
     archives_.reset();
     dm_.reset();
+    if (demo_) {
+        LogDemoCounts();
+        demo_->Stop();
+    }
 }
 
 bool TProgram::Create()
@@ -75,6 +88,13 @@ bool TProgram::Create()
 
     dm_ = std::make_unique<TDM>();
     if (!dm_->DataModuleCreate() || dm_->Halt()) {
+        qCWarning(lcStorage) << "no layout database could be opened";
+        splash_->Close();
+        return false;
+    }
+    qCInfo(lcStorage).noquote() << "layout database opened:" << DescribeDatabase(pmSQL);
+    qCInfo(lcApp).noquote() << "log level" << ApplyLogLevel(QString::fromStdString(pmLogLevel.Get()));
+    if (options_.Demo && !CreateDemo()) {
         splash_->Close();
         return false;
     }
@@ -97,6 +117,7 @@ bool TProgram::Create()
 
     TMainWindowOptions windowOptions;
     windowOptions.Debug = options_.Debug;
+    windowOptions.Demo = options_.Demo;
     windowOptions.UnsupportedOptions = options_.Unsupported;
     window_ = std::make_unique<TTamselForm>(*control_, *layout_, windowOptions);
     window_->SetLayoutEdits(edits_.get());
@@ -116,10 +137,80 @@ bool TProgram::Create()
             splash_->Close();
     });
     window_->SetRestart([this] { restart_ = true; });
-    CreateNetwork();
+    window_->SetModeSwitch([this] { switchMode_ = true; });
+    window_->SetDiagnostics([this] { return Diagnostics(); });
+    if (demo_) {
+        window_->View()->SetPicture(QImage(CommonDataFolder() + QStringLiteral("demo-layout.png")));
+        window_->setWindowTitle(window_->windowTitle() + QStringLiteral(" – Demonstration"));
+        ConnectDemoDevices();
+    } else {
+        CreateNetwork();
+    }
     CreateArchives();
-    window_->SetWizzard(true);
+    window_->SetWizzard(!demo_);
     return true;
+}
+
+bool TProgram::CreateDemo()
+{
+    // The folder is fresh: the data module has just made the databases of a new installation.
+    QString error;
+    if (pmSQL.DataStandort != dlEmbedded || pmSQL.IniStandort != dlEmbedded) {
+        qCCritical(lcDemo) << "the demonstration runs on embedded databases only";
+        return false;
+    }
+    demo_ = std::make_unique<TDemoDevices>();
+    if (!demo_->Start(&error) || !SeedDemoLayout(*dm_, CommonDataFolder() + QStringLiteral("demo-layout.png"), &error)) {
+        qCCritical(lcDemo).noquote() << "the demonstration could not be prepared:" << error;
+        InformUser(error.toStdString(), TMsgDlgType::mtError);
+        return false;
+    }
+    qCInfo(lcDemo).noquote() << "demonstration layout in" << CommonDataFolder() << "with the simulated controller on"
+                             << QString::fromStdString(demo_->ControllerAddress()) << "port" << demo_->ControllerPort();
+    return true;
+}
+
+void TProgram::ConnectDemoDevices()
+{
+    // The simulated controller instead of the configured or discovered one, and the simulated USB
+    // devices instead of the real ones; no UDP service of the program is opened, so the
+    // demonstration talks to nothing on the network.
+    pmIPAddr = demo_->ControllerAddress();
+    pmIPPort = demo_->ControllerPort();
+    std::string error;
+    TControllerSocket& socket = control_->Hardware().ControllerSocket();
+    if (socket.Open(demo_->ControllerPort(), "127.0.0.1", &error))
+        socket.SetRemote(demo_->ControllerAddress(), demo_->ControllerPort());
+    else
+        control_->ShowStatus(9, QString::fromStdString(error));
+    control_->Hardware().USBStart(demo_->HidBackend());
+    // A look at the Devo's LEDs five times a second, a line in the log every ten seconds.
+    QObject::connect(&demoLog_, &QTimer::timeout, &demoLog_, [this] {
+        demo_->SampleDevo();
+        if (++demoTicks_ % 50 == 0)
+            LogDemoCounts();
+    });
+    demoLog_.start(200);
+}
+
+void TProgram::LogDemoCounts() const
+{
+    if (demo_)
+        qCInfo(lcDemo).noquote() << DemoCountsText(demo_->Counts());
+}
+
+QString TProgram::Diagnostics() const
+{
+    TDiagnosticsParts parts = ProgramDiagnostics();
+    parts.Demo = options_.Demo;
+    parts.Database = DescribeDatabase(pmSQL);
+    if (control_)
+        parts.Devices = DescribeDevices(control_->Hardware());
+    if (window_)
+        for (int i = 0; i < TTamselForm::kPanels; ++i)
+            parts.StatusTexts << window_->PanelText(i);
+    parts.LogLines = ProgramLogRing().Lines();
+    return DiagnosticsText(parts);
 }
 
 void TProgram::CreateArchives()
@@ -209,7 +300,9 @@ void TProgram::CreateNetwork()
 void TProgram::Show()
 {
     window_->show();
-    bus_->Register();
+    // The demonstration leaves the session-bus name to a normal program that may be running.
+    if (!demo_)
+        bus_->Register();
     if (uhr_)
         uhr_->ProgramStart();
     window_->StartUp();

@@ -6,6 +6,7 @@
 #include "app/ProgramOptions.h"
 
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 
@@ -23,6 +24,7 @@ class TTamselForm;
 class TMessageBoxPrompt;
 class TSplash;
 class TArchiveService;
+class TDemoDevices;
 
 class TProgram {
 public:
@@ -38,6 +40,10 @@ public:
     void Show();
     // Whether the closed program asked to be started again (an unplugged device).
     bool RestartWanted() const { return restart_; }
+    // Whether that new start is in the other mode (into the demonstration or out of it).
+    bool SwitchModeWanted() const { return switchMode_; }
+    // The diagnostics text ("Diagnose kopieren").
+    QString Diagnostics() const;
 
     TTamselForm* Window() const { return window_.get(); }
     TRunControl* Control() const { return control_.get(); }
@@ -46,8 +52,13 @@ private:
     void CreateNetwork();
     void CreateArchives();
     void ImportArchive(const QString& aFile);
+    bool CreateDemo();
+    void ConnectDemoDevices();
+    void LogDemoCounts() const;
 
     TProgramOptions options_;
+    // The demonstration's simulated devices: made before the run control, gone after it.
+    std::unique_ptr<TDemoDevices> demo_;
     std::unique_ptr<TSplash> splash_;
     std::unique_ptr<TDM> dm_;
     std::unique_ptr<TStorageLayoutSource> layout_;
@@ -61,7 +72,10 @@ private:
     std::unique_ptr<TZentraluhr> uhr_;
     std::unique_ptr<TMessageBoxPrompt> prompt_;
     std::unique_ptr<TArchiveService> archives_;
+    QTimer demoLog_; // the demonstration's look at its devices and its periodic line in the log
+    int demoTicks_ = 0;
     bool restart_ = false;
+    bool switchMode_ = false;
     bool newData_ = false; // an import or restore replaced the files: no backup at the end
 };
 

@@ -21,6 +21,8 @@ TProgramOptions ParseProgramOptions(const QStringList& aArguments)
         const QString upper = argument.toUpper();
         if (argument == QLatin1String("--debug"))
             options.Debug = true;
+        else if (argument == QLatin1String(kDemoOption))
+            options.Demo = true;
         else if (upper.contains(QLatin1String("/IP:")) || upper.contains(QLatin1String("/PLAN:")))
             options.Unsupported << argument;
         else if (upper.startsWith(QLatin1String("/MSG:")))
@@ -32,6 +34,15 @@ TProgramOptions ParseProgramOptions(const QStringList& aArguments)
     if (options.MsgSeconds > 0)
         options.SleepSeconds = 0;
     return options;
+}
+
+QStringList ArgumentsForMode(const QStringList& aArguments, bool aDemo)
+{
+    QStringList arguments = aArguments;
+    arguments.removeAll(QLatin1String(kDemoOption));
+    if (aDemo)
+        arguments.append(QLatin1String(kDemoOption));
+    return arguments;
 }
 
 } // namespace kv

@@ -1,5 +1,6 @@
 // Korvell's program entry: the settings unit first, then the program with its main window.
 
+#include "app/DemoMode.h"
 #include "app/Program.h"
 #include "app/ProgramOptions.h"
 #include "app/ReadyFile.h"
@@ -8,7 +9,9 @@
 #include "ui/main/MainWindow.h"
 #include "storage/KorvellFolders.h"
 #include "storage/SettingsStore.h"
+#include "platform/Log.h"
 #include "ui/common/Styles.h"
+#include "ui/tools/InfoForm.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -29,10 +32,15 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Korvell"));
     QApplication::setApplicationDisplayName(QStringLiteral("Korvell"));
     QApplication::setDesktopFileName(QStringLiteral("korvell"));
+    InstallProgramLogging();
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
     const TProgramOptions options = ParseProgramOptions(arguments);
+    // The demonstration keeps every file in a folder of its own, from the very start.
+    const QString demoFolder = options.Demo ? DemoFolder() : QString();
+    if (options.Demo)
+        UseDemoEnvironment(demoFolder);
     // One Korvell per installation: a second start hands over what it was given and ends.
     auto instance = std::make_unique<TSingleInstance>();
     if (!instance->Start(arguments))
@@ -45,12 +53,26 @@ int main(int argc, char** argv)
         QThread::sleep(static_cast<unsigned long>(options.SleepSeconds));
     }
 
+    qCInfo(lcApp).noquote() << "Korvell" << TInfoForm::VersionText() << "build" << TInfoForm::BuildNumber() << "starting"
+                            << (options.Demo ? "as a demonstration" : "");
+    // Only now, when no other demonstration runs: the one before left its layout behind.
+    if (options.Demo) {
+        QString error;
+        if (!ResetDemoFolder(demoFolder, &error)) {
+            qCCritical(lcDemo).noquote() << error;
+            return 1;
+        }
+    }
+
     PrepareFirebirdEnvironment();
-    StartSettingsUnit(arguments);
+    // The demonstration's databases are embedded in its folder: a connection file named on the
+    // command line ("/CONFIG:") is not for it.
+    StartSettingsUnit(options.Demo ? QStringList() : arguments);
     ApplyStyle(app, QStringLiteral("Korvell"));
 
     bool restart = false;
     int result = 1;
+    QStringList restartArguments = arguments;
     {
         TProgram program(options);
         if (program.Create()) {
@@ -80,12 +102,15 @@ int main(int argc, char** argv)
                 QTimer::singleShot(0, program.Window(), [openArchives, arguments] { openArchives(arguments); });
             result = QApplication::exec();
             restart = program.RestartWanted();
+            if (program.SwitchModeWanted())
+                restartArguments = ArgumentsForMode(arguments, !options.Demo);
         }
     }
     // The program closed in order and starts again (an unplugged device, an import): the new one
     // must not find this one still listening.
     instance.reset();
     if (restart)
-        QProcess::startDetached(QApplication::applicationFilePath(), arguments);
+        QProcess::startDetached(QApplication::applicationFilePath(), restartArguments);
+    qCInfo(lcApp) << "Korvell ended" << (restart ? "and starts again" : "");
     return result;
 }

@@ -1,5 +1,7 @@
 #include "runcontrol/Hardware.h"
 
+#include "platform/Log.h"
+
 #include "hardware/tester/OutputTester.h"
 #include "hardware/usb/HidBackendFactory.h"
 #include "hardware/usb/ShifterDCC.h"
@@ -178,6 +180,7 @@ void THardware::HIDArrive(const THidDevicePtr&, int aVID, int aPID)
         DCCGenLastState_ = true;
     else
         return;
+    qCInfo(lcHardware) << (aPID == UnserePIDs[2] ? "Devo" : "DCC generator") << "found";
     emit statesChanged();
 }
 
@@ -186,6 +189,8 @@ void THardware::HIDRemove(const THidDevicePtr&, int aVID, int aPID)
     if (aVID != UnsereVID)
         return;
     TLichtSystem removed = lsUnbekannt;
+    if ((aPID == UnserePIDs[2] && EasyLastState_) || (aPID == UnserePIDs[3] && DCCGenLastState_))
+        qCWarning(lcHardware) << (aPID == UnserePIDs[2] ? "Devo" : "DCC generator") << "removed while in use";
     if (aPID == UnserePIDs[2] && EasyLastState_) {
         EasyLastState_ = false;
         emit statesChanged();
@@ -514,6 +519,7 @@ bool THardware::StartHardware()
 
 void THardware::RunStartSteps()
 {
+    qCInfo(lcHardware) << "hardware start";
     try {
         if (usb_)
             usb_->ScanDevices();
@@ -537,6 +543,8 @@ void THardware::AfterHardware()
     else if (hasStartValues_ && !hasStartValues_())
         ShifterAllStartLeer();
     HardwareCompleted_ = true;
+    qCInfo(lcHardware).nospace() << "hardware started: shift bus " << ZelnetLastState_ << ", Devo " << EasyLastState_
+                                 << ", DCC generator " << DCCGenLastState_ << ", HSI-88 " << HsiLastState_;
     emit statesChanged();
     emit hardwareCompleted(RunStatus_);
 }
@@ -545,6 +553,7 @@ void THardware::StoppHardware()
 {
     ++startGeneration_; // a start still waiting for its pause does not run any more
     starting_ = false;
+    qCInfo(lcHardware) << "hardware stop";
     Guarded([&] { ZelnetStop(); });
     Guarded([&] { VantorStop(); });
     Guarded([&] { EasyStop(); });
@@ -586,6 +595,7 @@ void THardware::PutOutput(std::unique_ptr<IOutputThread> aThread, TShiftMode aMo
         return;
     }
     aThread->StartOutput(aMode);
+    qCInfo(lcHardware) << "output thread of system" << static_cast<int>(system) << "started";
     if (outputTake_)
         outputTake_(std::move(aThread));
     else
@@ -624,8 +634,10 @@ void THardware::ShifterAllStop(TLichtSystem aSystem)
     for (TLichtSystem s : {lsVIZ, lsEasy, lsDCC}) {
         if (HasOutputThread(aSystem) && s != aSystem)
             continue;
-        if (IOutputThread* thread = OutputThread(s))
+        if (IOutputThread* thread = OutputThread(s)) {
             Guarded([&] { thread->StopOutput(); }); // request, wake, join
+            qCInfo(lcHardware) << "output thread of system" << static_cast<int>(s) << "stopped";
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #include "runcontrol/RunControl.h"
 
+#include "platform/Log.h"
+
 #include "runcontrol/Hardware.h"
 #include "runcontrol/WeatherHost.h"
 #include "weather/WetterThread.h"
@@ -326,18 +328,27 @@ bool TRunControl::Start(double aStart, int aFaktor)
     layout_.LoadLights(true);
     const std::vector<TModulPort> places = FindDoublyUsedOutputs();
     if (!places.empty()) {
+        qCWarning(lcRunControl) << "run refused:" << places.size() << "outputs used by more than one light";
         // Back to editing; the new light objects are marked by their place.
         layout_.LoadLights(false);
         MarkAlarm(places);
         emit duplicateOutputsFound();
         return false;
     }
+    qCInfo(lcRunControl) << "run starts at day fraction" << aStart << "with speed index" << aFaktor;
     hardware_->ShifterAllStart();
     StartProcess(aStart, aFaktor);
     // The room light starts with the program of the start time's phase (none outside the phases).
     if (TWetterThread* w = weather_->Wetter())
         w->PhaseStart(aStart, rsoIgnoreLastPhase | rsoInitLicht | rsoExtras);
     return true;
+}
+
+void TRunControl::ShowStatus(int aPanel, const QString& aText)
+{
+    if (aPanel == 9 && !aText.isEmpty())
+        qCInfo(lcRunControl).noquote() << "status:" << aText;
+    emit statusText(aPanel, aText);
 }
 
 bool TRunControl::TestDoppelteAdressen()

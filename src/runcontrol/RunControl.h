@@ -228,7 +228,8 @@ public slots:
     // wmUpdateIni: reads the connection file and then the settings again.
     void UpdateIni();
     // Passes a text on to the status bar (for the parts that reach the user through this object).
-    void ShowStatus(int aPanel, const QString& aText) { emit statusText(aPanel, aText); }
+    // Panel 9 holds the notes and errors of the hardware and the layout; they go to the log too.
+    void ShowStatus(int aPanel, const QString& aText);
 
 signals:
     void runningChanged(bool aRunning);

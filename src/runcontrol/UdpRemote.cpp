@@ -1,5 +1,7 @@
 #include "runcontrol/UdpRemote.h"
 
+#include "platform/Log.h"
+
 #include "runcontrol/RunControl.h"
 #include "runcontrol/WeatherHost.h"
 
@@ -15,6 +17,7 @@
 #include "storage/ConnectionSettings.h"
 #include "weather/WetterThread.h"
 
+#include <QHostAddress>
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -195,6 +198,10 @@ void TUdpRemote::HandleStatus(const UdpDatagram& aDatagram)
     ++received_;
     if (aDatagram.Data.size() > kMaxCommandDatagram || !allowed_.Allows(aDatagram.SenderIP)) {
         ++rejected_;
+        if (std::uint64_t held = 0; rejectNote_.Allow(&held))
+            qCWarning(lcNetwork).nospace() << "status datagram from " << QHostAddress(aDatagram.SenderIP).toString()
+                                           << " dropped: sender not allowed or too long (" << held
+                                           << " more since the last note)";
         return;
     }
     for (const TStreamCommand& c : ScanStatusStream(aDatagram.Data)) {

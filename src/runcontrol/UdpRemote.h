@@ -14,6 +14,7 @@
 // Datagrams from anybody else, and datagrams longer than 2048 bytes, are counted and dropped,
 // never answered. Replies go only to registered apps, and the list of apps is capped.
 
+#include "platform/Log.h"
 #include "network/RemoteProtocol.h"
 #include "network/SenderCheck.h"
 #include "network/UdpPort.h"
@@ -129,6 +130,7 @@ private:
     TAllowList allowed_;
     TAndroid android_;
     std::uint64_t rejected_ = 0;
+    TLogThrottle rejectNote_; // dropped datagrams reach the log once a minute
     std::uint64_t received_ = 0;
 };
 

@@ -157,6 +157,10 @@ inline Setting<int> pmStatistikPort{11099};
 // loopback.
 inline SharedText pmNetzErlaubt;
 
+// ---- "Logging" -----------------------------------------------------------------------------------
+// How much the program logs: "debug", "info" (also when empty or unknown) or "warning".
+inline SharedText pmLogLevel;
+
 // ---- "Status" ----------------------------------------------------------------------------------
 inline Setting<bool> pmRunStatus{false};
 

@@ -238,6 +238,7 @@ const std::vector<TextKey>& TextKeys()
         {"TCP", "Master", &pmRemoteIP, 0},
         {"TCP", "StatistikIP", &pmStatistikIP, 0},
         {"TCP", "Erlaubt", &pmNetzErlaubt, 0},
+        {"Logging", "LogLevel", &pmLogLevel, 10},
         {"Zeitsteuerung", "LeiterIP", &pmZeitLeiterIP, 15},
         {"Raumlicht", "ComName", &pmRaumComName, 0},
         {"Raumlicht", "MatrixWeissMorgen", &pmWeissMatrixMorgen, 0},

@@ -2,6 +2,7 @@
 
 #include "lights/EffectSupport.h"
 #include "lights/Licht.h"
+#include "platform/LogSink.h"
 #include "platform/Rounding.h"
 #include "weather/SoundFolder.h"
 #include "weather/SoundVolume.h"
@@ -566,6 +567,9 @@ bool StartSoundEngine(const TSoundDeviceOpener& aOpener)
     if (started) {
         SetSoundFactory(dsEngine());
         EngineFlag = true;
+        LogLine(TLogLevel::Info, "weather", "sound engine started, sounds from " + SoundFolder().string());
+    } else {
+        LogLine(TLogLevel::Warning, "weather", "no sound device: the sound engine stays off");
     }
     return started;
 }

@@ -38,5 +38,19 @@ TEST(ProgramOptions, DelaysAndUnsupportedOptions)
     }
 }
 
+TEST(ProgramOptions, DemoOptionAndTheArgumentsOfAModeSwitch)
+{
+    EXPECT_TRUE(ParseProgramOptions({"--demo"}).Demo);
+    EXPECT_TRUE(ParseProgramOptions({"--debug", "--demo"}).Demo);
+    EXPECT_FALSE(ParseProgramOptions({"--demonstration", "-demo", "/DEMO"}).Demo);
+    EXPECT_FALSE(ParseProgramOptions({}).Demo);
+
+    // Into the demonstration and back: other arguments stay, "--demo" is there once or not at all.
+    EXPECT_EQ(ArgumentsForMode({"--debug"}, true), QStringList({"--debug", "--demo"}));
+    EXPECT_EQ(ArgumentsForMode({"--demo", "--debug", "--demo"}, true), QStringList({"--debug", "--demo"}));
+    EXPECT_EQ(ArgumentsForMode({"--demo", "--debug"}, false), QStringList({"--debug"}));
+    EXPECT_EQ(ArgumentsForMode({}, false), QStringList());
+}
+
 } // namespace
 } // namespace kv::test

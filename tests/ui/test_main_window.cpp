@@ -31,6 +31,8 @@
 #include "ui/roomlight/RaumlichtForm.h"
 #include "weather/WetterThread.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -536,6 +538,40 @@ TEST_F(MainWindowTest, DebugCommandsNeedTheOptionAndAskFirst)
     convert->trigger();
     EXPECT_EQ(oldImports, 1);
     EXPECT_EQ(prompt.Messages().size(), 2);
+}
+
+// "Demonstration ..." asks; No keeps the program, Yes tells the program to start again in the other
+// mode and closes in order. In a demonstration the same item ends it. "Diagnose kopieren" puts
+// the program's text into the clipboard.
+TEST_F(MainWindowTest, TheDemonstrationIsStartedAndEndedByARestartAfterAsking)
+{
+    for (const bool demo : {false, true}) {
+        SCOPED_TRACE(demo);
+        TMainWindowOptions options;
+        options.Demo = demo;
+        TTamselForm other(*control, *layout, options);
+        int switches = 0, restartsHere = 0;
+        other.SetModeSwitch([&] { ++switches; });
+        other.SetRestart([&] { ++restartsHere; });
+        QAction* item = other.Action(QStringLiteral("actDemo"));
+        ASSERT_EQ(item->associatedObjects().size(), 1) << "in the help menu";
+        EXPECT_EQ(item->text(), demo ? QStringLiteral("Demonstration beenden") : QStringLiteral("Demonstration ..."));
+
+        prompt.Answer(mbNo);
+        item->trigger();
+        EXPECT_EQ(switches, 0) << "answered no";
+        EXPECT_FALSE(other.ShutDownDone());
+        prompt.Answer(mbYes);
+        item->trigger();
+        EXPECT_EQ(switches, 1);
+        EXPECT_EQ(restartsHere, 1);
+        EXPECT_TRUE(other.ShutDownDone());
+    }
+    EXPECT_EQ(prompt.Messages().size(), 4);
+
+    window->SetDiagnostics([] { return QStringLiteral("Korvell 4.1 (build 1)\n"); });
+    window->Action(QStringLiteral("actDiagnose"))->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Korvell 4.1 (build 1)\n"));
 }
 
 TEST_F(MainWindowTest, ShuttingDownTheDisplayClocksNeedsThemReachable)

@@ -1,7 +1,10 @@
 #include "hardware/zelnet/ControllerSocket.h"
 
 #include "network/LocalHost.h"
+#include "platform/Log.h"
 #include "settings/ProgramSettings.h"
+
+#include <QHostAddress>
 
 namespace kv {
 
@@ -95,6 +98,10 @@ void TControllerSocket::OnDatagram(const UdpDatagram& d)
     const std::uint64_t r = remote_.load(std::memory_order_acquire);
     if (r == 0 || d.SenderIP != static_cast<std::uint32_t>(r >> 16)) {
         ++droppedForeign_;
+        static TLogThrottle throttle;
+        if (std::uint64_t held = 0; throttle.Allow(&held))
+            qCWarning(lcNetwork).nospace() << "datagram from " << QHostAddress(d.SenderIP).toString()
+                                           << " dropped: not the controller (" << held << " more since the last note)";
         return;
     }
     replies_.HandleDatagram(d.Data);

@@ -81,6 +81,13 @@ void TLayoutView::Reload()
     InvalidateBackground();
 }
 
+void TLayoutView::SetPicture(const QImage& aPicture)
+{
+    picture_ = aPicture;
+    InvalidateBackground();
+    update();
+}
+
 void TLayoutView::Refresh()
 {
     scene_.SetPoints(TakeLightSnapshot());
@@ -201,6 +208,8 @@ const QPixmap& TLayoutView::Background()
     background_.setDevicePixelRatio(scale);
     background_.fill(colours.Background);
     QPainter painter(&background_);
+    if (!picture_.isNull())
+        painter.drawImage(QPoint(0, 0), picture_);
     if (showGrid_ && !running_)
         for (int x = TLayoutScene::kRaster; x < width(); x += TLayoutScene::kRaster)
             for (int y = 0; y < height(); y += TLayoutScene::kRaster)

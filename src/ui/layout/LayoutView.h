@@ -17,6 +17,7 @@
 #include "runcontrol/LightSnapshot.h"
 #include "ui/layout/LayoutScene.h"
 
+#include <QImage>
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
@@ -39,6 +40,9 @@ public:
     explicit TLayoutView(TRunControl& aControl, QWidget* aParent = nullptr);
     ~TLayoutView() override;
 
+    // A picture of the layout drawn under the raster, lines and points, at the top left (a null
+    // image: none).
+    void SetPicture(const QImage& aPicture);
     // Where labels, lines and moved points are stored; nullptr stores nothing.
     void SetEdits(TLayoutEdits* aEdits) { edits_ = aEdits; }
     // Takes the points, labels and lines anew (after a load); the selection is cleared.
@@ -140,6 +144,7 @@ private:
     std::optional<QPoint> dragTo_;
     QLineEdit* labelEditor_ = nullptr;
     int editedLabel_ = 0; // the row id of the label being edited in place
+    QImage picture_;
     QPixmap background_;  // the picture with its raster and lines, drawn once
 };
 

@@ -45,6 +45,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDragEnterEvent>
@@ -345,6 +346,32 @@ void TTamselForm::BuildActions()
         TInfoForm f(this);
         f.exec();
     });
+    // The demonstration: started (or ended) by a new start of the program, after asking.
+    MakeAction(options_.Demo ? QT_TRANSLATE_NOOP("kv::TTamselForm", "Demonstration beenden")
+                             : QT_TRANSLATE_NOOP("kv::TTamselForm", "Demonstration ..."),
+               QStringLiteral("actDemo"), [this] {
+                   const QString question =
+                       options_.Demo
+                           ? QCoreApplication::translate("kv::TTamselForm", "Die Demonstration wird beendet und Korvell "
+                                                                            "mit Ihrer Anlage neu gestartet.\n\nJetzt neu starten?")
+                           : QCoreApplication::translate(
+                                 "kv::TTamselForm",
+                                 "Korvell wird beendet und als Demonstration mit einer eigenen Beispielanlage auf "
+                                 "simulierten Geräten neu gestartet. Ihre Anlage und Ihre Einstellungen bleiben "
+                                 "unverändert.\n\nJetzt neu starten?");
+                   if (!modeSwitch_ ||
+                       AskUser({question.toStdString(), TMsgDlgType::mtConfirmation, mbYes | mbNo, mbNo}) != mbYes)
+                       return;
+                   modeSwitch_();
+                   OnRestartRequested();
+               });
+    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Diagnose kopieren"), QStringLiteral("actDiagnose"), [this] {
+        if (!diagnostics_)
+            return;
+        QGuiApplication::clipboard()->setText(diagnostics_());
+        statusBar()->showMessage(
+            QCoreApplication::translate("kv::TTamselForm", "Die Diagnose wurde in die Zwischenablage kopiert."), 5000);
+    });
     // Debug commands, only with --debug; each asks first.
     MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "DEBUG Convert 3-4"), QStringLiteral("actDebugConvert"), [this] {
         AskAndRun([this] {
@@ -432,6 +459,9 @@ void TTamselForm::BuildMenus()
     helpMenu_ = menu(QT_TRANSLATE_NOOP("kv::TTamselForm", "Hilfe"), QStringLiteral("menuHilfe"));
     for (const char* n : {"actHilfe", "actWebseiten", "actBestellen"})
         add(helpMenu_, n);
+    helpMenu_->addSeparator();
+    add(helpMenu_, "actDemo");
+    add(helpMenu_, "actDiagnose");
     helpMenu_->addSeparator();
     add(helpMenu_, "actUeber");
 }

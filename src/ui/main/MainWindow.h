@@ -52,6 +52,8 @@ struct TMainWindowOptions {
     bool Debug = false;
     // Arguments that are no longer supported, shown once each at start.
     QStringList UnsupportedOptions;
+    // "--demo": the demonstration runs; the Help menu offers to end it instead of starting one.
+    bool Demo = false;
 };
 
 class TTamselForm : public QMainWindow {
@@ -87,6 +89,11 @@ public:
                           std::function<bool(const QString& aName, QString* aError)> aRestore);
     // Starts the program again once this one has closed (default: the same binary, same arguments).
     void SetRestart(std::function<void()> aRestart) { restart_ = std::move(aRestart); }
+    // "Demonstration" in the Help menu: once the user agreed, aSwitch tells the program to start
+    // again in the other mode, and the window closes for the restart.
+    void SetModeSwitch(std::function<void()> aSwitch) { modeSwitch_ = std::move(aSwitch); }
+    // "Diagnose kopieren" in the Help menu: aCollect gives the text for the clipboard.
+    void SetDiagnostics(std::function<QString()> aCollect) { diagnostics_ = std::move(aCollect); }
     // Sends the shutdown command to the display clocks ("Runterfahren").
     void SetShutdownClocks(std::function<void()> aShutdown);
     // Imports the old table files (debug command); the program terminates afterwards.
@@ -208,6 +215,8 @@ private:
     ILayoutSource& layout_;
     TMainWindowOptions options_;
     TLayoutView* view_ = nullptr;
+    std::function<void()> modeSwitch_;
+    std::function<QString()> diagnostics_;
     TLayoutEdits* edits_ = nullptr;
     QLineEdit* finderField_ = nullptr;
     QScrollArea* scroll_ = nullptr;

@@ -9,7 +9,7 @@
 # Layers that share a level may link each other.
 set(KV_LAYER_LEVELS
   "platform=0" "settings=1" "lights=2" "engine=3" "hardware=4" "network=4" "roomlight=5" "weather=6"
-  "storage=7" "runcontrol=8" "ui=9" "app=10" "sim=11")
+  "storage=7" "runcontrol=8" "webpanel=9" "ui=10" "app=11" "sim=12")
 
 # The layer of a target from the folder it is defined in; empty for tests, benchmarks, fuzzers.
 function(kv_layer_of target out)

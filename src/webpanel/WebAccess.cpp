@@ -68,12 +68,13 @@ bool ConstantTimeEqual(const QByteArray& aLeft, const QByteArray& aRight)
 
 bool TRateLimit::Take(std::int64_t aNowMs)
 {
+    constexpr std::int64_t kOne = 1000;
     if (last_ >= 0 && aNowMs > last_)
-        tokens_ = std::min<double>(kBurst, tokens_ + static_cast<double>(aNowMs - last_) * kPerSecond / 1000.0);
+        tokens_ = std::min(std::int64_t{kBurst} * kOne, tokens_ + std::min<std::int64_t>(aNowMs - last_, 100'000) * kPerSecond);
     last_ = std::max(last_, aNowMs);
-    if (tokens_ < 1.0)
+    if (tokens_ < kOne)
         return false;
-    tokens_ -= 1.0;
+    tokens_ -= kOne;
     return true;
 }
 

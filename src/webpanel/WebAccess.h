@@ -34,7 +34,8 @@ public:
     bool Take(std::int64_t aNowMs);
 
 private:
-    double tokens_ = kBurst;
+    // In thousandths of a message, so that refilling is exact.
+    std::int64_t tokens_ = std::int64_t{kBurst} * 1000;
     std::int64_t last_ = -1;
 };
 

@@ -31,6 +31,11 @@ public:
 protected:
     bool handleRequest(const QHttpServerRequest& aRequest, QTcpSocket* aSocket) override
     {
+        // A WebSocket upgrade: the base class completes it after this answer (true, nothing
+        // written) and hands the connection to the panel, which checks it there and closes it
+        // with a reason the page understands. An upgrade anywhere else is not found.
+        if (aRequest.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0)
+            return aRequest.url().path() == QLatin1String("/ws");
         const QHostAddress peer = aSocket->peerAddress();
         QHttpServerResponder responder = makeResponder(aRequest, aSocket);
         if (!panel_.SenderAllowed(peer)) {

@@ -23,6 +23,7 @@ class TTamselForm;
 class TMessageBoxPrompt;
 class TSplash;
 class TArchiveService;
+class TWebPanel;
 
 class TProgram {
 public:
@@ -45,6 +46,8 @@ public:
 private:
     void CreateNetwork();
     void CreateArchives();
+    // (Re)starts the web panel with the settings as they are (none when it is off).
+    void StartWebPanel();
     void ImportArchive(const QString& aFile);
 
     TProgramOptions options_;
@@ -59,6 +62,8 @@ private:
     std::unique_ptr<TUdpRemote> remote_;
     std::unique_ptr<TSyncIPTabelle> uhrTabelle_;
     std::unique_ptr<TZentraluhr> uhr_;
+    // The web panel: created after the run control and the window, destroyed before them.
+    std::unique_ptr<TWebPanel> web_;
     std::unique_ptr<TMessageBoxPrompt> prompt_;
     std::unique_ptr<TArchiveService> archives_;
     bool restart_ = false;

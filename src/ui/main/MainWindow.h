@@ -87,6 +87,8 @@ public:
                           std::function<bool(const QString& aName, QString* aError)> aRestore);
     // Starts the program again once this one has closed (default: the same binary, same arguments).
     void SetRestart(std::function<void()> aRestart) { restart_ = std::move(aRestart); }
+    // What "Web-Zugang" opens (the web panel's settings and pairing code).
+    void SetWebAccess(std::function<void()> aOpen) { webAccess_ = std::move(aOpen); }
     // Sends the shutdown command to the display clocks ("Runterfahren").
     void SetShutdownClocks(std::function<void()> aShutdown);
     // Imports the old table files (debug command); the program terminates afterwards.
@@ -233,6 +235,7 @@ private:
     QToolBar* toolBar_ = nullptr;
     QAction* nowAction_ = nullptr;
 
+    std::function<void()> webAccess_;
     bool modified_ = false;
     bool startedUp_ = false;
     bool shutDown_ = false;

@@ -51,7 +51,7 @@ TEST_F(WebBrowserTest, ThePageSwitchesAGroupAndALightAndShowsWhatTheLayoutDoes)
     ASSERT_TRUE(browser.Start(why)) << why.toStdString();
     browser.Navigate(Page());
     ASSERT_TRUE(browser.WaitUntil(kConnected));
-    ASSERT_TRUE(browser.WaitUntil(QStringLiteral("document.querySelectorAll('#points circle').length === 3")));
+    ASSERT_TRUE(browser.WaitUntil(QStringLiteral("document.querySelectorAll('#points g').length === 3")));
     EXPECT_EQ(browser.Evaluate(QStringLiteral("document.querySelectorAll('#groups li').length")).toInt(), 3);
     EXPECT_EQ(browser.Evaluate(QStringLiteral("document.getElementById('runstate').textContent")).toString(),
               QStringLiteral("angehalten"));
@@ -122,7 +122,7 @@ TEST_F(WebBrowserTest, WithNetworkAccessAPageWithoutTheRightCodeIsRefusedAndAsks
         browser.Navigate(Page(query));
         ASSERT_TRUE(browser.WaitUntil(QStringLiteral("!document.getElementById('pairing').hidden")));
         EXPECT_FALSE(browser.Evaluate(kConnected).toBool());
-        EXPECT_EQ(browser.Evaluate(QStringLiteral("document.querySelectorAll('#points circle').length")).toInt(), 0);
+        EXPECT_EQ(browser.Evaluate(QStringLiteral("document.querySelectorAll('#points g').length")).toInt(), 0);
         EXPECT_EQ(panel->ClientCount(), 0);
         EXPECT_TRUE(log.Has(QStringLiteral("wrong or missing pairing code")));
         EXPECT_EQ(browser.Evaluate(QStringLiteral("fetch('layout.svg") + query + QStringLiteral("').then(r => r.status)")).toInt(), 403);
@@ -134,7 +134,7 @@ TEST_F(WebBrowserTest, WithNetworkAccessAPageWithoutTheRightCodeIsRefusedAndAsks
     browser.Evaluate(QStringLiteral("document.getElementById('code').value = 'abcd2345';"
                                     "document.getElementById('codeok').click()"));
     ASSERT_TRUE(browser.WaitUntil(kConnected));
-    ASSERT_TRUE(browser.WaitUntil(QStringLiteral("document.querySelectorAll('#points circle').length === 3")));
+    ASSERT_TRUE(browser.WaitUntil(QStringLiteral("document.querySelectorAll('#points g').length === 3")));
     EXPECT_EQ(browser.Evaluate(QStringLiteral("fetch('layout.svg?code=ABCD2345').then(r => r.status)")).toInt(), 200);
     browser.Evaluate(QStringLiteral("document.getElementById('start').click()"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return control->Running(); }, 10000));
@@ -183,7 +183,7 @@ TEST_F(WebBrowserTest, ScreenshotsAtPhoneAndDesktopSize)
         control->SwitchByHand(TLightKey{lsVIZ, 80 + 110 * ((p - 1) % 8), 70 + 120 * ((p - 1) / 8)});
     browser.Navigate(Page());
     ASSERT_TRUE(browser.WaitUntil(kConnected));
-    ASSERT_TRUE(browser.WaitUntil(QStringLiteral("document.querySelectorAll('#points circle.s1').length >= 10")));
+    ASSERT_TRUE(browser.WaitUntil(QStringLiteral("document.querySelectorAll('#points g.s1').length >= 10")));
     ASSERT_TRUE(browser.WaitUntil(QStringLiteral("document.getElementById('bg').getBBox().width > 0")));
     QDir().mkpath(folder);
     for (const auto& [name, w, h, mobile] :

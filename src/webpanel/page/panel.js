@@ -25,7 +25,7 @@ let lang = 'de';
 let socket = null;
 let connected = false;
 let refused = false;
-let zoom = 0; // 0: fit the width; else the picture's scale
+let zoom = 0; // 0: fit the width (not below MIN_FIT); else the picture's scale
 let code = new URLSearchParams(location.search).get('code') || localStorage.getItem('korvell.code') || '';
 
 const $ = (id) => document.getElementById(id);
@@ -109,9 +109,9 @@ function fillOf(l) {
 
 function paintLight(el, l) {
   el.setAttribute('class', 's' + l.state);
-  el.dataset.state = l.state;
+  const dot = el.lastChild;
   const rgb = fillOf(l);
-  if (rgb) el.style.fill = rgb; else el.style.removeProperty('fill');
+  if (rgb) dot.style.fill = rgb; else dot.style.removeProperty('fill');
 }
 
 function renderPicture() {
@@ -125,28 +125,42 @@ function renderPicture() {
   const g = $('points');
   g.textContent = '';
   for (const [id, l] of state.lights) {
-    const c = document.createElementNS(SVGNS, 'circle');
-    c.setAttribute('cx', l.x);
-    c.setAttribute('cy', l.y);
-    c.setAttribute('r', 7);
-    c.id = 'L' + id;
-    c.dataset.system = l.s;
-    c.dataset.x = l.x;
-    c.dataset.y = l.y;
-    paintLight(c, l);
-    g.appendChild(c);
+    // A point: a wide transparent circle to tap, and the dot that shows its state.
+    const p = document.createElementNS(SVGNS, 'g');
+    p.id = 'L' + id;
+    p.dataset.system = l.s;
+    p.dataset.x = l.x;
+    p.dataset.y = l.y;
+    for (const [cls, r] of [['hit', 14], ['dot', 7]]) {
+      const c = document.createElementNS(SVGNS, 'circle');
+      c.setAttribute('class', cls);
+      c.setAttribute('cx', l.x);
+      c.setAttribute('cy', l.y);
+      c.setAttribute('r', r);
+      p.appendChild(c);
+    }
+    paintLight(p, l);
+    g.appendChild(p);
   }
   applyZoom();
 }
 
+// Below this scale the points get too small to tap: a narrow screen scrolls the picture instead.
+const MIN_FIT = 0.6;
+
+function fitScale() { return $('picture').clientWidth / state.w; }
+
+// The scale the picture is shown at now.
+function scale() { return zoom || Math.max(fitScale(), MIN_FIT); }
+
 function applyZoom() {
   const svg = $('pic');
-  if (zoom === 0) {
+  if (zoom === 0 && fitScale() >= MIN_FIT) {
     svg.style.width = '100%';
     svg.style.height = 'auto';
   } else {
-    svg.style.width = Math.round(state.w * zoom) + 'px';
-    svg.style.height = Math.round(state.h * zoom) + 'px';
+    svg.style.width = Math.round(state.w * scale()) + 'px';
+    svg.style.height = Math.round(state.h * scale()) + 'px';
   }
 }
 
@@ -225,21 +239,20 @@ function init() {
   for (const b of document.querySelectorAll('[data-weather]'))
     b.addEventListener('click', () => send({ cmd: 'weather', what: b.dataset.weather }));
   $('points').addEventListener('click', (e) => {
-    const c = e.target.closest('circle');
+    const c = e.target.closest('g[data-system]');
     if (!c) return;
     send({ cmd: 'light', system: Number(c.dataset.system), x: Number(c.dataset.x), y: Number(c.dataset.y) });
   });
   $('zoomin').addEventListener('click', () => {
-    const fit = $('picture').clientWidth / state.w;
-    zoom = Math.min(4, (zoom || fit) * 1.5);
+    zoom = Math.min(4, scale() * 1.5);
     applyZoom();
   });
   $('zoomout').addEventListener('click', () => {
-    const fit = $('picture').clientWidth / state.w;
-    zoom = (zoom || fit) / 1.5;
-    if (zoom <= fit) zoom = 0;
+    zoom = Math.max(fitScale(), MIN_FIT / 2, scale() / 1.5);
+    if (zoom <= fitScale()) zoom = 0;
     applyZoom();
   });
+  window.addEventListener('resize', applyZoom);
   applyTexts();
   renderPicture();
   if (code) localStorage.setItem('korvell.code', code);

@@ -284,7 +284,8 @@ void TWebPanel::AcceptConnections()
         connect(s, &QWebSocket::binaryMessageReceived, this, [this, c](const QByteArray&) {
             Refuse(QStringLiteral("dropped message from %1: binary messages are not taken").arg(c->Name));
         });
-        connect(s, &QWebSocket::disconnected, this, [this, s] { Forget(s); });
+        // Queued: a socket may drop while the batch loop writes to it; it is forgotten afterwards.
+        connect(s, &QWebSocket::disconnected, this, [this, s] { Forget(s); }, Qt::QueuedConnection);
         clients_.push_back(std::move(client));
         qCInfo(lcWeb) << "browser connected from" << peer.toString() << "(" << ClientCount() << "connected )";
         if (!batch_.isActive())
@@ -299,7 +300,7 @@ void TWebPanel::Forget(QWebSocket* aSocket)
         if ((*it)->Socket.get() == aSocket) {
             qCInfo(lcWeb) << "browser disconnected:" << (*it)->Name;
             (*it)->Socket->disconnect(this);
-            (*it)->Socket.release()->deleteLater(); // it is inside its own signal
+            (*it)->Socket.release()->deleteLater();
             clients_.erase(it);
             break;
         }

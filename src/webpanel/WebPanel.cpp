@@ -83,7 +83,7 @@ namespace {
 
 // Qt drops anything longer than this before it reaches the panel (which drops what is longer
 // than kMaxMessageBytes itself, with a log line).
-constexpr qint64 kMaxIncomingBytes = 64 * 1024;
+constexpr qint64 kMaxIncomingBytes = qint64{64} * 1024;
 
 bool GroupOn(const TRunControl& aControl, int aNummer)
 {

@@ -55,7 +55,7 @@ int LastLightState(const WebClient& aClient, int aX)
 {
     int state = -1;
     for (const QJsonObject& m : aClient.messages)
-        for (const QJsonValue& l : m.value("lights").toArray())
+        for (const auto& l : m.value("lights").toArray())
             if (l.toArray().at(1).toInt() == aX)
                 state = l.toArray().at(3).toInt();
     return state;
@@ -65,7 +65,7 @@ bool LastGroupOn(const WebClient& aClient, int aGroup)
 {
     bool on = false;
     for (const QJsonObject& m : aClient.messages)
-        for (const QJsonValue& g : m.value("groups").toArray())
+        for (const auto& g : m.value("groups").toArray())
             if (g.toObject().value("n").toInt() == aGroup)
                 on = g.toObject().value("on").toBool();
     return on;

@@ -214,15 +214,7 @@ void TProgram::CreateNetwork()
     // starts it again with them.
     StartWebPanel();
     w->SetWebAccess([this, w] {
-        TWebAccessForm form(
-            [this](int aPort, bool aNetwork) {
-                if (web_ && web_->Listening() && web_->Port() == aPort)
-                    return web_->PageAddress();
-                return QStringLiteral("http://%1:%2/")
-                    .arg(aNetwork ? QStringLiteral("<PC>") : QStringLiteral("127.0.0.1"))
-                    .arg(aPort);
-            },
-            w);
+        TWebAccessForm form([](int aPort, bool aNetwork) { return TWebPanel::PageAddress(aPort, aNetwork); }, w);
         if (form.exec() != QDialog::Accepted)
             return;
         WriteToIni();

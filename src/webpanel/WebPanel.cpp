@@ -187,16 +187,16 @@ int TWebPanel::ClientCount() const
     return static_cast<int>(clients_.size());
 }
 
-QString TWebPanel::PageAddress() const
+QString TWebPanel::PageAddress(int aPort, bool aNetworkAccess)
 {
     QString host = QStringLiteral("127.0.0.1");
-    if (config_.NetworkAccess)
+    if (aNetworkAccess)
         for (const QHostAddress& a : QNetworkInterface::allAddresses())
             if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback()) {
                 host = a.toString();
                 break;
             }
-    return QStringLiteral("http://%1:%2/").arg(host).arg(port_);
+    return QStringLiteral("http://%1:%2/").arg(host).arg(aPort);
 }
 
 bool TWebPanel::SenderAllowed(const QHostAddress& aPeer) const

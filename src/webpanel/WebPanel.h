@@ -89,7 +89,9 @@ public:
 
     // The page's address for this PC, e.g. "http://192.168.1.20:8088/" (loopback without network
     // access).
-    QString PageAddress() const;
+    QString PageAddress() const { return PageAddress(port_, config_.NetworkAccess); }
+    // The same for a port and a network choice (this PC's first IPv4 address other than loopback).
+    static QString PageAddress(int aPort, bool aNetworkAccess);
 
     // What the HTTP front answers (a path of the fixed list, else nothing): body and content type.
     struct TReply {

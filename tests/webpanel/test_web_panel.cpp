@@ -265,6 +265,8 @@ TEST_F(WebPanelTest, SendersOutsideTheAllowListAreRefused)
 TEST_F(WebPanelTest, OnlyGetOfTheKnownPathsIsServedAndNoPathReachesTheDisk)
 {
     Open();
+    EXPECT_EQ(panel->PageAddress(), QStringLiteral("http://127.0.0.1:%1/").arg(panel->Port()));
+    EXPECT_TRUE(TWebPanel::PageAddress(8088, true).endsWith(QLatin1String(":8088/")));
     const HttpReply page = Http(panel->Port(), "GET / HTTP/1.1");
     EXPECT_EQ(page.Status, 200);
     EXPECT_TRUE(page.Body.contains("<script src=\"panel.js\""));

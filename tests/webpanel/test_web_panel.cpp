@@ -133,6 +133,32 @@ TEST_F(WebPanelTest, TheStateArrivesWholeThenInBatchesAndCommandsReachTheControl
     EXPECT_EQ(panel->Refused(), 0u);
 }
 
+TEST_F(WebPanelTest, PhaseJumpsAndTheWeatherMenuGoThroughTheRunControl)
+{
+    Open();
+    QSignalSpy peers(control.get(), &TRunControl::peerCommand);
+    WebClient client(panel->Port());
+    ASSERT_TRUE(client.WaitConnected());
+    ASSERT_TRUE(client.WaitFor(IsFull));
+    Command(client, R"({"cmd":"phase","phase":3})"); // stopped: a phase jump does nothing
+    EXPECT_FALSE(control->Running());
+    Command(client, R"({"cmd":"start"})");
+    ASSERT_TRUE(control->Running());
+    for (int phase : {3, 4}) {
+        Command(client, QStringLiteral(R"({"cmd":"phase","phase":%1})").arg(phase).toUtf8());
+        EXPECT_TRUE(client.WaitFor([phase](const QJsonObject& m) { return m.value("phase").toInt() == phase; }));
+    }
+    // The weather menu: each command is announced to the following PCs as the menu's are.
+    peers.clear();
+    for (const char* what : {"clouds", "rain", "storm", "off"})
+        Command(client, QByteArray(R"({"cmd":"weather","what":")") + what + "\"}");
+    std::vector<char> announced;
+    for (const QList<QVariant>& p : peers)
+        announced.push_back(p.at(0).value<char>());
+    EXPECT_EQ(announced, (std::vector<char>{'W', 'R', 'U', '0'}));
+    control->Stop();
+}
+
 TEST_F(WebPanelTest, NothingIsSentWhileNothingChanges)
 {
     Open();

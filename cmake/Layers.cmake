@@ -15,7 +15,7 @@
 # Layers that share a level may link each other.
 set(KV_LAYER_LEVELS
   "platform=0" "settings=1" "lights=2" "engine=3" "hardware=4" "network=4" "sim=5" "roomlight=6"
-  "weather=7" "storage=8" "runcontrol=9" "ui=10" "app=11")
+  "weather=7" "storage=8" "runcontrol=9" "webpanel=10" "ui=11" "app=12")
 
 # The layer of a target from the folder it is defined in; empty for tests, benchmarks, fuzzers.
 function(kv_layer_of target out)

@@ -7,6 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   libqt6sql6-ibase qt6-serialport-dev
+  qt6-httpserver-dev qt6-websockets-dev # the web panel's HTTP and WebSocket server
   libhidapi-dev libudev-dev libopenal-dev libopenal1 zlib1g-dev
   firebird3.0-server-core firebird3.0-server firebird3.0-utils libfbclient2 firebird-dev
   libola-dev ola
@@ -14,6 +15,7 @@ PACKAGES=(
   clang libclang-rt-14-dev llvm clang-tidy
   dbus dbus-x11 xvfb xauth
   imagemagick # scripts/screenshots.sh and scripts/demo_check.sh ("import" takes the virtual screen)
+  chromium # the web panel's browser test and scripts/web_screenshots.sh (headless)
   poppler-utils # only scripts/list_pages.sh ("pdftoppm" turns the printed lists into pictures)
   # the Debian package and its checks (scripts/package.sh): the icon renderer's SVG module, CPack's
   # helpers, lintian, the desktop entry, AppStream and MIME checks

@@ -19,6 +19,7 @@
 #include "settings/ProgramSettings.h"
 #include "storage/ArchiveService.h"
 #include "storage/DataModule.h"
+#include "storage/FirebirdDatabase.h"
 #include "storage/LayoutEdits.h"
 #include "storage/SettingsStore.h"
 #include "storage/StartValues.h"
@@ -26,9 +27,11 @@
 #include "ui/common/Splash.h"
 #include "ui/lists/EditListForm.h"
 #include "ui/times/ZeitsteuerungForm.h"
+#include "ui/web/WebAccessForm.h"
 #include "ui/weather/EditListSoundForm.h"
 #include "ui/zelnet/SelectIPForm.h"
 #include "weather/DirectSound3D.h"
+#include "webpanel/WebPanel.h"
 #include "ui/main/MainTexts.h"
 #include "ui/main/MainWindow.h"
 
@@ -54,6 +57,9 @@ TProgram::~TProgram()
         window_->SetShutdownClocks({});
     TZeitsteuerungForm::SetDisplayTest({});
     TZeitsteuerungForm::SetDisplayReset({});
+    if (window_)
+        window_->SetWebAccess({});
+    web_.reset();
     remote_.reset();
     uhr_.reset();
     uhrTabelle_.reset();
@@ -295,6 +301,40 @@ void TProgram::CreateNetwork()
             clocks->SendRaspiUhrStop();
         }
     });
+    // The web panel, after the run control it drives; "Web-Zugang" changes its settings and
+    // starts it again with them.
+    StartWebPanel();
+    w->SetWebAccess([this, w] {
+        TWebAccessForm form([](int aPort, bool aNetwork) { return TWebPanel::PageAddress(aPort, aNetwork); }, w);
+        if (form.exec() != QDialog::Accepted)
+            return;
+        WriteToIni();
+        StartWebPanel();
+    });
+}
+
+void TProgram::StartWebPanel()
+{
+    web_.reset();
+    if (!pmWebEnabled)
+        return;
+    TLayoutEdits* edits = edits_.get();
+    auto drawing = [edits] {
+        web::TWebPicture picture;
+        if (edits == nullptr)
+            return picture;
+        try {
+            picture.Lines = edits->Lines();
+            picture.Labels = edits->Labels();
+        } catch (const TDatabaseError&) {
+            // The points are shown without the drawing; the next request tries again.
+            picture = {};
+        }
+        return picture;
+    };
+    web_ = std::make_unique<TWebPanel>(*control_, *layout_, std::move(drawing), TWebPanelConfig::FromSettings());
+    // A start from a browser never saves the window's unsaved edits; it waits until they are saved.
+    web_->SetStartGuard([w = window_.get()] { return !w->Modified(); });
 }
 
 void TProgram::Show()

@@ -25,6 +25,7 @@ class TMessageBoxPrompt;
 class TSplash;
 class TArchiveService;
 class TDemoDevices;
+class TWebPanel;
 
 class TProgram {
 public:
@@ -51,6 +52,8 @@ public:
 private:
     void CreateNetwork();
     void CreateArchives();
+    // (Re)starts the web panel with the settings as they are (none when it is off).
+    void StartWebPanel();
     void ImportArchive(const QString& aFile);
     bool CreateDemo();
     void ConnectDemoDevices();
@@ -70,6 +73,8 @@ private:
     std::unique_ptr<TUdpRemote> remote_;
     std::unique_ptr<TSyncIPTabelle> uhrTabelle_;
     std::unique_ptr<TZentraluhr> uhr_;
+    // The web panel: created after the run control and the window, destroyed before them.
+    std::unique_ptr<TWebPanel> web_;
     std::unique_ptr<TMessageBoxPrompt> prompt_;
     std::unique_ptr<TArchiveService> archives_;
     QTimer demoLog_; // the demonstration's look at its devices and its periodic line in the log

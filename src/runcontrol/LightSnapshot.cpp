@@ -20,6 +20,15 @@ LightIcon IconOf(const TLicht& aLicht)
     return aLicht.stInit || aLicht.stExit ? LightIcon::Init : LightIcon::On;
 }
 
+// The colour an RGB point's outputs show; the points of the other systems have none.
+std::uint32_t RgbOf(const TLicht& aLicht)
+{
+    if (aLicht.System.Load() != lsEasy)
+        return 0;
+    const TRGB c = aLicht.RGB.Get();
+    return (std::uint32_t(c.R) << 16) | (std::uint32_t(c.G) << 8) | c.B;
+}
+
 } // namespace
 
 std::vector<TLightPoint> TakeLightSnapshot()
@@ -41,6 +50,7 @@ std::vector<TLightPoint> TakeLightSnapshot()
             p.Verbrauch = l.Verbrauch.Load();
             p.Kommentar = l.GetKommentar();
             p.Icon = IconOf(l);
+            p.Rgb = RgbOf(l);
             points.push_back(std::move(p));
         });
     };
@@ -71,6 +81,7 @@ bool RefreshLightStates(std::vector<TLightPoint>& aPoints)
             p.On = on;
             p.Icon = icon;
             p.Alarm = l.stAlarm;
+            p.Rgb = RgbOf(l);
         });
     };
     update(RunListeHigh);

@@ -27,6 +27,8 @@ struct TLightPoint {
     LightIcon Icon = LightIcon::Off;
     // The colour an RGB point last drew itself in (0x00BBGGRR), while the view knows one.
     std::optional<std::uint32_t> Colour;
+    // The colour the outputs of a Devo point show (0x00RRGGBB; 0 for the other systems).
+    std::uint32_t Rgb = 0;
 };
 
 // Every light and sound point of the four run lists (the slaves of multi-output effects, which

@@ -156,6 +156,13 @@ inline Setting<int> pmStatistikPort{11099};
 // addresses or networks ("192.168.1.0/24") separated by commas; empty: this PC's own subnets and
 // loopback.
 inline SharedText pmNetzErlaubt;
+// The web panel: an HTTP and WebSocket server for phone and tablet browsers, off unless enabled.
+// It listens on loopback only until network access is enabled; from the network it needs the
+// pairing code, of which only a salted hash is kept ("<salt hex>$<SHA-256 hex>", empty: none).
+inline Setting<bool> pmWebEnabled{false};
+inline Setting<int> pmWebPort{8088};
+inline Setting<bool> pmWebNetworkAccess{false};
+inline SharedText pmWebCodeHash;
 
 // ---- "Logging" -----------------------------------------------------------------------------------
 // How much the program logs: "debug", "info" (also when empty or unknown) or "warning".

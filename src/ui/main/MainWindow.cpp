@@ -304,6 +304,10 @@ void TTamselForm::BuildActions()
             f.exec();
         }
     });
+    MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Web-Zugang"), QStringLiteral("actWebZugang"), [this] {
+        if (webAccess_)
+            webAccess_();
+    });
     MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Netzwerk Manager"), QStringLiteral("actNetzwerk"));
     MakeAction(QT_TRANSLATE_NOOP("kv::TTamselForm", "Datenbank Manager"), QStringLiteral("actDatenbank"));
     // Languages (their names stay in their own language) and styles.
@@ -430,7 +434,7 @@ void TTamselForm::BuildMenus()
 
     settingsMenu_ = menu(QT_TRANSLATE_NOOP("kv::TTamselForm", "Einstellungen"), QStringLiteral("menuEinstellungen"));
     for (const char* n : {"actSchnittstellen", "actEffekte", "actZelnetWerte", "actDccGenerator", "actRaumlicht",
-                          "actWetter", "actTageszeiten", "actSchaltzeiten", "actZeitsteuerung"})
+                          "actWetter", "actTageszeiten", "actSchaltzeiten", "actZeitsteuerung", "actWebZugang"})
         add(settingsMenu_, n);
     settingsMenu_->addSeparator();
     add(settingsMenu_, "actNetzwerk");

@@ -94,6 +94,8 @@ public:
     void SetModeSwitch(std::function<void()> aSwitch) { modeSwitch_ = std::move(aSwitch); }
     // "Diagnose kopieren" in the Help menu: aCollect gives the text for the clipboard.
     void SetDiagnostics(std::function<QString()> aCollect) { diagnostics_ = std::move(aCollect); }
+    // What "Web-Zugang" opens (the web panel's settings and pairing code).
+    void SetWebAccess(std::function<void()> aOpen) { webAccess_ = std::move(aOpen); }
     // Sends the shutdown command to the display clocks ("Runterfahren").
     void SetShutdownClocks(std::function<void()> aShutdown);
     // Imports the old table files (debug command); the program terminates afterwards.
@@ -242,6 +244,7 @@ private:
     QToolBar* toolBar_ = nullptr;
     QAction* nowAction_ = nullptr;
 
+    std::function<void()> webAccess_;
     bool modified_ = false;
     bool startedUp_ = false;
     bool shutDown_ = false;

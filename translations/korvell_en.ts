@@ -678,6 +678,25 @@ The program will close!</translation>
     </message>
 </context>
 <context>
+    <name>kv::THelpBrowser</name>
+    <message>
+        <source>Korvell-Hilfe</source>
+        <translation>Korvell Help</translation>
+    </message>
+    <message>
+        <source>Zurück</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>Vorwärts</source>
+        <translation>Forward</translation>
+    </message>
+    <message>
+        <source>Inhalt</source>
+        <translation>Contents</translation>
+    </message>
+</context>
+<context>
     <name>kv::TInfoForm</name>
     <message>
         <source>Information</source>
@@ -1814,6 +1833,93 @@ Please correct this!</translation>
     <message>
         <source>USB Fehler beim Erkennen von Korvell Devo oder DCC-Generator</source>
         <translation>USB error while detecting Korvell Devo or DCC generator</translation>
+    </message>
+    <message>
+        <source>Web-Zugang</source>
+        <translation>Web access</translation>
+    </message>
+    <message>
+        <source>Demonstration beenden</source>
+        <translation>End demonstration</translation>
+    </message>
+    <message>
+        <source>Demonstration ...</source>
+        <translation>Demonstration ...</translation>
+    </message>
+    <message>
+        <source>Die Demonstration wird beendet und Korvell mit Ihrer Anlage neu gestartet.
+
+Jetzt neu starten?</source>
+        <translation>The demonstration ends and Korvell starts again with your layout.
+
+Restart now?</translation>
+    </message>
+    <message>
+        <source>Korvell wird beendet und als Demonstration mit einer eigenen Beispielanlage auf simulierten Geräten neu gestartet. Ihre Anlage und Ihre Einstellungen bleiben unverändert.
+
+Jetzt neu starten?</source>
+        <translation>Korvell closes and starts again as a demonstration with an example layout of its own on simulated devices. Your layout and your settings stay unchanged.
+
+Restart now?</translation>
+    </message>
+    <message>
+        <source>Diagnose kopieren</source>
+        <translation>Copy diagnostics</translation>
+    </message>
+    <message>
+        <source>Die Diagnose wurde in die Zwischenablage kopiert.</source>
+        <translation>The diagnostics were copied to the clipboard.</translation>
+    </message>
+</context>
+<context>
+    <name>kv::TWebAccessForm</name>
+    <message>
+        <source>Web-Zugang</source>
+        <translation>Web access</translation>
+    </message>
+    <message>
+        <source>Web-Panel einschalten</source>
+        <translation>Switch the web panel on</translation>
+    </message>
+    <message>
+        <source>Port:</source>
+        <translation>Port:</translation>
+    </message>
+    <message>
+        <source>Zugriff aus dem Netzwerk erlauben (sonst nur von diesem PC)</source>
+        <translation>Allow access from the network (otherwise only from this PC)</translation>
+    </message>
+    <message>
+        <source>Adresse der Seite:</source>
+        <translation>Page address:</translation>
+    </message>
+    <message>
+        <source>Kopplungscode:</source>
+        <translation>Pairing code:</translation>
+    </message>
+    <message>
+        <source>Neuen Code erzeugen</source>
+        <translation>Make a new code</translation>
+    </message>
+    <message>
+        <source>(Web-Panel ist aus)</source>
+        <translation>(web panel is off)</translation>
+    </message>
+    <message>
+        <source>Notieren Sie den Code jetzt: er wird nicht gespeichert und später nicht mehr angezeigt. Er gilt nach OK.</source>
+        <translation>Write the code down now: it is not stored and will not be shown again. It applies after OK.</translation>
+    </message>
+    <message>
+        <source>Ein Code ist gesetzt; er wird nur beim Erzeugen angezeigt.</source>
+        <translation>A code is set; it is shown only when it is made.</translation>
+    </message>
+    <message>
+        <source>Ohne Code kann sich kein Gerät aus dem Netzwerk verbinden.</source>
+        <translation>Without a code no device from the network can connect.</translation>
+    </message>
+    <message>
+        <source>Noch kein Code gesetzt.</source>
+        <translation>No code set yet.</translation>
     </message>
 </context>
 <context>

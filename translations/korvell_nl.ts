@@ -678,6 +678,25 @@ Het programma wordt afgesloten!</translation>
     </message>
 </context>
 <context>
+    <name>kv::THelpBrowser</name>
+    <message>
+        <source>Korvell-Hilfe</source>
+        <translation>Korvell-help</translation>
+    </message>
+    <message>
+        <source>Zurück</source>
+        <translation>Terug</translation>
+    </message>
+    <message>
+        <source>Vorwärts</source>
+        <translation>Vooruit</translation>
+    </message>
+    <message>
+        <source>Inhalt</source>
+        <translation>Inhoud</translation>
+    </message>
+</context>
+<context>
     <name>kv::TInfoForm</name>
     <message>
         <source>Information</source>
@@ -1814,6 +1833,93 @@ Corrigeer dit a.u.b.!</translation>
     <message>
         <source>USB Fehler beim Erkennen von Korvell Devo oder DCC-Generator</source>
         <translation>USB-fout bij het herkennen van Korvell Devo of DCC-generator</translation>
+    </message>
+    <message>
+        <source>Web-Zugang</source>
+        <translation>Webtoegang</translation>
+    </message>
+    <message>
+        <source>Demonstration beenden</source>
+        <translation>Demonstratie beëindigen</translation>
+    </message>
+    <message>
+        <source>Demonstration ...</source>
+        <translation>Demonstratie ...</translation>
+    </message>
+    <message>
+        <source>Die Demonstration wird beendet und Korvell mit Ihrer Anlage neu gestartet.
+
+Jetzt neu starten?</source>
+        <translation>De demonstratie wordt beëindigd en Korvell wordt opnieuw gestart met uw baan.
+
+Nu opnieuw starten?</translation>
+    </message>
+    <message>
+        <source>Korvell wird beendet und als Demonstration mit einer eigenen Beispielanlage auf simulierten Geräten neu gestartet. Ihre Anlage und Ihre Einstellungen bleiben unverändert.
+
+Jetzt neu starten?</source>
+        <translation>Korvell wordt afgesloten en opnieuw gestart als demonstratie met een eigen voorbeeldbaan op gesimuleerde apparaten. Uw baan en uw instellingen blijven ongewijzigd.
+
+Nu opnieuw starten?</translation>
+    </message>
+    <message>
+        <source>Diagnose kopieren</source>
+        <translation>Diagnose kopiëren</translation>
+    </message>
+    <message>
+        <source>Die Diagnose wurde in die Zwischenablage kopiert.</source>
+        <translation>De diagnose is naar het klembord gekopieerd.</translation>
+    </message>
+</context>
+<context>
+    <name>kv::TWebAccessForm</name>
+    <message>
+        <source>Web-Zugang</source>
+        <translation>Webtoegang</translation>
+    </message>
+    <message>
+        <source>Web-Panel einschalten</source>
+        <translation>Webpaneel inschakelen</translation>
+    </message>
+    <message>
+        <source>Port:</source>
+        <translation>Poort:</translation>
+    </message>
+    <message>
+        <source>Zugriff aus dem Netzwerk erlauben (sonst nur von diesem PC)</source>
+        <translation>Toegang vanuit het netwerk toestaan (anders alleen vanaf deze pc)</translation>
+    </message>
+    <message>
+        <source>Adresse der Seite:</source>
+        <translation>Adres van de pagina:</translation>
+    </message>
+    <message>
+        <source>Kopplungscode:</source>
+        <translation>Koppelcode:</translation>
+    </message>
+    <message>
+        <source>Neuen Code erzeugen</source>
+        <translation>Nieuwe code maken</translation>
+    </message>
+    <message>
+        <source>(Web-Panel ist aus)</source>
+        <translation>(webpaneel staat uit)</translation>
+    </message>
+    <message>
+        <source>Notieren Sie den Code jetzt: er wird nicht gespeichert und später nicht mehr angezeigt. Er gilt nach OK.</source>
+        <translation>Noteer de code nu: hij wordt niet opgeslagen en later niet meer getoond. Hij geldt na OK.</translation>
+    </message>
+    <message>
+        <source>Ein Code ist gesetzt; er wird nur beim Erzeugen angezeigt.</source>
+        <translation>Er is een code ingesteld; die wordt alleen bij het maken getoond.</translation>
+    </message>
+    <message>
+        <source>Ohne Code kann sich kein Gerät aus dem Netzwerk verbinden.</source>
+        <translation>Zonder code kan geen apparaat uit het netwerk verbinden.</translation>
+    </message>
+    <message>
+        <source>Noch kein Code gesetzt.</source>
+        <translation>Nog geen code ingesteld.</translation>
     </message>
 </context>
 <context>

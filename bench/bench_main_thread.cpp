@@ -11,35 +11,14 @@
 //           (checked every 20 ms, through the lights' own repaint queue), as if every blink were
 //           shown on the picture: the window's load with a repaint for each blink.
 
-#include "BlinkingLayout.h"
-#include "engine/ShiftBuffers.h"
-#include "engine/SwitchingGroups.h"
-#include "hardware/zelnet/ZelnetTestSupport.h"
+#include "BlinkingProgram.h"
 #include "lights/LightCanvas.h"
-#include "lights/LightFactory.h"
 #include "lights/RunList.h"
-#include "runcontrol/Hardware.h"
-#include "runcontrol/LayoutSource.h"
 #include "runcontrol/RunControl.h"
-#include "settings/ProgramSettings.h"
-#include "storage/FBIniFile.h"
-#include "sim/usb/SimDccGenerator.h"
-#include "sim/usb/SimDevo.h"
-#include "sim/usb/SimHidBackend.h"
-#include "sim/usb/SimHidBus.h"
-#include "support/EventWait.h"
-#include "support/QtApp.h"
-#include "ui/main/MainWindow.h"
-
-#include <QApplication>
-#include <QEventLoop>
-#include <QTemporaryDir>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <thread>
 #include <sys/resource.h>
 
@@ -47,27 +26,12 @@ using namespace kv;
 
 namespace {
 
-double MainThreadCpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_THREAD, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
 double ProcessCpuSeconds()
 {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-void RunEventsFor(int aMs)
-{
-    QEventLoop loop;
-    QTimer::singleShot(aMs, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 // Asks for a repaint of every light whose output changed since the last look (mode:1).
@@ -109,98 +73,48 @@ private:
 
 void BM_MainThreadShare(benchmark::State& state)
 {
-    const char* env = std::getenv("KORVELL_SOAK_SECONDS");
-    const int seconds = env != nullptr && std::atoi(env) > 0 ? std::atoi(env) : 5;
-    // The window reads and writes its settings and placement: in folders of its own, never the
-    // user's. No sound device is needed.
-    QTemporaryDir folders;
-    for (const char* name : {"KORVELL_DATA_DIR", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "FIREBIRD_LOCK"})
-        ::setenv(name, (folders.path() + QLatin1Char('/') + QLatin1String(name)).toLocal8Bit().constData(), 1);
-    ::setenv("ALSOFT_DRIVERS", "null", 0);
-    test::WidgetsApp();
-
-    ClearRunLists();
-    ClearShiftBuffers();
-    for (auto& m : pmModule)
-        m = 0;
-    for (int m = 1; m <= bench::kModules; ++m)
-        pmModule[static_cast<std::size_t>(m)] = bench::kOutputs;
-    pmHardware.ZelnetAktiv = true;
-    pmHardware.KVEasyAktiv = true;
-    pmHardware.KVEasyAutark = false;
-    pmHardware.GenAktiv = true;
-    pmRunStatus = false;
-
-    auto bus = std::make_shared<sim::SimHidBus>();
-    auto devo = std::make_shared<sim::SimDevo>("42-0001", "sim:devo");
-    auto generator = std::make_shared<sim::SimDccGenerator>("17-0001", "sim:generator");
-    bus->Plug(devo);
-    bus->Plug(generator);
-
-    bench::BlinkingLayout layout;
-    {
-        TRunControl control(layout);
-        std::uint16_t port = 0;
-        auto controller = test::StartSimForSocket(control.Hardware().ControllerSocket(), port);
-        control.Hardware().SetDelay([](int, std::function<void()> aContinue) { aContinue(); });
-        control.Hardware().USBStart(std::make_shared<sim::SimHidBackend>(bus));
-
-        std::size_t repaintSignals = 0, repaintKeys = 0;
-        QObject::connect(&control, &TRunControl::lightsToRepaint,
-                         [&](const QList<TLightKey>& aKeys, bool aAll) {
-                             ++repaintSignals;
-                             repaintKeys += aAll ? 1140 : static_cast<std::size_t>(aKeys.size());
-                         });
-
-        TTamselForm window(control, layout);
-        window.show();
-        window.StartUp();
-        test::ProcessEventsUntil([&] { return control.Hardware().HardwareCompleted(); }, 10'000);
-        if (!control.Hardware().ZelnetLastState() || !control.Hardware().EasyLastState() ||
-            !control.Hardware().DCCGenLastState()) {
-            state.SkipWithError("a simulated device did not start");
-            return;
-        }
-        if (!control.Start(0.5, 0)) {
-            state.SkipWithError("the run did not start");
-            return;
-        }
-        std::unique_ptr<BlinkWatcher> watcher;
-        if (state.range(0) == 1)
-            watcher = std::make_unique<BlinkWatcher>();
-        // Past the first passes, which send the whole layout once.
-        RunEventsFor(1000);
-
-        for (auto _ : state) {
-            const std::size_t signalsBefore = repaintSignals, keysBefore = repaintKeys;
-            const int latchesBefore = devo->Latches();
-            const std::size_t accessoryBefore = generator->AccessoryEvents().size();
-            const double mainBefore = MainThreadCpuSeconds(), processBefore = ProcessCpuSeconds();
-            const auto wallBefore = std::chrono::steady_clock::now();
-
-            RunEventsFor(seconds * 1000);
-
-            const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
-            state.SetIterationTime(wall);
-            state.counters["main_thread_cpu_percent"] = 100.0 * (MainThreadCpuSeconds() - mainBefore) / wall;
-            state.counters["process_cpu_percent"] = 100.0 * (ProcessCpuSeconds() - processBefore) / wall;
-            state.counters["repaints_per_s"] = static_cast<double>(repaintSignals - signalsBefore) / wall;
-            state.counters["repainted_points_per_s"] = static_cast<double>(repaintKeys - keysBefore) / wall;
-            state.counters["devo_latches_per_s"] = (devo->Latches() - latchesBefore) / wall;
-            state.counters["dcc_switches_per_s"] =
-                static_cast<double>(generator->AccessoryEvents().size() - accessoryBefore) / wall;
-        }
-        watcher.reset();
-        if (state.range(0) == 1 && repaintSignals == 0)
-            state.SkipWithError("no repaint requests reached the window: the lights did not blink");
-        window.ShutDown();
-        control.Stop();
+    const int seconds = bench::SoakSeconds();
+    bench::BlinkingProgram program;
+    std::size_t repaintSignals = 0, repaintKeys = 0;
+    QObject::connect(&program.Control(), &TRunControl::lightsToRepaint,
+                     [&](const QList<TLightKey>& aKeys, bool aAll) {
+                         ++repaintSignals;
+                         repaintKeys += aAll ? 1140 : static_cast<std::size_t>(aKeys.size());
+                     });
+    if (const std::string failed = program.Start(); !failed.empty()) {
+        state.SkipWithError(failed.c_str());
+        return;
     }
-    ClearRunLists();
-    pmHardware.ZelnetAktiv = false;
-    pmHardware.KVEasyAktiv = false;
-    pmHardware.GenAktiv = false;
-    TFBIniFile::CloseShared();
+    std::unique_ptr<BlinkWatcher> watcher;
+    if (state.range(0) == 1)
+        watcher = std::make_unique<BlinkWatcher>();
+    // Past the first passes, which send the whole layout once.
+    bench::RunEventsFor(1000);
+
+    sim::SimDevo& devo = program.Devo();
+    sim::SimDccGenerator& generator = program.Generator();
+    for (auto _ : state) {
+        const std::size_t signalsBefore = repaintSignals, keysBefore = repaintKeys;
+        const int latchesBefore = devo.Latches();
+        const std::size_t accessoryBefore = generator.AccessoryEvents().size();
+        const double mainBefore = bench::ThreadCpuSeconds(), processBefore = ProcessCpuSeconds();
+        const auto wallBefore = std::chrono::steady_clock::now();
+
+        bench::RunEventsFor(seconds * 1000);
+
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+        state.SetIterationTime(wall);
+        state.counters["main_thread_cpu_percent"] = 100.0 * (bench::ThreadCpuSeconds() - mainBefore) / wall;
+        state.counters["process_cpu_percent"] = 100.0 * (ProcessCpuSeconds() - processBefore) / wall;
+        state.counters["repaints_per_s"] = static_cast<double>(repaintSignals - signalsBefore) / wall;
+        state.counters["repainted_points_per_s"] = static_cast<double>(repaintKeys - keysBefore) / wall;
+        state.counters["devo_latches_per_s"] = (devo.Latches() - latchesBefore) / wall;
+        state.counters["dcc_switches_per_s"] =
+            static_cast<double>(generator.AccessoryEvents().size() - accessoryBefore) / wall;
+    }
+    watcher.reset();
+    if (state.range(0) == 1 && repaintSignals == 0)
+        state.SkipWithError("no repaint requests reached the window: the lights did not blink");
 }
 
 } // namespace

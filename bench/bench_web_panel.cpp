@@ -9,59 +9,26 @@
 //   mode:1  the web panel with 5 connected browsers (counters: messages and bytes each browser
 //           received per second, and the lights those messages carried)
 
-#include "BlinkingLayout.h"
-#include "engine/ShiftBuffers.h"
-#include "hardware/zelnet/ZelnetTestSupport.h"
-#include "lights/RunList.h"
-#include "runcontrol/Hardware.h"
-#include "runcontrol/RunControl.h"
-#include "settings/ProgramSettings.h"
-#include "sim/usb/SimDccGenerator.h"
-#include "sim/usb/SimDevo.h"
-#include "sim/usb/SimHidBackend.h"
-#include "sim/usb/SimHidBus.h"
-#include "storage/FBIniFile.h"
+#include "BlinkingProgram.h"
 #include "support/EventWait.h"
-#include "support/QtApp.h"
-#include "ui/main/MainWindow.h"
 #include "webpanel/WebPanel.h"
 
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <QThread>
-#include <QTimer>
 #include <QWebSocket>
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <sys/resource.h>
 
 using namespace kv;
 
 namespace {
 
 constexpr int kBrowsers = 5;
-
-double MainThreadCpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_THREAD, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-void RunEventsFor(int aMs)
-{
-    QEventLoop loop;
-    QTimer::singleShot(aMs, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 // What the browsers received, counted on their own thread.
 struct BrowserCounts {
@@ -128,99 +95,49 @@ private:
 
 void BM_WebPanelShare(benchmark::State& state)
 {
-    const char* env = std::getenv("KORVELL_SOAK_SECONDS");
-    const int seconds = env != nullptr && std::atoi(env) > 0 ? std::atoi(env) : 5;
-    QTemporaryDir folders;
-    for (const char* name : {"KORVELL_DATA_DIR", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "FIREBIRD_LOCK"})
-        ::setenv(name, (folders.path() + QLatin1Char('/') + QLatin1String(name)).toLocal8Bit().constData(), 1);
-    ::setenv("ALSOFT_DRIVERS", "null", 0);
-    test::WidgetsApp();
-
-    ClearRunLists();
-    ClearShiftBuffers();
-    for (auto& m : pmModule)
-        m = 0;
-    for (int m = 1; m <= bench::kModules; ++m)
-        pmModule[static_cast<std::size_t>(m)] = bench::kOutputs;
-    pmHardware.ZelnetAktiv = true;
-    pmHardware.KVEasyAktiv = true;
-    pmHardware.KVEasyAutark = false;
-    pmHardware.GenAktiv = true;
-    pmRunStatus = false;
-
-    auto bus = std::make_shared<sim::SimHidBus>();
-    auto devo = std::make_shared<sim::SimDevo>("42-0001", "sim:devo");
-    auto generator = std::make_shared<sim::SimDccGenerator>("17-0001", "sim:generator");
-    bus->Plug(devo);
-    bus->Plug(generator);
-
-    bench::BlinkingLayout layout;
-    {
-        TRunControl control(layout);
-        std::uint16_t port = 0;
-        auto controller = test::StartSimForSocket(control.Hardware().ControllerSocket(), port);
-        control.Hardware().SetDelay([](int, std::function<void()> aContinue) { aContinue(); });
-        control.Hardware().USBStart(std::make_shared<sim::SimHidBackend>(bus));
-
-        TTamselForm window(control, layout);
-        window.show();
-        window.StartUp();
-        test::ProcessEventsUntil([&] { return control.Hardware().HardwareCompleted(); }, 10'000);
-        if (!control.Hardware().ZelnetLastState() || !control.Hardware().EasyLastState() ||
-            !control.Hardware().DCCGenLastState()) {
-            state.SkipWithError("a simulated device did not start");
-            return;
-        }
-        if (!control.Start(0.5, 0)) {
-            state.SkipWithError("the run did not start");
-            return;
-        }
-        std::unique_ptr<TWebPanel> panel;
-        std::unique_ptr<Browsers> browsers;
-        BrowserCounts counts;
-        if (state.range(0) == 1) {
-            panel = std::make_unique<TWebPanel>(control, layout, TWebPanel::TPictureSource{}, TWebPanelConfig{});
-            if (!panel->Listening()) {
-                state.SkipWithError("the web panel did not listen");
-                return;
-            }
-            browsers = std::make_unique<Browsers>(panel->Port(), counts);
-            test::ProcessEventsUntil([&] { return counts.FullStates.load() >= kBrowsers; }, 10'000);
-            if (counts.FullStates.load() < kBrowsers) {
-                state.SkipWithError("not every browser got the state");
-                return;
-            }
-        }
-        RunEventsFor(1000);
-
-        for (auto _ : state) {
-            const std::uint64_t messagesBefore = counts.Messages, bytesBefore = counts.Bytes,
-                                lightsBefore = counts.Lights;
-            const double mainBefore = MainThreadCpuSeconds();
-            const auto wallBefore = std::chrono::steady_clock::now();
-
-            RunEventsFor(seconds * 1000);
-
-            const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
-            state.SetIterationTime(wall);
-            state.counters["main_thread_cpu_percent"] = 100.0 * (MainThreadCpuSeconds() - mainBefore) / wall;
-            state.counters["browsers"] = state.range(0) == 1 ? kBrowsers : 0;
-            state.counters["messages_per_s_each"] =
-                static_cast<double>(counts.Messages - messagesBefore) / wall / kBrowsers;
-            state.counters["kbytes_per_s_each"] =
-                static_cast<double>(counts.Bytes - bytesBefore) / wall / kBrowsers / 1024.0;
-            state.counters["lights_per_s_each"] = static_cast<double>(counts.Lights - lightsBefore) / wall / kBrowsers;
-        }
-        browsers.reset();
-        panel.reset();
-        window.ShutDown();
-        control.Stop();
+    const int seconds = bench::SoakSeconds();
+    bench::BlinkingProgram program;
+    if (const std::string failed = program.Start(); !failed.empty()) {
+        state.SkipWithError(failed.c_str());
+        return;
     }
-    ClearRunLists();
-    pmHardware.ZelnetAktiv = false;
-    pmHardware.KVEasyAktiv = false;
-    pmHardware.GenAktiv = false;
-    TFBIniFile::CloseShared();
+    std::unique_ptr<TWebPanel> panel;
+    std::unique_ptr<Browsers> browsers;
+    BrowserCounts counts;
+    if (state.range(0) == 1) {
+        panel = std::make_unique<TWebPanel>(program.Control(), program.Layout(), TWebPanel::TPictureSource{},
+                                            TWebPanelConfig{});
+        if (!panel->Listening()) {
+            state.SkipWithError("the web panel did not listen");
+            return;
+        }
+        browsers = std::make_unique<Browsers>(panel->Port(), counts);
+        test::ProcessEventsUntil([&] { return counts.FullStates.load() >= kBrowsers; }, 10'000);
+        if (counts.FullStates.load() < kBrowsers) {
+            state.SkipWithError("not every browser got the state");
+            return;
+        }
+    }
+    bench::RunEventsFor(1000);
+
+    for (auto _ : state) {
+        const std::uint64_t messagesBefore = counts.Messages, bytesBefore = counts.Bytes, lightsBefore = counts.Lights;
+        const double mainBefore = bench::ThreadCpuSeconds();
+        const auto wallBefore = std::chrono::steady_clock::now();
+
+        bench::RunEventsFor(seconds * 1000);
+
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+        state.SetIterationTime(wall);
+        state.counters["main_thread_cpu_percent"] = 100.0 * (bench::ThreadCpuSeconds() - mainBefore) / wall;
+        state.counters["browsers"] = state.range(0) == 1 ? kBrowsers : 0;
+        state.counters["messages_per_s_each"] = static_cast<double>(counts.Messages - messagesBefore) / wall / kBrowsers;
+        state.counters["kbytes_per_s_each"] =
+            static_cast<double>(counts.Bytes - bytesBefore) / wall / kBrowsers / 1024.0;
+        state.counters["lights_per_s_each"] = static_cast<double>(counts.Lights - lightsBefore) / wall / kBrowsers;
+    }
+    browsers.reset();
+    panel.reset();
 }
 
 } // namespace

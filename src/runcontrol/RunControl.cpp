@@ -317,6 +317,14 @@ int TRunControl::ModelTime() const { return clock_ ? DateTimeToqbTime(clock_->Ge
 
 int TRunControl::Speed() const { return clock_ ? clock_->GetFaktor() : -1; }
 
+bool TRunControl::GroupOn(int aNummer) const
+{
+    if (!clock_)
+        return false;
+    const TLichtStatus state = clock_->GetSchaltgruppeAktiv(aNummer).Aktiv;
+    return state == lsEin || state == lsEinManuell;
+}
+
 bool TRunControl::Start(double aStart, int aFaktor)
 {
     if (running_)

@@ -122,6 +122,8 @@ public:
     int Speed() const;
     // The model clock while running, else nullptr (for reading its state).
     const TZeitgeber* Clock() const { return clock_.get(); }
+    // Whether the switching group aNummer is on (by the clock or by hand); false while not running.
+    bool GroupOn(int aNummer) const;
 
 public slots:
     // Starts running: loads the active lights and checks that no two of them drive one shift-bus

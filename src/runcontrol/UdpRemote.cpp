@@ -82,15 +82,6 @@ std::uint16_t PortOf(int aConfigured, int aSetting)
 // A port the settings leave at 0 stays closed (a configured 0 is a free port, for tests).
 bool PortWanted(int aConfigured, int aSetting) { return aConfigured >= 0 || aSetting > 0; }
 
-bool GroupOn(const TRunControl& aControl, int aNummer)
-{
-    const TZeitgeber* clock = aControl.Clock();
-    if (!clock)
-        return false;
-    const TLichtStatus state = clock->GetSchaltgruppeAktiv(aNummer).Aktiv;
-    return state == lsEin || state == lsEinManuell;
-}
-
 } // namespace
 
 TUdpRemote::TUdpRemote(TRunControl& aControl, ILayoutSource& aLayout, TUdpRemoteConfig aConfig, QObject* aParent)
@@ -299,7 +290,7 @@ void TUdpRemote::SendGroupList(const std::string& aIP)
 {
     std::vector<TAppGroup> groups;
     for (const TGroupRow& g : layout_.SwitchingGroups())
-        groups.push_back({g.Beschreibung, GroupOn(control_, g.Nummer)});
+        groups.push_back({g.Beschreibung, control_.GroupOn(g.Nummer)});
     for (const std::string& text : AppGroupListTexts(groups))
         if (!android_.SendData(aIP, text))
             return;

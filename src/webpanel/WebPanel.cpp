@@ -85,15 +85,6 @@ namespace {
 // than kMaxMessageBytes itself, with a log line).
 constexpr qint64 kMaxIncomingBytes = qint64{64} * 1024;
 
-bool GroupOn(const TRunControl& aControl, int aNummer)
-{
-    const TZeitgeber* clock = aControl.Clock();
-    if (!clock)
-        return false;
-    const TLichtStatus state = clock->GetSchaltgruppeAktiv(aNummer).Aktiv;
-    return state == lsEin || state == lsEinManuell;
-}
-
 QByteArray Resource(const char* aName)
 {
     QFile file(QStringLiteral(":/webpanel/") + QLatin1String(aName));
@@ -386,7 +377,7 @@ void TWebPanel::ReloadGroups()
 void TWebPanel::TakeGroupStates()
 {
     for (TGroupState& g : state_.Groups)
-        g.On = state_.Running && GroupOn(control_, g.Nummer);
+        g.On = state_.Running && control_.GroupOn(g.Nummer);
 }
 
 void TWebPanel::SendFull(TClient& aClient)

@@ -19,13 +19,8 @@ out=$(cd "$out" && pwd)
 
 command -v xvfb-run >/dev/null || { echo "xvfb-run is missing: run scripts/install-deps.sh" >&2; exit 1; }
 
-build=${KORVELL_BUILD_DIR:-}
-if [ -z "$build" ]; then
-  for dir in build/test build/release build/bench; do
-    if [ -f "$dir/build.ninja" ]; then build=$dir; break; fi
-  done
-fi
-[ -n "$build" ] || { echo "no configured build folder (configure build/test first)" >&2; exit 1; }
+source scripts/build_dir.sh
+korvell_build_dir build/test build/release build/bench
 cmake --build "$build" -j2 --target test_ui_dialog_shots
 shots=$root/$build/tests/ui/test_ui_dialog_shots
 

@@ -18,13 +18,8 @@ out=$(cd "$out" && pwd)
 
 command -v pdftoppm >/dev/null || { echo "pdftoppm is missing: run scripts/install-deps.sh" >&2; exit 1; }
 
-build=${KORVELL_BUILD_DIR:-}
-if [ -z "$build" ]; then
-  for dir in build/release build/bench build/test; do
-    if [ -f "$dir/build.ninja" ]; then build=$dir; break; fi
-  done
-fi
-[ -n "$build" ] || { echo "no configured build folder" >&2; exit 1; }
+source scripts/build_dir.sh
+korvell_build_dir build/release build/bench build/test
 cmake --build "$build" -j2 --target korvell-seed-layout korvell-list-pages
 seed=$root/$build/tools/seed_layout/korvell-seed-layout
 lists=$root/$build/tools/list_pages/korvell-list-pages

@@ -53,16 +53,8 @@ for tool in xvfb-run import; do
   command -v "$tool" >/dev/null || { echo "$tool is missing: run scripts/install-deps.sh" >&2; exit 1; }
 done
 
-build=${KORVELL_BUILD_DIR:-}
-if [ -z "$build" ]; then
-  for dir in build/release build/bench build/test; do
-    if [ -f "$dir/build.ninja" ]; then build=$dir; break; fi
-  done
-fi
-if [ -z "$build" ]; then
-  build=build/release
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVELL_TESTS=OFF -DKORVELL_BENCH=OFF
-fi
+source scripts/build_dir.sh
+korvell_build_dir --configure build/release build/bench build/test
 cmake --build "$build" -j2 --target korvell korvell-seed-layout
 korvell=$root/$build/src/app/korvell
 seed=$root/$build/tools/seed_layout/korvell-seed-layout

@@ -13,13 +13,8 @@ root=$PWD
 out=$(realpath -m "${1:-build/screenshots}")
 
 command -v chromium >/dev/null || { echo "chromium is not installed (scripts/install-deps.sh)" >&2; exit 1; }
-build=${KORVELL_BUILD_DIR:-}
-if [ -z "$build" ]; then
-  for b in build/test build/release; do
-    [ -f "$b/CMakeCache.txt" ] && { build=$b; break; }
-  done
-fi
-[ -n "$build" ] || { echo "no configured build folder (configure build/test first, see scripts/test.sh)" >&2; exit 1; }
+source scripts/build_dir.sh
+korvell_build_dir build/test build/release
 cmake --build "$build" --target test_webpanel_browser -j2 >/dev/null
 
 mkdir -p "$out"

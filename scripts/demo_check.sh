@@ -13,6 +13,7 @@ root=$PWD
 
 # Inside the virtual screen: start, wait, take the picture, close with SIGTERM (the window's close).
 if [ "${1:-}" = "--one" ]; then
+  source scripts/stop_korvell.sh
   korvell=$2 png=$3 log=$4 seconds=$5
   "$korvell" --demo >"$log" 2>&1 &
   pid=$!
@@ -21,17 +22,7 @@ if [ "${1:-}" = "--one" ]; then
     sleep 0.1
   done
   import -window root "$png"
-  kill -TERM "$pid"
-  for _ in $(seq 1 300); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  if kill -0 "$pid" 2>/dev/null; then
-    echo "korvell did not end within 15 s of SIGTERM" >&2
-    kill -KILL "$pid"
-    exit 1
-  fi
-  wait "$pid" || { echo "korvell ended with status $?" >&2; exit 1; }
+  stop_korvell "$pid" 15
   exit 0
 fi
 

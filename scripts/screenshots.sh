@@ -18,6 +18,7 @@ root=$PWD
 
 # One picture, run inside the virtual screen: start, wait for the window, take it, close in order.
 if [ "${1:-}" = "--one" ]; then
+  source scripts/stop_korvell.sh
   korvell=$2 png=$3
   ready=$KORVELL_READY_FILE
   "$korvell" >"$KORVELL_SHOT_LOG" 2>&1 &
@@ -30,18 +31,7 @@ if [ "${1:-}" = "--one" ]; then
   [ -s "$ready" ] || { echo "the window did not come up within 30 s" >&2; kill -TERM "$pid"; exit 1; }
   sleep "${KORVELL_SHOT_SETTLE:-2.5}"
   import -window root "$png"
-  # SIGTERM closes the program the way its window's close does.
-  kill -TERM "$pid"
-  for _ in $(seq 1 200); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  if kill -0 "$pid" 2>/dev/null; then
-    echo "korvell did not end within 10 s of SIGTERM" >&2
-    kill -KILL "$pid"
-    exit 1
-  fi
-  wait "$pid" || { echo "korvell ended with status $?" >&2; exit 1; }
+  stop_korvell "$pid" 10
   exit 0
 fi
 

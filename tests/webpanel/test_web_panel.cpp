@@ -206,6 +206,28 @@ TEST_F(WebPanelTest, HostileMessagesAreDroppedWithALogLineAndTheConnectionStays)
     control->Stop();
 }
 
+TEST_F(WebPanelTest, AStartWaitsWhileTheWindowHasUnsavedEditsAndNothingIsSaved)
+{
+    // A start saves the window's unsaved edits first; a browser must never cause that.
+    Open();
+    bool unsaved = true;
+    panel->SetStartGuard([&unsaved] { return !unsaved; });
+    WebClient client(panel->Port());
+    ASSERT_TRUE(client.WaitConnected());
+    const int savesBefore = layout.saves;
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        Command(client, R"({"cmd":"start"})");
+        EXPECT_FALSE(control->Running());
+        EXPECT_EQ(layout.saves, savesBefore);
+        EXPECT_EQ(log.Lines().filter(QStringLiteral("the layout has unsaved edits")).size(), round);
+    }
+    unsaved = false; // the window saved them
+    Command(client, R"({"cmd":"start"})");
+    EXPECT_TRUE(control->Running());
+    control->Stop();
+}
+
 TEST_F(WebPanelTest, MessagesArrivingTooFastAreDroppedWithOneLogLine)
 {
     Open();

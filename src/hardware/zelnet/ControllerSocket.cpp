@@ -1,7 +1,6 @@
 #include "hardware/zelnet/ControllerSocket.h"
 
 #include "network/LocalHost.h"
-#include "platform/Log.h"
 #include "settings/ProgramSettings.h"
 
 #include <QHostAddress>
@@ -98,8 +97,7 @@ void TControllerSocket::OnDatagram(const UdpDatagram& d)
     const std::uint64_t r = remote_.load(std::memory_order_acquire);
     if (r == 0 || d.SenderIP != static_cast<std::uint32_t>(r >> 16)) {
         ++droppedForeign_;
-        static TLogThrottle throttle;
-        if (std::uint64_t held = 0; throttle.Allow(&held))
+        if (std::uint64_t held = 0; foreignNote_.Allow(&held))
             qCWarning(lcNetwork).nospace() << "datagram from " << QHostAddress(d.SenderIP).toString()
                                            << " dropped: not the controller (" << held << " more since the last note)";
         return;

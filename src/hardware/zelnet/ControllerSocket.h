@@ -10,6 +10,7 @@
 
 #include "hardware/zelnet/ZelnetReplyHandler.h"
 #include "network/UdpPort.h"
+#include "platform/Log.h"
 
 #include <QObject>
 
@@ -62,6 +63,7 @@ private:
     std::atomic<std::uint64_t> remote_{0};
     TZelnetReplyHandler replies_;
     std::uint64_t droppedForeign_ = 0;
+    TLogThrottle foreignNote_; // datagrams from strangers reach the log once a minute
 };
 
 } // namespace kv

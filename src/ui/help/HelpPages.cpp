@@ -71,6 +71,7 @@ const std::vector<std::pair<const char*, const char*>>& HelpTopicTable()
         {"kv::TTageszeitenForm", "modelday.html#phases"},
         {"kv::TSchaltzeitenForm", "modelday.html#groups"},
         {"kv::TZeitsteuerungForm", "sharing.html#clock"},
+        {"kv::TWebAccessForm", "sharing.html#web"},
         {"kv::TEditListForm", "effects.html"},
         {"kv::TEditListSoundForm", "modelday.html#sounds"},
         {"kv::TLayoutView", "start.html#layout"},
